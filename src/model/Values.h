@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+
+// Amounts in cents (pence); a tax rate held in a Money field counts hundredths of a percent.
+using Money = std::int64_t;
+// Day number: day 0 is 1 January 1600; 0 means no date, -1 an invalid calendar date.
+using Date = std::int32_t;
+// Record number, unique per record kind within a company; 0 means none.
+using LRN = std::int32_t;
