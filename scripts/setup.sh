@@ -9,7 +9,8 @@ BUILD_DIR="${RAVELIN_BUILD_DIR:-$ROOT/build}"
 PACKAGES=(
   cmake ninja-build ccache g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libzip-dev
+  zlib1g-dev libzip-dev libxlsxwriter-dev
+  qt6-base-dev fonts-liberation2 fonts-dejavu-core
 )
 
 missing=()

@@ -8,3 +8,12 @@ using Money = std::int64_t;
 using Date = std::int32_t;
 // Record number, unique per record kind within a company; 0 means none.
 using LRN = std::int32_t;
+
+constexpr Date NoDate = 0;
+constexpr Date BadDate = -1;
+constexpr LRN NoLRN = 0;
+
+// Country codes of a company.
+constexpr int ctNewZealand = 0;
+constexpr int ctAustralia = 1;
+constexpr int ctUnitedKingdom = 2;

@@ -1,11 +1,11 @@
 #include "common/lib/DebugLog.h"
 
-#include <cstdio>
+#include "common/lib/DebugUtils.h"
+#include "platform/DebugOutput.h"
 
 bool GDebugLogOn = false;
 
-void DebugLog(const std::string& text)
-{
+void DebugLog(const std::string& text) {
     if (!GDebugLogOn) return;
-    std::fprintf(stderr, "%s\n", text.c_str());
+    OutputDebugText(DebugIndent() + text);
 }

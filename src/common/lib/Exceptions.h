@@ -9,3 +9,9 @@ public:
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
     std::string Message() const { return what(); }
 };
+
+// An internal consistency check failed: a programming error, not a user error.
+class EAssertionFailed : public Exception {
+public:
+    using Exception::Exception;
+};

@@ -1,0 +1,160 @@
+// Load, save and supplier totals on a generated company of 5,000 suppliers, 100,000
+// invoices of two lines, 20,000 credit notes and 100,000 payments.
+#include "codecs/CRCFileUtils.h"
+#include "codecs/CompanyFile.h"
+#include "common/database/IOStream.h"
+#include "model/DateUtils.h"
+#include "model/crObj.h"
+#include "tools/DemoCompany.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <malloc.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct TBenchCompany {
+    std::string Folder;
+    std::string File;
+    long long FileSize = 0;
+};
+
+long ResidentKiB()
+{
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    while (in >> key) {
+        if (key == "VmRSS:") {
+            long kib = 0;
+            in >> kib;
+            return kib;
+        }
+        std::getline(in, key);
+    }
+    return 0;
+}
+
+TCompanyHeaderFields HeaderOf(const TCreditorsSystem& sys)
+{
+    TCompanyHeaderFields h;
+    h.GUID = sys.CompanyRec.GUID.Str();
+    h.Name = sys.CompanyRec.Company_Name.Str();
+    return h;
+}
+
+const TBenchCompany& Company()
+{
+    static TBenchCompany company = [] {
+        SetSessionDateOverride(EncodeDate(2026, 6, 30));
+        TBenchCompany c;
+        c.Folder = (std::filesystem::temp_directory_path() / ("ravelin-bench-" + std::to_string(::getpid()))).string();
+        std::filesystem::create_directories(c.Folder);
+        c.File = c.Folder + "/RAVELIN.DAT";
+        TCreditorsSystem sys;
+        TDemoCompanyOptions opt;
+        opt.Suppliers = 5000;
+        opt.Invoices = 100000;
+        opt.CreditNotes = 20000;
+        opt.Payments = 100000;
+        opt.Seed = 42;
+        GenerateDemoCompany(sys, opt);
+        sys.CompanyRec.GUID.Assign("{BE4C0000-0000-4000-8000-000000000001}");
+        SaveCompanyFile(sys, c.File, HeaderOf(sys));
+        c.FileSize = static_cast<long long>(std::filesystem::file_size(c.File));
+        std::fprintf(stderr, "company file: %lld bytes, %d invoices and credit notes, %d payments\n",
+                     c.FileSize, sys.Invoices.Count(), sys.Payments.Count());
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(Company().Folder, ec);
+        });
+        return c;
+    }();
+    return company;
+}
+
+void BM_ReadFileAndChecksum(benchmark::State& state)
+{
+    const TBenchCompany& c = Company();
+    for (auto _ : state) {
+        TIOStream s;
+        s.LoadFromFile(c.File);
+        benchmark::DoNotOptimize(ComputeEmbeddedCRC(s.Memory(), size_t(s.Size())));
+    }
+    state.counters["file_MB"] = double(c.FileSize) / 1e6;
+}
+
+void BM_Load(benchmark::State& state)
+{
+    const TBenchCompany& c = Company();
+    for (auto _ : state) {
+        auto sys = std::make_unique<TCreditorsSystem>();
+        LoadCompanyFile(*sys, c.File);
+        benchmark::DoNotOptimize(sys->Invoices.Count());
+        state.PauseTiming(); // destruction is not part of the load
+        sys.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_Save(benchmark::State& state)
+{
+    const TBenchCompany& c = Company();
+    TCreditorsSystem sys;
+    LoadCompanyFile(sys, c.File);
+    std::string out = c.Folder + "/SAVED.DAT";
+    for (auto _ : state) SaveCompanyFile(sys, out, HeaderOf(sys));
+}
+
+void BM_TotalsOfEverySupplier(benchmark::State& state)
+{
+    const TBenchCompany& c = Company();
+    TCreditorsSystem sys;
+    LoadCompanyFile(sys, c.File);
+    for (auto _ : state) {
+        // As after a change: every supplier's cache is stale.
+        for (tSupplier* s : sys.Suppliers) s->Invalidate();
+        Money total = 0;
+        for (tSupplier* s : sys.Suppliers) total += s->GetOutstandingTotal() + s->GetOverdueTotal();
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+void BM_ResidentMemoryAfterLoad(benchmark::State& state)
+{
+    const TBenchCompany& c = Company();
+    long before = 0, after = 0;
+    size_t heapBefore = 0, heapAfter = 0;
+    for (auto _ : state) {
+        ::malloc_trim(0); // give back what earlier benchmarks freed
+        before = ResidentKiB();
+        struct mallinfo2 m0 = ::mallinfo2();
+        heapBefore = m0.uordblks + m0.hblkhd;
+        auto sys = std::make_unique<TCreditorsSystem>();
+        LoadCompanyFile(*sys, c.File);
+        after = ResidentKiB();
+        struct mallinfo2 m1 = ::mallinfo2();
+        heapAfter = m1.uordblks + m1.hblkhd;
+        benchmark::DoNotOptimize(sys->Payments.Count());
+    }
+    // Heap in use by the loaded company, and the growth of the resident set.
+    double heapBytes = double(heapAfter - heapBefore);
+    double grownBytes = double(after - before) * 1024.0;
+    state.counters["heap_MB"] = heapBytes / 1e6;
+    state.counters["heap_x_file"] = heapBytes / double(c.FileSize);
+    state.counters["resident_MB"] = grownBytes / 1e6;
+    state.counters["resident_x_file"] = grownBytes / double(c.FileSize);
+}
+
+} // namespace
+
+BENCHMARK(BM_ReadFileAndChecksum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TotalsOfEverySupplier)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResidentMemoryAfterLoad)->Unit(benchmark::kMillisecond)->Iterations(1);

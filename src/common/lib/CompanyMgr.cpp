@@ -1,0 +1,385 @@
+#include "common/lib/CompanyMgr.h"
+
+#include "codecs/CompanyFile.h"
+#include "common/database/Collections.h"
+#include "common/database/IOStream.h"
+#include "common/lib/DirMgr.h"
+#include "common/lib/LockUtils.h"
+#include "common/lib/UserDialogs.h"
+#include "platform/Environment.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Holds the company-list lock for one operation, unless it was held already.
+class TListLockGuard {
+public:
+    explicit TListLockGuard(TCompanyListManager& list) : FList(list), FTook(!list.ListLocked())
+    {
+        if (FTook) FList.LockList(true);
+    }
+    ~TListLockGuard()
+    {
+        if (!FTook) return;
+        try {
+            FList.LockList(false);
+        } catch (...) {
+        }
+    }
+
+private:
+    TCompanyListManager& FList;
+    bool FTook;
+};
+
+std::string FolderOfFile(const std::string& fileName)
+{
+    size_t slash = fileName.find_last_of('/');
+    return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+}
+
+bool FileExists(const std::string& name)
+{
+    std::error_code ec;
+    return !name.empty() && fs::is_regular_file(name, ec);
+}
+
+bool IsRavelin()
+{
+    return DirManager().ProductKind() != TDirManager::pkCorvane;
+}
+
+// Case-insensitive order of whole lines, as the company list has always been sorted.
+bool LineBefore(const std::string& a, const std::string& b)
+{
+    return CompareTextNoCase(a, b) < 0;
+}
+
+// Now as a date-time value (days since 30 December 1899), in local time.
+double NowAsDateTime()
+{
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    double days = static_cast<double>(
+        std::chrono::sys_days(std::chrono::year(local.tm_year + 1900) /
+                              std::chrono::month(unsigned(local.tm_mon + 1)) /
+                              std::chrono::day(unsigned(local.tm_mday)))
+            .time_since_epoch()
+            .count());
+    days += 25569.0; // 1 January 1970 as a date-time value
+    return days + (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
+}
+
+std::unique_ptr<TCompanyListManager> GCompanyList;
+
+} // namespace
+
+std::string TCompanyListItem::DataFilePath() const
+{
+    return Folder + DirManager().GetDataFileName();
+}
+
+TCompanyHeaderFields TCompanyListItem::HeaderFields() const
+{
+    TCompanyHeaderFields f;
+    f.GUID = GUID;
+    f.Name = Name;
+    f.Reserved1 = Reserved1;
+    f.Reserved2 = Reserved2;
+    f.Reserved3 = Reserved3;
+    f.BackupDate = BackupDate;
+    return f;
+}
+
+void TCompanyListItem::FieldsToHeader()
+{
+    Header = EncodeCompanyHeader(HeaderFields());
+}
+
+void TCompanyListItem::HeaderToFields()
+{
+    TCompanyHeaderFields f = DecodeCompanyHeader(Header);
+    GUID = f.GUID;
+    Name = f.Name;
+    Reserved1 = f.Reserved1;
+    Reserved2 = f.Reserved2;
+    Reserved3 = f.Reserved3;
+    BackupDate = f.BackupDate;
+}
+
+void TCompanyListItem::WriteHeader(TIOStream& stream)
+{
+    FieldsToHeader();
+    stream.Write(Header.data(), static_cast<std::int64_t>(Header.size()));
+}
+
+bool TCompanyListItem::LoadFromFile(const std::string& fileName)
+{
+    bool ok = false;
+    try {
+        ok = ReadCompanyHeader(fileName, Header);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) {
+        UserDialogs().ShowInformation("Data cannot be loaded from disk.\r\r" + fileName);
+        return false;
+    }
+    HeaderToFields();
+    Folder = FolderOfFile(fileName);
+    return true;
+}
+
+bool TCompanyListItem::SaveHeaderToFile()
+{
+    FieldsToHeader();
+    return RewriteCompanyHeader(DataFilePath(), Header);
+}
+
+int TCompanyListItem::LockReference() const
+{
+    // FNV-1a over the GUID text, folded into the lock module's reference range.
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : GUID) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return static_cast<int>(h % 1000000u);
+}
+
+bool TCompanyListItem::IsLockedElsewhere() const
+{
+    const int reference = LockReference();
+    if (TryToLock(ltCompanyFile, reference)) {
+        ReleaseLock(ltCompanyFile, reference);
+        return false;
+    }
+    return true;
+}
+
+bool TCompanyListItem::IsAvailable() const
+{
+    return Active && !IsLockedElsewhere();
+}
+
+TCompanyListManager::TCompanyListManager() = default;
+
+TCompanyListManager::~TCompanyListManager()
+{
+    if (FListLocked) {
+        try {
+            LockList(false);
+        } catch (...) {
+        }
+    }
+}
+
+TCompanyListItem* TCompanyListManager::Append()
+{
+    FItems.push_back(std::make_unique<TCompanyListItem>(FNextID++));
+    return FItems.back().get();
+}
+
+void TCompanyListManager::Remove(TCompanyListItem* item)
+{
+    auto it = std::find_if(FItems.begin(), FItems.end(),
+                           [item](const std::unique_ptr<TCompanyListItem>& p) { return p.get() == item; });
+    if (it != FItems.end()) FItems.erase(it);
+}
+
+void TCompanyListManager::RebuildList()
+{
+    TListLockGuard guard(*this);
+    FItems.clear();
+
+    const std::string dataDir = DirManager().DataDir();
+    const std::string dataFileName = DirManager().GetDataFileName();
+    const bool ravelin = IsRavelin();
+    const std::string separator = "\xA6";
+
+    std::vector<std::string> folders;
+    std::error_code ec;
+    for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name == "." || name == ".." || name.find('.') != std::string::npos) continue;
+        folders.push_back(name);
+    }
+
+    std::vector<std::string> lines;
+    for (const std::string& name : folders) {
+        std::string path = dataDir + name + "/" + dataFileName;
+        if (!FileExists(path)) continue;
+        if (ravelin) {
+            TCompanyHeaderBlock block{};
+            bool read = false;
+            try {
+                read = ReadCompanyHeader(path, block);
+            } catch (const std::exception&) {
+                UserDialogs().ShowInformation("Data cannot be loaded from disk.\r\r" + path);
+            }
+            if (read) lines.push_back(DecodeCompanyHeader(block).GUID + separator + path);
+        } else {
+            lines.push_back(name + separator + path);
+        }
+    }
+    std::sort(lines.begin(), lines.end(), LineBefore);
+
+    for (const std::string& line : lines) {
+        size_t at = line.rfind(separator);
+        std::string path = line.substr(at + 1);
+        if (!FileExists(path)) continue;
+        TCompanyListItem* item = Append();
+        if (ravelin) {
+            if (item->LoadFromFile(path))
+                item->Active = true;
+            else
+                Remove(item);
+        } else {
+            std::string folderName = line.substr(0, at);
+            item->GUID = NewGUID();
+            item->Name = folderName;
+            item->Folder = FolderOfFile(path);
+            item->BackupDate = NowAsDateTime();
+            item->Active = true;
+        }
+    }
+}
+
+void TCompanyListManager::AddCompany(const std::string& name, const std::string& guid,
+                                     std::string& newGuid, const std::string& folder)
+{
+    TListLockGuard guard(*this);
+    newGuid.clear();
+    if (FindByGUID(guid)) return;
+    std::string id = guid.empty() ? NewGUID() : guid;
+    std::string where = folder.empty() ? NewCompanyFolder() : folder;
+    TCompanyListItem* item = Append();
+    item->GUID = id;
+    item->Folder = where;
+    item->Name = name;
+    item->Active = true;
+    newGuid = item->GUID;
+}
+
+void TCompanyListManager::DeleteCompany(const std::string& guid)
+{
+    TListLockGuard guard(*this);
+    TCompanyListItem* item = FindByGUID(guid);
+    if (!item) return;
+    std::string folder = FolderOfFile(item->DataFilePath());
+    Remove(item);
+    if (!folder.empty()) DeleteDirectoryTree(folder);
+}
+
+TCompanyListItem* TCompanyListManager::FindByGUID(const std::string& guid) const
+{
+    for (const auto& item : FItems)
+        if (item->GUID == guid) return item.get();
+    return nullptr;
+}
+
+TCompanyListItem* TCompanyListManager::FindByName(const std::string& name) const
+{
+    for (const auto& item : FItems)
+        if (item->Name == name) return item.get();
+    return nullptr;
+}
+
+std::string TCompanyListManager::FirstAvailableGUID() const
+{
+    for (const auto& item : FItems)
+        if (item->IsAvailable()) return item->GUID;
+    return std::string();
+}
+
+bool TCompanyListManager::IsAvailable(const std::string& guid) const
+{
+    TCompanyListItem* item = FindByGUID(guid);
+    return item && item->IsAvailable();
+}
+
+std::string TCompanyListManager::NewGUID() const
+{
+    std::string guid = NewGUIDText();
+    if (FindByGUID(guid)) throw EAssertionFailed("Duplicate GUID");
+    return guid;
+}
+
+std::string TCompanyListManager::NewCompanyFolder() const
+{
+    const std::string dataDir = DirManager().DataDir();
+    for (int n = 1; n <= 10000; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Company%04d", n);
+        std::string folder = dataDir + name;
+        std::error_code ec;
+        if (fs::exists(folder, ec)) continue;
+        if (!fs::create_directory(folder, ec) && ec)
+            throw Exception("Cannot create the folder " + folder + ": " + ec.message());
+        return folder + "/";
+    }
+    return std::string();
+}
+
+void TCompanyListManager::SetCurrentCompany(const std::string& key)
+{
+    TListLockGuard guard(*this);
+    const std::string user = DirManager().UserName();
+    const bool ravelin = IsRavelin();
+    for (const auto& item : FItems) {
+        bool match = ravelin ? item->GUID == key : item->Name == key;
+        item->InUseBy = match ? user : std::string();
+        if (match && !ravelin) DirManager().SetCompanyFolder(item->Name);
+    }
+}
+
+std::string TCompanyListManager::CurrentCompanyGUID() const
+{
+    const std::string user = DirManager().UserName();
+    for (const auto& item : FItems)
+        if (item->InUseBy == user) return item->GUID;
+    return std::string();
+}
+
+std::string TCompanyListManager::DataFilePath(const std::string& guid) const
+{
+    TCompanyListItem* item = FindByGUID(guid);
+    return item ? item->DataFilePath() : std::string();
+}
+
+void TCompanyListManager::LockList(bool on)
+{
+    if (on == FListLocked) return;
+    if (on) {
+        ObtainLock(ltCompanyListFile, 0);
+        FListLocked = true;
+    } else {
+        FListLocked = false;
+        ReleaseLock(ltCompanyListFile, 0);
+    }
+}
+
+void TCompanyListManager::RenameCompany(const std::string& guid, const std::string& name)
+{
+    TListLockGuard guard(*this);
+    if (TCompanyListItem* item = FindByGUID(guid)) item->Name = name;
+}
+
+TCompanyListManager& CompanyListManager()
+{
+    if (!GCompanyList) GCompanyList = std::make_unique<TCompanyListManager>();
+    return *GCompanyList;
+}
+
+void FreeCompanyListManager()
+{
+    GCompanyList.reset();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "codecs/CompanyHeader.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TIOStream;
+
+// One company of the data folder, as its data file's header describes it.
+class TCompanyListItem {
+public:
+    explicit TCompanyListItem(int id) : FID(id) {}
+
+    // Numbered 0, 1, 2 … in order of addition for the life of the process; the company lock's
+    // reference.
+    int ID() const { return FID; }
+    // The company lock's reference: derived from the GUID, so that every process agrees on
+    // it whatever order it added its items in.
+    int LockReference() const;
+
+    bool Active = false;
+    std::int32_t Reserved3 = 0;
+    std::string InUseBy;  // this user's name while the item is this process's current company
+    std::string Folder;   // with a trailing separator
+    std::int32_t Reserved1 = 0;
+    TCompanyHeaderBlock Header{};
+    std::string GUID;
+    double BackupDate = 0; // days since 30 December 1899; 0 means never
+    std::string Name;
+    std::int32_t Reserved2 = 0;
+
+    std::string DataFilePath() const;
+    void FieldsToHeader();
+    void HeaderToFields();
+    // Builds the header and writes its 512 bytes at the stream's position.
+    void WriteHeader(TIOStream& stream);
+    TCompanyHeaderFields HeaderFields() const;
+    // Reads the header of the data file; any failure tells the user and answers false.
+    bool LoadFromFile(const std::string& fileName);
+    // Rewrites the header inside the existing data file; false when there is none.
+    bool SaveHeaderToFile();
+    bool IsLockedElsewhere() const;
+    bool IsAvailable() const;
+
+private:
+    int FID;
+};
+
+// The companies of the data folder. Rebuilt by scanning the folder; every change is made
+// under the company-list lock.
+class TCompanyListManager {
+public:
+    TCompanyListManager();
+    ~TCompanyListManager();
+    TCompanyListManager(const TCompanyListManager&) = delete;
+    TCompanyListManager& operator=(const TCompanyListManager&) = delete;
+
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TCompanyListItem* Item(int index) const { return FItems.at(static_cast<size_t>(index)).get(); }
+
+    void RebuildList();
+    void AddCompany(const std::string& name, const std::string& guid, std::string& newGuid,
+                    const std::string& folder);
+    void DeleteCompany(const std::string& guid);
+    TCompanyListItem* FindByGUID(const std::string& guid) const;
+    TCompanyListItem* FindByName(const std::string& name) const;
+    std::string FirstAvailableGUID() const;
+    bool IsAvailable(const std::string& guid) const;
+    std::string NewGUID() const;
+    std::string NewCompanyFolder() const;
+    void SetCurrentCompany(const std::string& key);
+    std::string CurrentCompanyGUID() const;
+    std::string DataFilePath(const std::string& guid) const;
+    void LockList(bool on);
+    bool ListLocked() const { return FListLocked; }
+    void RenameCompany(const std::string& guid, const std::string& name);
+
+private:
+    TCompanyListItem* Append();
+    void Remove(TCompanyListItem* item);
+
+    std::vector<std::unique_ptr<TCompanyListItem>> FItems;
+    int FNextID = 0;
+    bool FListLocked = false;
+};
+
+TCompanyListManager& CompanyListManager();
+void FreeCompanyListManager();

@@ -1,0 +1,73 @@
+#include "common/lib/IniSettings.h"
+
+#include "common/lib/DirMgr.h"
+#include "common/lib/SysUtils.h"
+#include "common/lib/utils/clSerializers.h"
+
+#include <memory>
+
+namespace {
+
+const char* const SectionName = "Application Settings";
+
+std::unique_ptr<TIniFileSettings>& Instance() {
+    static std::unique_ptr<TIniFileSettings> instance;
+    return instance;
+}
+
+} // namespace
+
+const TClassInfo& TIniFileSettings::StaticClassInfo() {
+    static const TClassInfo info = [] {
+        TClassInfo i{"TIniFileSettings", &TPersistent::StaticClassInfo(), {}};
+        using C = TIniFileSettings;
+        TPropertyBuilder<C>(i)
+            .String("Columns_Credit_Note", &C::Columns_Credit_Note)
+            .String("Columns_Invoice", &C::Columns_Invoice)
+            .String("Columns_Payment", &C::Columns_Payment)
+            .String("Columns_Supplier", &C::Columns_Supplier)
+            .String("Columns_Transaction", &C::Columns_Transaction)
+            .Integer("Country", &C::Country)
+            .Integer("Cutoff_Period", &C::Cutoff_Period)
+            .Set("Debug_Options", "TDebugOptions", DebugOptionTypeInfo(), &C::Debug_Options)
+            .String("Last_Backup_Folder", &C::Last_Backup_Folder)
+            .String("Last_Company", &C::Last_Company)
+            .String("Logo_File_Name", &C::Logo_File_Name)
+            .Integer("Logo_Wait_Time_Seconds", &C::Logo_Wait_Time_Seconds);
+        return i;
+    }();
+    return info;
+}
+
+const TClassInfo& TIniFileSettings::ClassInfo() const {
+    return StaticClassInfo();
+}
+
+int TIniFileSettings::LogoWaitMilliseconds() const {
+    if (Logo_Wait_Time_Seconds <= 0) return 1500;
+    if (Logo_Wait_Time_Seconds > 5) return 5000;
+    return Logo_Wait_Time_Seconds * 1000;
+}
+
+TIniFileSettings& IniFileSettings() {
+    auto& instance = Instance();
+    if (!instance) {
+        auto settings = std::make_unique<TIniFileSettings>();
+        std::string fileName = DirManager().GetAppIniFileName();
+        if (FileExists(fileName)) {
+            std::string missing;
+            LoadObjFromIniFile(settings.get(), fileName, missing, SectionName);
+        }
+        if (settings->Debug_Options.Contains(dbDebugMsg)) SetDebugEnabled(true);
+        instance = std::move(settings);
+    }
+    return *instance;
+}
+
+void SaveIniFileSettings() {
+    SaveObjToIniFile(&IniFileSettings(), DirManager().GetAppIniFileName(), SectionName);
+}
+
+void FreeIniFileSettings() {
+    Instance().reset();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "common/lib/Exceptions.h"
+#include "common/lib/clRTTI.h"
+
+#include <cstdint>
+#include <string>
+
+// Cross-process locks: each lockable resource is one byte of the shared lock file, held by
+// the process that holds the byte's lock. Waits are bounded by the lock settings.
+
+class ELockError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+enum : int {
+    ltNone = 1,
+    ltSystemMessageLog = 2,
+    ltCompanyListFile = 3,
+    ltCompanyFile = 4,
+    ltIniFile = 5,
+    ltSupportFile = 6
+};
+
+// "" for a type outside 1 to 6.
+std::string LockTypeName(int lockType);
+
+// type × 1000000 + reference; "Lock Type (%d) is out of range" or
+// "%s Lock Reference (%d) is out of range".
+std::uint64_t LockOffset(int lockType, int reference);
+
+// Blocking: waits up to Max_Wait_Time_Seconds, then "%s Lock (%d) timed out after %d seconds".
+void ObtainLock(int lockType, int reference);
+void ObtainLock(int lockType);
+// One attempt: whether the lock was obtained.
+bool TryToLock(int lockType, int reference);
+// Blocking like ObtainLock; "%s Unlock (%d) timed out after %d seconds".
+void ReleaseLock(int lockType, int reference);
+void ReleaseLock(int lockType);
+
+// The attempt loops and single attempts under the operations above.
+bool GetFileLock(int lockType, int reference);
+bool TryFileLock(int lockType, int reference);
+bool ReleaseFileLock(int lockType, int reference);
+bool LockFileEx(std::uint64_t offset);
+bool UnLockFileEx(std::uint64_t offset);
+
+// Start-up: creates or opens the lock file and loads the lock settings. A lock file that
+// cannot be created ends the program. Shutdown closes the file, which drops every lock.
+void LockUtilsInitialization();
+void LockUtilsFinalization();
+
+// Tick units of 55 ms, as the waits count them.
+std::int64_t SecondsToTickUnits(std::int64_t seconds); // capped at 39045157 units
+std::int64_t TickUnitsToSeconds(std::int64_t units);   // rounded to the nearest second
+
+class TLockSettings : public TPersistent {
+public:
+    const TClassInfo& ClassInfo() const override;
+    static const TClassInfo& StaticClassInfo();
+
+    std::int32_t Max_Wait_Time_Seconds() const { return FMax_Wait_Time_Seconds; }
+    void SetMax_Wait_Time_Seconds(std::int32_t value) { FMax_Wait_Time_Seconds = value; }
+    std::int32_t Retry_Timeout_MS() const { return FRetry_Timeout_MS; }
+    void SetRetry_Timeout_MS(std::int32_t value) { FRetry_Timeout_MS = value; }
+
+private:
+    std::int32_t FMax_Wait_Time_Seconds = 300;
+    std::int32_t FRetry_Timeout_MS = 50;
+};
+
+// The process-wide lock settings, created on first use.
+TLockSettings& LockSettings();
+void FreeLockSettings();

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/Values.h"
+
+struct ITextMeasurer;
+
+// Base of every stored record object. Cached values are valid while Calculated is true:
+// readers call EnsureCalculated first, changes call Invalidate.
+class TDBItem {
+public:
+    TDBItem() = default;
+    virtual ~TDBItem() = default;
+
+    bool Calculated() const { return FCalculated; }
+    int Indent() const { return FIndent; }
+    void SetIndent(int indent) { FIndent = indent; }
+
+    // Recomputes the cached values; overrides call this at the end to set Calculated.
+    virtual void Calculate();
+    // The record's begin token.
+    virtual std::uint8_t GetRecordType() const = 0;
+    virtual LRN GetLRN() const = 0;
+    virtual std::string GetName() const = 0;
+    virtual std::string GetCode() const = 0;
+    virtual std::string GetColumnText(int column) const;
+    // Grid mark-up of the given kind; tables are measured on canvas when given.
+    virtual std::string GetHTML(int kind, ITextMeasurer* canvas);
+
+    TDBItem* Invalidate() {
+        FCalculated = false;
+        ++FInvalidationEpoch;
+        return this;
+    }
+    // Counts every Invalidate of any item, so that indexes built from records (the company's
+    // transactions by supplier) can tell that some record changed since they were built.
+    static std::uint64_t InvalidationEpoch() { return FInvalidationEpoch; }
+    void EnsureCalculated() {
+        if (!FCalculated) Calculate();
+    }
+
+    // "<IND x=\"" + Indent + "\">".
+    std::string IndentTag() const;
+    std::string IndentAt(int pixels);
+    std::string IndentBy(int pixels);
+
+private:
+    bool FCalculated = false;
+    int FIndent = 0;
+    static inline std::uint64_t FInvalidationEpoch = 0;
+};
+
+// Base of invoices, credit notes and payments.
+class TTxItem : public TDBItem {
+public:
+    Money RunningBalance() const { return FRunningBalance; }
+    void SetRunningBalance(Money balance) { FRunningBalance = balance; }
+
+    virtual LRN GetSupplierLRN() const = 0;
+    virtual Date GetDate() const = 0;
+    virtual std::string GetTypeText() const = 0;
+    virtual Money GetDebit() const = 0;
+    virtual Money GetCredit() const = 0;
+    virtual Money GetDiscount() const = 0;
+    virtual std::string GetReference() const = 0;
+    virtual Date GetDueDate() const = 0;
+    virtual std::string GetNotes() const = 0;
+    virtual bool IsVoid() const = 0;
+
+    // The supplier of GetSupplierLRN through the current company system, cached; may be null.
+    TDBItem* GetSupplier() const;
+    // The supplier's name, or "UnKnown".
+    std::string GetName() const override;
+    // The supplier's code, or "<>".
+    std::string GetCode() const override;
+    // 1 notes, 2 type text, 3 type/reference/date line, 8 the supplier's details.
+    std::string GetHTML(int kind, ITextMeasurer* canvas) override;
+
+private:
+    mutable TDBItem* FSupplier = nullptr;
+    Money FRunningBalance = 0;
+};

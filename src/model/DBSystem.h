@@ -1,0 +1,124 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/Values.h"
+
+class TDBItem;
+
+// Change notifications sent by TDBSystem::Broadcast.
+constexpr int msgDateChanged = 0x8101;           // DoDateChanged: the cutoff period changed
+constexpr int msgBeforeCompanyChanged = 0x8599;  // DoBeforeCompanyChanged
+constexpr int msgCompanyChanged = 0x8600;        // DoCompanyChanged: a company was opened
+constexpr int msgCompanyDetailsChanged = 0x8601; // DoCompanyDetailsChanged
+constexpr int msgSuppliersChanged = 0x8604;      // DoSuppliersChanged
+constexpr int msgInvoicesChanged = 0x8605;       // DoInvoicesChanged (invoices and credit notes)
+constexpr int msgPaymentChanged = 0x8606;        // DoPaymentChanged (voiding is a change)
+constexpr int msgChartChanged = 0x8607;          // the chart of accounts changed
+constexpr int msgCreditNoteUsed = 0x8609;        // a credit note was used by a payment
+constexpr int msgPaymentMethodsChanged = 0x8610; // DoPaymentMethodsChanged
+constexpr int msgBankAccountChanged = 0x8611;    // DoBankAccountChanged
+
+// Kinds of a notification (its first parameter).
+constexpr int bkGeneral = 0; // not about one object
+constexpr int bkAdded = 1;
+constexpr int bkChanged = 2;
+constexpr int bkDeleted = 3;
+
+// Kinds given to the status handler.
+constexpr int skBegin = 0;       // text: the current action
+constexpr int skProgress = 1;    // number: percentage, anything outside 0-100 hides it
+constexpr int skEnd = 2;         // the long operation ended
+constexpr int skSessionDate = 3; // text: "Session date: dd/mm/yy"
+
+// Cutoff periods.
+constexpr int cpAllData = 0;
+constexpr int cpThreeMonths = 1;
+constexpr int cpSixMonths = 2;
+constexpr int cpTwelveMonths = 3;
+
+// Receives change notifications; called synchronously on the one GUI thread.
+class IBroadcastReceiver {
+public:
+    virtual ~IBroadcastReceiver() = default;
+    virtual void ReceiveBroadcast(int message, int kind, TDBItem* object) = 0;
+};
+
+class TDBSystem;
+using TStatusHandler =
+    std::function<void(TDBSystem* sender, const std::string& text, int kind, int number)>;
+
+// Fixes the session date for the process (--session-date); NoDate removes the fixed date.
+void SetSessionDateOverride(Date date);
+Date SessionDateOverride();
+// The date a session starts on: the fixed date, else RAVELIN_SESSION_DATE ("YYYY-MM-DD") when
+// valid, else today from the system clock.
+Date SessionToday();
+
+// Base of the company system object: change notifications, status display, session and cutoff
+// dates, and the country-dependent texts. The newest instance is the current system that
+// record objects reach through CurrentDBSystem() until it is destroyed.
+class TDBSystem {
+public:
+    TDBSystem();
+    virtual ~TDBSystem();
+    TDBSystem(const TDBSystem&) = delete;
+    TDBSystem& operator=(const TDBSystem&) = delete;
+
+    // The main window receives every notification first; null removes it.
+    void SetMainReceiver(IBroadcastReceiver* receiver) { FMainReceiver = receiver; }
+    IBroadcastReceiver* MainReceiver() const { return FMainReceiver; }
+    // Screens receive notifications in registration order; a screen registers once.
+    void RegisterScreen(IBroadcastReceiver* screen);
+    void UnregisterScreen(IBroadcastReceiver* screen);
+    const std::vector<IBroadcastReceiver*>& Screens() const { return FScreens; }
+    void Broadcast(int message, int kind, TDBItem* object);
+
+    void SetStatusHandler(TStatusHandler handler) { FStatusHandler = std::move(handler); }
+    // Calls the status handler, when one is set.
+    void UpdateStatus(int kind, const std::string& text, int number = 0);
+    void ShowStatus(const std::string& text) { UpdateStatus(skBegin, text, 0); }
+    void ShowProgress(int percent) { UpdateStatus(skProgress, std::string(), percent); }
+    void ClearStatus() { UpdateStatus(skEnd, std::string(), 0); }
+
+    // Fixed on first use after ResetDates; every call reports it to the status handler.
+    Date SessionDate();
+    // SessionDate moved back by the cutoff period; 0 for all data.
+    Date CutoffDate();
+    int CutoffPeriod() const { return FCutoffPeriod; }
+    // A change resets the dates and broadcasts msgDateChanged.
+    void SetCutoffPeriod(int period);
+    void ResetDates();
+
+    // The company's country code; the company system reports its company's.
+    virtual int Country() const;
+    // The supplier with this LRN in the open company, or null.
+    virtual TDBItem* FindSupplierByLRN(LRN lrn) const;
+
+    // The user's number settings used by MoneyToText (Windows-1252 texts).
+    void SetNumberFormat(std::string thousandSeparator, std::string decimalPoint);
+    const std::string& ThousandSeparator() const { return FThousandSeparator; }
+    const std::string& DecimalPoint() const { return FDecimalPoint; }
+
+    void DateToText(Date date, std::string& text) const;
+    std::string DateToText(Date date) const;
+    void MoneyToText(int options, std::string& text, Money amount) const;
+    std::string MoneyToText(int options, Money amount) const;
+    std::string MoneyDisplayFormat() const;
+    std::string TaxName() const;
+
+private:
+    IBroadcastReceiver* FMainReceiver = nullptr;
+    std::vector<IBroadcastReceiver*> FScreens;
+    TStatusHandler FStatusHandler;
+    Date FSessionDate = 0;
+    Date FCutoffDate = 0;
+    int FCutoffPeriod = cpAllData;
+    std::string FThousandSeparator = ",";
+    std::string FDecimalPoint = ".";
+};
+
+// The company system that record objects use, or null when none exists.
+TDBSystem* CurrentDBSystem();

@@ -1,0 +1,148 @@
+#include "model/MoneyUtils.h"
+
+#include <cmath>
+#include <limits>
+
+double MoneyToFloat(Money amount) {
+    return static_cast<double>(amount) / 100.0;
+}
+
+Money FloatToMoney(double value) {
+    if (std::isnan(value)) return 0;
+    // nearbyint rounds halves to even in the default rounding mode.
+    double cents = std::nearbyint(value * 100.0);
+    // 2^63 is exactly representable; anything at or beyond it does not fit.
+    if (cents >= 9223372036854775808.0) return std::numeric_limits<Money>::max();
+    if (cents < -9223372036854775808.0) return std::numeric_limits<Money>::min();
+    return static_cast<Money>(cents);
+}
+
+int CountryFromCode(int code) {
+    if (code == ctNewZealand || code == ctAustralia) return code;
+    return ctUnitedKingdom;
+}
+
+std::string CurrencySign(int country) {
+    return CountryFromCode(country) == ctUnitedKingdom ? std::string("\xA3 ") : std::string("$");
+}
+
+std::string MoneyDisplayFormat(int country) {
+    return CountryFromCode(country) == ctUnitedKingdom ? std::string("\xA3,0.00;-\xA3,0.00")
+                                                       : std::string("$,0.00;-$,0.00");
+}
+
+std::string TaxName(int country) {
+    return CountryFromCode(country) == ctUnitedKingdom ? std::string("VAT") : std::string("GST");
+}
+
+std::string MoneyToText(int options, Money amount, int country, std::string_view thousandSeparator,
+                        std::string_view decimalPoint) {
+    if ((options & moBlankZero) && amount == 0) return std::string();
+    // Unsigned, so that the most negative amount has an absolute value too.
+    unsigned long long absolute = amount < 0 ? 0ULL - static_cast<unsigned long long>(amount)
+                                             : static_cast<unsigned long long>(amount);
+    std::string units = std::to_string(absolute / 100);
+    unsigned cents = static_cast<unsigned>(absolute % 100);
+
+    std::string text;
+    if (amount < 0) text += '-';
+    if (options & moShowSign) text += CurrencySign(country);
+    std::size_t firstGroup = units.size() % 3 == 0 ? 3 : units.size() % 3;
+    text.append(units, 0, firstGroup);
+    for (std::size_t i = firstGroup; i < units.size(); i += 3) {
+        text += thousandSeparator;
+        text.append(units, i, 3);
+    }
+    text += decimalPoint;
+    text += static_cast<char>('0' + cents / 10);
+    text += static_cast<char>('0' + cents % 10);
+    return text;
+}
+
+bool TextToMoney(std::string_view text, Money& amount, std::string_view thousandSeparator,
+                 std::string_view decimalPoint) {
+    std::size_t pos = 0;
+    std::size_t end = text.size();
+    while (pos < end && text[pos] == ' ')
+        ++pos;
+    while (end > pos && text[end - 1] == ' ')
+        --end;
+    if (pos == end) return false;
+
+    bool negative = false;
+    bool signSeen = false;
+    auto takeSign = [&] {
+        if (!signSeen && pos < end && (text[pos] == '-' || text[pos] == '+')) {
+            negative = text[pos] == '-';
+            signSeen = true;
+            ++pos;
+        }
+    };
+    takeSign();
+    if (pos < end && (text[pos] == '$' || text[pos] == '\xA3')) {
+        ++pos;
+        while (pos < end && text[pos] == ' ')
+            ++pos;
+        takeSign();
+    }
+
+    const unsigned long long limit =
+        static_cast<unsigned long long>(std::numeric_limits<Money>::max());
+    unsigned long long units = 0;
+    bool digitSeen = false;
+    // Digits since the last thousands separator; -1 before the first separator.
+    int groupDigits = -1;
+    while (pos < end) {
+        char c = text[pos];
+        if (c >= '0' && c <= '9') {
+            units = units * 10 + static_cast<unsigned>(c - '0');
+            if (units > limit / 100) return false;
+            digitSeen = true;
+            if (groupDigits >= 0) ++groupDigits;
+            ++pos;
+        } else if (!thousandSeparator.empty() && digitSeen &&
+                   text.substr(pos, thousandSeparator.size()) == thousandSeparator &&
+                   text.substr(pos, decimalPoint.size()) != decimalPoint) {
+            // "12,50" typed for 12.50 must not become 1250.00: groups hold three digits.
+            if (groupDigits >= 0 && groupDigits != 3) return false;
+            groupDigits = 0;
+            pos += thousandSeparator.size();
+        } else {
+            break;
+        }
+    }
+    if (groupDigits >= 0 && groupDigits != 3) return false;
+
+    unsigned cents = 0;
+    if (pos < end) {
+        if (decimalPoint.empty() || text.substr(pos, decimalPoint.size()) != decimalPoint)
+            return false;
+        pos += decimalPoint.size();
+        int decimals = 0;
+        bool roundUp = false;
+        bool halfExactly = false;
+        bool beyondHalf = false;
+        while (pos < end && text[pos] >= '0' && text[pos] <= '9') {
+            int digit = text[pos] - '0';
+            if (decimals < 2) {
+                cents = cents * 10 + static_cast<unsigned>(digit);
+            } else if (decimals == 2) {
+                roundUp = digit > 5;
+                halfExactly = digit == 5;
+            } else if (digit != 0) {
+                beyondHalf = true;
+            }
+            ++decimals;
+            digitSeen = true;
+            ++pos;
+        }
+        if (decimals == 1) cents *= 10;
+        if (halfExactly) roundUp = beyondHalf || ((units * 100 + cents) % 2 == 1);
+        if (roundUp) ++cents;
+    }
+    if (pos != end || !digitSeen) return false;
+    unsigned long long total = units * 100 + cents;
+    if (total > limit) return false;
+    amount = negative ? -static_cast<Money>(total) : static_cast<Money>(total);
+    return true;
+}

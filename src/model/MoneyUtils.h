@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/Values.h"
+
+// Options of MoneyToText.
+constexpr int moShowSign = 1;  // put the currency sign in front
+constexpr int moBlankZero = 2; // a zero amount gives empty text
+
+// cents / 100.
+double MoneyToFloat(Money amount);
+// value * 100 rounded to the nearest cent, halves to the even neighbour. NaN gives 0 and values
+// beyond the Money range are clamped to it.
+Money FloatToMoney(double value);
+
+// 0 and 1 stay, any other code is 2.
+int CountryFromCode(int code);
+// "$" for 0 and 1, the pound sign and a space for 2 (Windows-1252).
+std::string CurrencySign(int country);
+// "$,0.00;-$,0.00", or the same with the pound sign in place of each dollar sign.
+std::string MoneyDisplayFormat(int country);
+// "GST", or "VAT" for the United Kingdom.
+std::string TaxName(int country);
+
+// The amount with two decimals, the thousands separator and, with moShowSign, the currency sign
+// of the country; "-" in front of everything when negative.
+std::string MoneyToText(int options, Money amount, int country, std::string_view thousandSeparator,
+                        std::string_view decimalPoint);
+
+// Parses money text straight to cents: optional spaces, an optional sign ("-" or "+") before or
+// after an optional currency sign ("$" or the pound sign), digits with optional thousands
+// separators between groups of three, an optional decimal point and decimals (more than two are
+// rounded half to even). False for empty or bad text and for amounts beyond the Money range.
+bool TextToMoney(std::string_view text, Money& amount, std::string_view thousandSeparator,
+                 std::string_view decimalPoint);

@@ -1,0 +1,381 @@
+#include "model/crObj.h"
+
+#include "codecs/CompanyFile.h"
+#include "common/lib/CompanyMgr.h"
+#include "common/lib/IniSettings.h"
+#include "common/lib/LockUtils.h"
+#include "common/lib/UserDialogs.h"
+
+#include <limits>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+bool FileExists(const std::string& name)
+{
+    struct stat st;
+    return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+} // namespace
+
+namespace {
+std::unique_ptr<TCreditorsSystem> GCreditorsSystem;
+const char* const LineBreak = "\n\r"; // line feed, then carriage return
+} // namespace
+
+TCreditorsSystem& CreditorsSystem()
+{
+    if (!GCreditorsSystem) GCreditorsSystem = std::make_unique<TCreditorsSystem>();
+    return *GCreditorsSystem;
+}
+
+void FreeCreditorsSystem()
+{
+    GCreditorsSystem.reset();
+}
+
+std::string EscapeAmpersands(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        out += c;
+        if (c == '&') out += '&';
+    }
+    return out;
+}
+
+TCreditorsSystem::TCreditorsSystem() = default;
+
+TCreditorsSystem::~TCreditorsSystem()
+{
+    // Give up the company lock; a destructor must not throw.
+    if (FCompanyLocked) {
+        try {
+            SetCompanyLock(false);
+        } catch (...) {
+        }
+    }
+}
+
+bool TCreditorsSystem::HasOpenCompany() const
+{
+    return !FCompanyGUID.empty() && CompanyListManager().FindByGUID(FCompanyGUID) != nullptr;
+}
+
+std::string TCreditorsSystem::DataFilePath() const
+{
+    return FCompanyGUID.empty() ? std::string() : CompanyListManager().DataFilePath(FCompanyGUID);
+}
+
+void TCreditorsSystem::SetCompanyLock(bool on)
+{
+    if (on == FCompanyLocked) return;
+    if (TCompanyListItem* item = CompanyListManager().FindByGUID(FCompanyGUID)) {
+        if (on)
+            ObtainLock(ltCompanyFile, item->LockReference());
+        else
+            ReleaseLock(ltCompanyFile, item->LockReference());
+    }
+    FCompanyLocked = on;
+}
+
+void TCreditorsSystem::CloseFailedOpen()
+{
+    // Nothing half-read may stay open: a later save would write it over the file.
+    ClearCompany();
+    try {
+        SetCompanyLock(false);
+    } catch (...) {
+    }
+    FCompanyGUID.clear();
+}
+
+bool TCreditorsSystem::OpenCompany(const std::string& guid)
+{
+    ClearCompany();
+    SetCompanyLock(false);
+    try {
+        TCompanyListManager& list = CompanyListManager();
+        std::string id = guid;
+        if (list.Count() == 0) {
+            NewCompany("Your company name goes here");
+            return false;
+        }
+        if (id.empty()) {
+            id = list.CurrentCompanyGUID();
+            if (!list.IsAvailable(id)) id = list.FirstAvailableGUID();
+        }
+        if (id.empty()) {
+            // Every company is open elsewhere.
+            FCompanyGUID.clear();
+            return false;
+        }
+        const std::string path = list.DataFilePath(id);
+        if (!FileExists(path))
+            throw Exception("The data file " + (path.empty() ? id : path) + " does not exist");
+        FCompanyGUID = id;
+        list.SetCurrentCompany(id);
+        SetCompanyLock(true);
+        LoadCompanyFile(*this, path);
+        IniFileSettings().Last_Company = FCompanyGUID;
+        Broadcast(msgCompanyChanged, bkGeneral, nullptr);
+        return true;
+    } catch (const std::exception& e) {
+        CloseFailedOpen();
+        UserDialogs().ShowError(std::string("Error loading database: ") + e.what());
+        return false;
+    }
+}
+
+void TCreditorsSystem::NewCompany(const std::string& name)
+{
+    Broadcast(msgBeforeCompanyChanged, bkGeneral, nullptr);
+    SetCompanyLock(false);
+    struct TRelock {
+        TCreditorsSystem& Sys;
+        ~TRelock()
+        {
+            try {
+                Sys.SetCompanyLock(true);
+            } catch (...) {
+            }
+        }
+    } relock{*this};
+
+    FPreviousCompanyGUID = FCompanyGUID;
+    TCompanyListManager& list = CompanyListManager();
+    std::string newGuid;
+    list.AddCompany(name, std::string(), newGuid, std::string());
+    FCompanyGUID = newGuid;
+    TCompanyListItem* item = list.FindByGUID(FCompanyGUID);
+    if (!item) return;
+    ClearCompany();
+    CompanyRec.Supplier_From_Practice = true;
+    CompanyRec.Country = static_cast<std::uint8_t>(IniFileSettings().Country);
+    list.SetCurrentCompany(FCompanyGUID);
+    CompanyRec.Company_Name.Assign(item->Name);
+    CompanyRec.GUID.Assign(item->GUID);
+    SaveCompany();
+    OpenCompany(item->GUID);
+}
+
+void TCreditorsSystem::ChangeCompany(const std::string& guid)
+{
+    if (guid == FCompanyGUID) return;
+    Broadcast(msgBeforeCompanyChanged, bkGeneral, nullptr);
+    const std::string old = FCompanyGUID;
+    SaveCompany();
+    if (guid.empty()) return;
+    if (OpenCompany(guid)) {
+        FPreviousCompanyGUID = old;
+        return;
+    }
+    CompanyListManager().SetCurrentCompany(old);
+    if (!OpenCompany(old)) {
+        UserDialogs().ShowError("Error loading database - Company not found.");
+        OpenCompany(std::string());
+    }
+}
+
+void TCreditorsSystem::RemoveCompany(const std::string& guid)
+{
+    TCompanyListManager& list = CompanyListManager();
+    TCompanyListItem* item = list.FindByGUID(guid);
+    if (item && guid != FCompanyGUID && item->IsLockedElsewhere())
+        throw Exception("The company " + item->Name + " is open in another copy of the program");
+    // Release the lock while the item still exists to name it.
+    if (guid == FCompanyGUID) SetCompanyLock(false);
+    list.DeleteCompany(guid);
+    if (guid == FCompanyGUID) {
+        ClearCompany();
+        FCompanyGUID.clear();
+    }
+    if (!FPreviousCompanyGUID.empty() && list.FindByGUID(FPreviousCompanyGUID))
+        OpenCompany(FPreviousCompanyGUID);
+    else
+        OpenCompany(std::string());
+}
+
+void TCreditorsSystem::SaveCompany()
+{
+    TCompanyListItem* item = CompanyListManager().FindByGUID(FCompanyGUID);
+    if (!item || FCompanyGUID.empty()) return;
+    item->Name = CompanyRec.Company_Name.Str();
+    SaveCompanyFile(*this, item->DataFilePath(), item->HeaderFields());
+}
+
+bool TCreditorsSystem::IsCompanyNameFree(const std::string& name) const
+{
+    TCompanyListItem* item = CompanyListManager().FindByName(name);
+    return !item || item->GUID == FCompanyGUID;
+}
+
+std::string TCreditorsSystem::DeleteConfirmationText(TInvoice* item)
+{
+    const bool credit = item->IsCreditNote();
+    std::string text = credit ? "Are you sure you want to delete this credit note?"
+                              : "Are you sure you want to delete this invoice?";
+    text += LineBreak;
+    text += LineBreak;
+    text += "Date: " + DateToText(item->Rec.Invoice_Date);
+    text += LineBreak;
+    text += "Supplier: " + EscapeAmpersands(item->GetName());
+    text += LineBreak;
+    text += "Reference: " + EscapeAmpersands(item->GetReference());
+    text += LineBreak;
+    text += "Amount: " + MoneyToText(3, credit ? -item->Rec.Amount : item->Rec.Amount);
+    return text;
+}
+
+bool TCreditorsSystem::DeleteTransaction(TInvoice* item)
+{
+    if (!UserDialogs().AskYesNo(DeleteConfirmationText(item))) return false;
+    TDBItem* supplier = item->GetSupplier();
+    Broadcast(msgInvoicesChanged, bkDeleted, item);
+    Invoices.Discard(item);
+    if (supplier) {
+        supplier->Invalidate();
+        Broadcast(msgSuppliersChanged, bkChanged, supplier);
+    }
+    return true;
+}
+
+bool TCreditorsSystem::VoidPayment(TPayment* payment)
+{
+    const Date today = SessionDate();
+    std::string reason;
+    if (!UserDialogs().InputText("Void Payment", "Please enter a reason for voiding this payment.",
+                                 60, reason))
+        return false;
+    size_t first = reason.find_first_not_of(' ');
+    if (first == std::string::npos) return false;
+    if (reason.size() > 60) reason.resize(60);
+    ApplyVoid(payment, today, reason);
+    return true;
+}
+
+TCreditorsSystem* ActiveCreditorsSystem()
+{
+    return dynamic_cast<TCreditorsSystem*>(CurrentDBSystem());
+}
+
+int TCreditorsSystem::Country() const
+{
+    return CompanyRec.Country == 0 ? 0 : CompanyRec.Country == 1 ? 1 : 2;
+}
+
+TDBItem* TCreditorsSystem::FindSupplierByLRN(LRN lrn) const
+{
+    // Same answer as the linear scan (the first supplier with the LRN), through an index
+    // rebuilt whenever the list has changed.
+    if (FSupplierIndexCount != Suppliers.ModCount()) {
+        FSupplierIndex.clear();
+        for (int i = Suppliers.LastIndex(); i >= 0; --i)
+            FSupplierIndex[Suppliers.At(i)->GetLRN()] = Suppliers.At(i);
+        FSupplierIndexCount = Suppliers.ModCount();
+    }
+    auto it = FSupplierIndex.find(lrn);
+    if (it == FSupplierIndex.end()) return nullptr;
+    if (it->second->GetLRN() != lrn) { // an LRN edited in place: fall back to the scan
+        FSupplierIndexCount = ~std::uint32_t(0);
+        return Suppliers.FindByLRN(lrn);
+    }
+    return it->second;
+}
+
+void TCreditorsSystem::ClearCompany()
+{
+    CompanyRec = Company_Rec{};
+    ResetDates();
+    BankAccounts.Clear();
+    Suppliers.Clear();
+    Invoices.Clear();
+    Payments.Clear();
+    Chart.Clear();
+    PaymentMethods.Clear();
+    FTxIndex.clear();
+    FTxIndexEpoch = ~std::uint64_t(0);
+}
+
+LRN TCreditorsSystem::NextLRN(std::int32_t& counter)
+{
+    if (counter == std::numeric_limits<std::int32_t>::max()) throw EIntOverflow();
+    return ++counter;
+}
+
+void TCreditorsSystem::ApplyVoid(TPayment* payment, Date voidDate, const std::string& reason)
+{
+    payment->Rec.Void_Date = voidDate;
+    payment->Rec.Void_Reason = reason;
+    for (int i = 0; i <= payment->PaymentLinks.LastIndex(); ++i) {
+        TPaymentLine* link = payment->PaymentLinks.At(i);
+        TInvoice* inv = link->Invoice;
+        if (!inv) continue;
+        inv->Invalidate();
+        int at = inv->PaymentLinks().IndexOf(link);
+        if (at >= 0) inv->PaymentLinks().AtDelete(at);
+        Broadcast(msgInvoicesChanged, bkChanged, inv);
+    }
+    payment->Invalidate();
+    payment->PaymentLinks.Clear();
+    Broadcast(msgPaymentChanged, bkChanged, payment);
+    if (TDBItem* supplier = payment->GetSupplier()) {
+        supplier->Invalidate();
+        Broadcast(msgSuppliersChanged, bkChanged, supplier);
+    }
+}
+
+bool TCreditorsSystem::IsAccountUsed(LRN bankAccountLRN) const
+{
+    for (const TPayment* pay : Payments)
+        if (pay->Rec.Bank_Account == bankAccountLRN) return true;
+    return false;
+}
+
+bool TCreditorsSystem::IsInPeriod(TTxItem* tx)
+{
+    return tx->GetDate() >= CutoffDate();
+}
+
+bool TCreditorsSystem::AllSettled()
+{
+    for (TInvoice* inv : Invoices) {
+        if (inv->IsInvoice() && inv->Balance() != 0) return false;
+        if (inv->IsCreditNote() && inv->StatusText() != "Used") return false;
+    }
+    return true;
+}
+
+void TCreditorsSystem::RebuildTransactionIndex()
+{
+    FTxIndex.clear();
+    // Counted first, so that every supplier's vectors are allocated once.
+    std::unordered_map<LRN, std::pair<int, int>> counts;
+    counts.reserve(static_cast<size_t>(Suppliers.Count()) + 16);
+    for (const TInvoice* inv : Invoices) ++counts[inv->Rec.Supplier_LRN].first;
+    for (const TPayment* pay : Payments) ++counts[pay->Rec.Supplier_LRN].second;
+    FTxIndex.reserve(counts.size());
+    for (const auto& [lrn, n] : counts) {
+        TSupplierTransactions& t = FTxIndex[lrn];
+        t.Invoices.reserve(static_cast<size_t>(n.first));
+        t.Payments.reserve(static_cast<size_t>(n.second));
+    }
+    for (TInvoice* inv : Invoices) FTxIndex[inv->Rec.Supplier_LRN].Invoices.push_back(inv);
+    for (TPayment* pay : Payments) FTxIndex[pay->Rec.Supplier_LRN].Payments.push_back(pay);
+    FTxIndexEpoch = TDBItem::InvalidationEpoch();
+    FTxIndexInvoiceCount = Invoices.ModCount();
+    FTxIndexPaymentCount = Payments.ModCount();
+}
+
+const TSupplierTransactions& TCreditorsSystem::TransactionsOfSupplier(LRN supplierLRN)
+{
+    // Any change to a transaction invalidates it or its supplier, and additions and
+    // removals change the lists: either makes the index stale.
+    if (FTxIndexEpoch != TDBItem::InvalidationEpoch() ||
+        FTxIndexInvoiceCount != Invoices.ModCount() || FTxIndexPaymentCount != Payments.ModCount())
+        RebuildTransactionIndex();
+    static const TSupplierTransactions none;
+    auto it = FTxIndex.find(supplierLRN);
+    return it == FTxIndex.end() ? none : it->second;
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "codecs/CRTypes.h"
+#include "model/DBSystem.h"
+#include "model/acList.h"
+#include "model/baList.h"
+#include "model/inList.h"
+#include "model/pmList.h"
+#include "model/pyList.h"
+#include "model/suList.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// Raised when a record number counter would pass the largest 32-bit value.
+class EIntOverflow : public Exception {
+public:
+    EIntOverflow() : Exception("Integer overflow") {}
+};
+
+// One supplier's invoices, credit notes and payments, each in list (LRN) order.
+struct TSupplierTransactions {
+    std::vector<TInvoice*> Invoices;
+    std::vector<TPayment*> Payments;
+};
+
+// The open company in memory: its record and its six lists.
+class TCreditorsSystem : public TDBSystem {
+public:
+    TCreditorsSystem();
+    ~TCreditorsSystem() override;
+
+    Company_Rec CompanyRec;
+    TSupplier_List Suppliers;
+    TBank_Account_List BankAccounts;
+    TInvoice_List Invoices;
+    TPayment_List Payments;
+    TChart Chart;
+    TPayment_Method_List PaymentMethods;
+
+    int Country() const override;
+    TDBItem* FindSupplierByLRN(LRN lrn) const override;
+
+    // Empties the record and the lists (destroying their items) and resets the dates.
+    void ClearCompany();
+
+    // --- Companies (with the company list and the company lock) ---------------------------
+
+    // Opens the company (or, with no identifier, the current or first available one). A
+    // failure is shown as "Error loading database: " + the reason and leaves no company open
+    // that a save could write over.
+    bool OpenCompany(const std::string& guid);
+    // Creates a company in a new folder, saves it and opens it.
+    void NewCompany(const std::string& name);
+    // Saves the open company and opens another; falls back to the old one on failure.
+    void ChangeCompany(const std::string& guid);
+    // Deletes the company with its folder, then opens the previous or the default company.
+    void RemoveCompany(const std::string& guid);
+    // Writes the open company's data file; does nothing when no company is open.
+    void SaveCompany();
+    void SetCompanyLock(bool on);
+    bool IsCompanyNameFree(const std::string& name) const;
+    // Whether a company is open (its identifier names a company of the list).
+    bool HasOpenCompany() const;
+    // The open company's data file, or empty.
+    std::string DataFilePath() const;
+
+    const std::string& CompanyGUID() const { return FCompanyGUID; }
+    const std::string& PreviousCompanyGUID() const { return FPreviousCompanyGUID; }
+    bool CompanyLocked() const { return FCompanyLocked; }
+
+    // --- Transactions ----------------------------------------------------------------------
+
+    // The delete confirmation text for an invoice or credit note.
+    std::string DeleteConfirmationText(TInvoice* item);
+    // Asks for confirmation, then removes and destroys the item; true when it was deleted.
+    bool DeleteTransaction(TInvoice* item);
+    // Asks for the reason, then voids the payment; true when it was voided.
+    bool VoidPayment(TPayment* payment);
+
+    LRN NextSupplierLRN() { return NextLRN(CompanyRec.Supplier_LRN_Count); }
+    LRN NextInvoiceLRN() { return NextLRN(CompanyRec.Invoice_LRN_Count); }
+    LRN NextPaymentLRN() { return NextLRN(CompanyRec.Payment_LRN_Count); }
+    LRN NextBankAccountLRN() { return NextLRN(CompanyRec.Bank_Account_LRN_Count); }
+    LRN NextPaymentMethodLRN() { return NextLRN(CompanyRec.Payment_Method_LRN_Count); }
+
+    // What voiding does to the data: the void date and reason are set, every invoice gets
+    // its balance back, the links are destroyed, and the changes are broadcast.
+    void ApplyVoid(TPayment* payment, Date voidDate, const std::string& reason);
+
+    bool IsAccountUsed(LRN bankAccountLRN) const;
+    bool IsInPeriod(TTxItem* tx);
+    bool AllSettled();
+
+    // Supplier filters.
+    static bool IsActiveSupplier(tSupplier* s) { return s->IsActive(); }
+    static bool HasOutstanding(tSupplier* s) { return s->IsActive() && s->GetOutstandingTotal() != 0; }
+    static bool HasOverdue(tSupplier* s) { return s->IsActive() && s->GetOverdueTotal() != 0; }
+    static bool IsDeletedSupplier(tSupplier* s) { return !s->IsActive(); }
+    static bool HasUnpaid(tSupplier* s) { return s->IsActive() && s->GetUnpaidTotal() > 0; }
+    static bool AnyItem(tSupplier*) { return true; }
+
+    // The invoices and payments whose Supplier_LRN is this LRN, from an index built in one
+    // pass and rebuilt after any record has been invalidated or a list has changed size.
+    const TSupplierTransactions& TransactionsOfSupplier(LRN supplierLRN);
+
+private:
+    static LRN NextLRN(std::int32_t& counter);
+    void CloseFailedOpen();
+
+    std::string FCompanyGUID;
+    std::string FPreviousCompanyGUID;
+    bool FCompanyLocked = false;
+    void RebuildTransactionIndex();
+
+    std::unordered_map<LRN, TSupplierTransactions> FTxIndex;
+    std::uint64_t FTxIndexEpoch = ~std::uint64_t(0);
+    std::uint32_t FTxIndexInvoiceCount = ~std::uint32_t(0);
+    std::uint32_t FTxIndexPaymentCount = ~std::uint32_t(0);
+
+    mutable std::unordered_map<LRN, tSupplier*> FSupplierIndex;
+    mutable std::uint32_t FSupplierIndexCount = ~std::uint32_t(0);
+};
+
+// The company system that record objects use, or null when none exists.
+TCreditorsSystem* ActiveCreditorsSystem();
+
+// The process's company system, created on first use.
+TCreditorsSystem& CreditorsSystem();
+void FreeCreditorsSystem();
+
+// Every "&" doubled, so that a user's text shows a single "&" where "&" marks a shortcut.
+std::string EscapeAmpersands(const std::string& text);

@@ -1,0 +1,440 @@
+#include "codecs/CRCFileUtils.h"
+#include "codecs/CRcoIO.h"
+#include "codecs/CompanyFile.h"
+#include "codecs/TokenIds.h"
+#include "common/database/IOStream.h"
+#include "model/DateUtils.h"
+#include "model/crObj.h"
+#include "support/TempDir.h"
+#include "tools/DemoCompany.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> ReadAll(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+bool Exists(const std::string& name)
+{
+    return ::access(name.c_str(), F_OK) == 0;
+}
+
+TCompanyHeaderFields Header(const TCreditorsSystem& sys)
+{
+    TCompanyHeaderFields h;
+    h.GUID = sys.CompanyRec.GUID.Str();
+    h.Name = sys.CompanyRec.Company_Name.Str();
+    return h;
+}
+
+std::vector<uint8_t> Build(TCreditorsSystem& sys)
+{
+    TIOStream s;
+    BuildCompanyFile(sys, Header(sys), s);
+    return std::vector<uint8_t>(s.Memory(), s.Memory() + s.Size());
+}
+
+class CompanyFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetSessionDateOverride(EncodeDate(2010, 3, 31)); }
+    void TearDown() override
+    {
+        SetSessionDateOverride(0);
+        SetCompanySaveFaultHook(nullptr);
+    }
+
+    void MakeSmallCompany(TCreditorsSystem& sys, int invoices = 30, std::uint64_t seed = 7)
+    {
+        TDemoCompanyOptions opt;
+        opt.Suppliers = 5;
+        opt.Invoices = invoices;
+        opt.CreditNotes = 4;
+        opt.Payments = invoices;
+        opt.Seed = seed;
+        opt.AsAt = EncodeDate(2010, 3, 31);
+        GenerateDemoCompany(sys, opt);
+        sys.CompanyRec.GUID.Assign("{11111111-2222-3333-4444-555555555555}");
+    }
+
+    TTempDir Dir;
+};
+
+} // namespace
+
+TEST_F(CompanyFileTest, EmptyCompanyLayout)
+{
+    TCreditorsSystem sys;
+    sys.CompanyRec.GUID.Assign("{G}");
+    sys.CompanyRec.Company_Name.Assign("Co");
+    std::vector<uint8_t> bytes = Build(sys);
+
+    ASSERT_GE(bytes.size(), 516u);
+    EXPECT_EQ(StoredEmbeddedCRC(bytes.data(), bytes.size()),
+              ComputeEmbeddedCRC(bytes.data(), bytes.size()));
+    // Header: the identifier and the name as length-prefixed texts.
+    EXPECT_EQ(bytes[4], 3);
+    EXPECT_EQ(std::string(bytes.begin() + 5, bytes.begin() + 8), "{G}");
+    EXPECT_EQ(bytes[4 + 61], 2);
+    // Body: company record (the save count is its only number), 11, 254, then 254.
+    std::vector<uint8_t> body(bytes.begin() + 516, bytes.end());
+    std::vector<uint8_t> expected = {20, 22, 7, 3, '{', 'G', '}', 26, 3, 1, 0, 0, 0,
+                                     35, 7, 2, 'C', 'o', 21, 11, 254, 254};
+    EXPECT_EQ(body, expected);
+}
+
+TEST_F(CompanyFileTest, ChecksumIsTheUninvertedReflectedCrc)
+{
+    // Table-driven reference: register from 0, no final inversion.
+    auto reference = [](const std::vector<uint8_t>& data) {
+        uint32_t table[256];
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table[i] = c;
+        }
+        uint32_t crc = 0;
+        for (size_t i = 0; i < data.size(); ++i) {
+            uint8_t b = i < 4 ? 0 : data[i];
+            crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+        }
+        return crc;
+    };
+    std::vector<uint8_t> data(10000);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7 + (i >> 5));
+    EXPECT_EQ(ComputeEmbeddedCRC(data.data(), data.size()), reference(data));
+}
+
+TEST_F(CompanyFileTest, AnyFlippedByteFailsTheLoad)
+{
+    TCreditorsSystem sys;
+    sys.CompanyRec.GUID.Assign("{G}");
+    tSupplier* s = new tSupplier();
+    s->Rec.LRN = 1;
+    s->Rec.Code.Assign("AB");
+    sys.Suppliers.Insert(s);
+    std::string file = Dir.File("flip.dat");
+    SaveCompanyFile(sys, file, Header(sys));
+    std::vector<uint8_t> good = ReadAll(file);
+
+    for (size_t i = 0; i < good.size(); ++i) {
+        std::vector<uint8_t> bad = good;
+        bad[i] ^= 0x01;
+        WriteAll(file, bad);
+        TCreditorsSystem loaded;
+        try {
+            LoadCompanyFile(loaded, file);
+            ADD_FAILURE() << "flipped byte " << i << " loaded";
+        } catch (const ECRCCheckFailed& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(
+                          "CRCFileUtils.CheckEmbeddedCRC: Invalid CRC in Stream, Old CRC = ", 0),
+                      0u);
+        }
+        EXPECT_EQ(loaded.Suppliers.Count(), 0);
+    }
+}
+
+TEST_F(CompanyFileTest, ChecksumMessageGivesSignedValues)
+{
+    std::vector<uint8_t> data(600, 0);
+    StoreEmbeddedCRC(data.data(), data.size());
+    uint32_t right = StoredEmbeddedCRC(data.data(), data.size());
+    data[0] = 0xFF;
+    data[1] = 0xFF;
+    data[2] = 0xFF;
+    data[3] = 0xFF;
+    try {
+        CheckEmbeddedCRC(data.data(), data.size());
+        FAIL();
+    } catch (const ECRCCheckFailed& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "CRCFileUtils.CheckEmbeddedCRC: Invalid CRC in Stream, Old CRC = -1, New CRC = " +
+                      std::to_string(int32_t(right)));
+    }
+}
+
+TEST_F(CompanyFileTest, GeneratedCompanyRoundTripsByteForByte)
+{
+    TCreditorsSystem sys;
+    MakeSmallCompany(sys);
+    std::string file = Dir.File("RAVELIN.DAT");
+    SaveCompanyFile(sys, file, Header(sys));
+    std::vector<uint8_t> first = ReadAll(file);
+
+    TCreditorsSystem loaded;
+    LoadCompanyFile(loaded, file);
+    EXPECT_EQ(loaded.Suppliers.Count(), sys.Suppliers.Count());
+    EXPECT_EQ(loaded.Invoices.Count(), sys.Invoices.Count());
+    EXPECT_EQ(loaded.Payments.Count(), sys.Payments.Count());
+    EXPECT_EQ(loaded.CompanyRec, sys.CompanyRec);
+    for (int i = 0; i < sys.Suppliers.Count(); ++i) {
+        EXPECT_EQ(loaded.Suppliers.At(i)->GetOutstandingTotal(), sys.Suppliers.At(i)->GetOutstandingTotal());
+        EXPECT_EQ(loaded.Suppliers.At(i)->GetUnpaidTotal(), sys.Suppliers.At(i)->GetUnpaidTotal());
+    }
+    // Saving what was loaded gives the same bytes, but for the save count.
+    loaded.CompanyRec.File_Save_Count -= 1;
+    EXPECT_EQ(Build(loaded), first);
+}
+
+TEST_F(CompanyFileTest, SectionsInAnyOrderAndPaymentsBeforeInvoices)
+{
+    TCreditorsSystem sys;
+    MakeSmallCompany(sys);
+    std::vector<uint8_t> canonical = Build(sys);
+    sys.CompanyRec.File_Save_Count -= 1;
+
+    // The same company with its sections in another order, payments before invoices.
+    TIOStream s;
+    const uint8_t zeros[4] = {0, 0, 0, 0};
+    s.Write(zeros, 4);
+    TCompanyHeaderBlock block = EncodeCompanyHeader(Header(sys));
+    s.Write(block.data(), block.size());
+    sys.PaymentMethods.WriteSection(s);
+    sys.Chart.WriteSection(s);
+    sys.Payments.WriteSection(s);
+    sys.Invoices.WriteSection(s);
+    sys.Suppliers.WriteSection(s);
+    sys.BankAccounts.WriteSection(s);
+    sys.CompanyRec.File_Save_Count += 1;
+    Write_Company_Rec(sys.CompanyRec, s);
+    s.WriteToken(SectionTokens::EndOfList);
+    StoreEmbeddedCRC(s.Memory(), size_t(s.Size()));
+    std::string file = Dir.File("odd.dat");
+    s.SaveToFile(file);
+
+    TCreditorsSystem loaded;
+    LoadCompanyFile(loaded, file);
+    // The links were read before their invoices, so no invoice shows a payment.
+    int linked = 0;
+    for (TInvoice* inv : loaded.Invoices) {
+        EXPECT_EQ(inv->PaymentLinks().Count(), 0);
+        EXPECT_EQ(inv->Balance(), inv->Rec.Amount);
+    }
+    for (TPayment* pay : loaded.Payments) linked += pay->PaymentLinks.Count();
+    EXPECT_GT(linked, 0);
+    // Written back in the fixed order.
+    loaded.CompanyRec.File_Save_Count -= 1;
+    EXPECT_EQ(Build(loaded), canonical);
+}
+
+TEST_F(CompanyFileTest, BodyErrorsAndEmptyPaymentMethods)
+{
+    struct Case {
+        std::vector<uint8_t> Body;
+        const char* Message;
+    } cases[] = {
+        {{9, 254}, "crObj Error: Unknown token 9"},
+        {{2, 31, 254, 254}, "suList Error: Unknown token 31"},
+        {{4, 101, 254, 254}, "baList Error: Unknown token 101"},
+        {{4, 100, 101, 7, 254}, "baObj Error: Unknown token 7"},
+        {{6, 60, 254, 254}, "inList Error: Unknown token 60"},
+        {{3, 40, 254, 254}, "pyList Error: Unknown token 40"},
+        {{3, 60, 61, 12, 60, 254, 254}, "pyList Error: Unknown token 60"},
+        {{8, 70, 254, 254}, "acList Error: Unknown token 70"},
+        {{11, 90, 254, 254}, "acList Error: Unknown token 90"},
+        {{2, 30, 32, 3, 1, 0, 0, 0, 33, 7, 1, 'A', 31, 30, 33, 7, 1, 'a', 31, 254, 254},
+         "Trying to add duplicate key"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes(516, 0);
+        bytes.insert(bytes.end(), c.Body.begin(), c.Body.end());
+        StoreEmbeddedCRC(bytes.data(), bytes.size());
+        std::string file = Dir.File("bad.dat");
+        WriteAll(file, bytes);
+        TCreditorsSystem sys;
+        try {
+            LoadCompanyFile(sys, file);
+            ADD_FAILURE() << c.Message;
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()), c.Message);
+        }
+        EXPECT_EQ(sys.Suppliers.Count(), 0) << c.Message;
+        EXPECT_EQ(sys.PaymentMethods.Count(), 0) << c.Message;
+    }
+
+    // An empty payment method section brings the six defaults; a line before any invoice
+    // is skipped; a payment with no links is its record, 12 and 254.
+    std::vector<uint8_t> bytes(516, 0);
+    std::vector<uint8_t> body = {6, 50, 40, 42, 3, 5, 0, 0, 0, 41, 254, 3, 60, 62, 3, 2, 0, 0, 0, 61,
+                                 12, 254, 254, 11, 254, 254};
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    StoreEmbeddedCRC(bytes.data(), bytes.size());
+    std::string file = Dir.File("ok.dat");
+    WriteAll(file, bytes);
+    TCreditorsSystem sys;
+    LoadCompanyFile(sys, file);
+    EXPECT_EQ(sys.PaymentMethods.Count(), 6);
+    EXPECT_EQ(sys.CompanyRec.Payment_Method_LRN_Count, 6);
+    ASSERT_EQ(sys.Invoices.Count(), 1);
+    EXPECT_EQ(sys.Invoices.At(0)->Rec.LRN, 5);
+    EXPECT_EQ(sys.Invoices.At(0)->Lines.Count(), 0);
+    ASSERT_EQ(sys.Payments.Count(), 1);
+    EXPECT_EQ(sys.Payments.At(0)->PaymentLinks.Count(), 0);
+}
+
+TEST_F(CompanyFileTest, LinkToMissingInvoiceIsKept)
+{
+    TCreditorsSystem sys;
+    MakeSmallCompany(sys);
+    TPayment* pay = sys.Payments.At(0);
+    auto* link = new TPaymentLine();
+    link->Rec.Invoice_LRN = 987654;
+    link->Rec.Amount = 1234;
+    pay->PaymentLinks.AddLink(link);
+    std::string file = Dir.File("RAVELIN.DAT");
+    SaveCompanyFile(sys, file, Header(sys));
+    TCreditorsSystem loaded;
+    LoadCompanyFile(loaded, file);
+    TPayment* back = loaded.Payments.FindByLRN(pay->Rec.LRN);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->PaymentLinks.Count(), pay->PaymentLinks.Count());
+    TPaymentLine* last = back->PaymentLinks.At(back->PaymentLinks.LastIndex());
+    EXPECT_EQ(last->Rec.Invoice_LRN, 987654);
+    EXPECT_EQ(last->Invoice, nullptr);
+}
+
+TEST_F(CompanyFileTest, FirstSaveMakesNoBackupSecondDoes)
+{
+    TCreditorsSystem sys;
+    MakeSmallCompany(sys);
+    std::string file = Dir.File("RAVELIN.DAT");
+    std::string bak = Dir.File("RAVELIN.BAK");
+    EXPECT_EQ(CompanyBackupFileName(file), bak);
+    SaveCompanyFile(sys, file, Header(sys));
+    EXPECT_FALSE(Exists(bak));
+    std::vector<uint8_t> first = ReadAll(file);
+    SaveCompanyFile(sys, file, Header(sys));
+    EXPECT_EQ(ReadAll(bak), first);
+    EXPECT_NE(ReadAll(file), first); // the save count moved on
+    EXPECT_EQ(sys.CompanyRec.File_Save_Count, 2);
+    EXPECT_FALSE(Exists(file + ".new"));
+}
+
+TEST_F(CompanyFileTest, FailedSaveStepLeavesThePreviousFile)
+{
+    for (TSaveStep failing : {TSaveStep::WriteTemp, TSaveStep::RemoveBackup, TSaveStep::MakeBackup,
+                              TSaveStep::RenameIntoPlace}) {
+        TTempDir dir;
+        std::string file = dir.File("RAVELIN.DAT");
+        TCreditorsSystem sys;
+        MakeSmallCompany(sys);
+        SaveCompanyFile(sys, file, Header(sys));
+        SaveCompanyFile(sys, file, Header(sys));
+        std::vector<uint8_t> before = ReadAll(file);
+
+        // More data, then a save that fails at one step.
+        TCreditorsSystem changed;
+        MakeSmallCompany(changed, 60, 8);
+        SetCompanySaveFaultHook([failing](TSaveStep step) {
+            if (step == failing) throw Exception("simulated failure");
+        });
+        EXPECT_THROW(SaveCompanyFile(changed, file, Header(changed)), Exception);
+        SetCompanySaveFaultHook(nullptr);
+
+        EXPECT_EQ(ReadAll(file), before) << int(failing);
+        EXPECT_FALSE(Exists(file + ".new"));
+        TCreditorsSystem loaded;
+        EXPECT_NO_THROW(LoadCompanyFile(loaded, file));
+        EXPECT_EQ(loaded.Invoices.Count(), sys.Invoices.Count());
+    }
+}
+
+TEST_F(CompanyFileTest, SaveKilledAtAnyMomentLeavesALoadableFile)
+{
+    std::string file = Dir.File("RAVELIN.DAT");
+    TCreditorsSystem small;
+    MakeSmallCompany(small, 30, 1);
+    SaveCompanyFile(small, file, Header(small));
+    const int smallCount = small.Invoices.Count();
+    int bigCount = 0;
+    {
+        TCreditorsSystem big;
+        MakeSmallCompany(big, 3000, 2);
+        bigCount = big.Invoices.Count();
+    }
+
+    for (int round = 0; round < 12; ++round) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Save the two companies in turn until killed.
+            TCreditorsSystem a, b;
+            MakeSmallCompany(a, 30, 1);
+            MakeSmallCompany(b, 3000, 2);
+            for (;;) {
+                SaveCompanyFile(b, file, Header(b));
+                SaveCompanyFile(a, file, Header(a));
+            }
+        }
+        ::usleep(20000 + 7919 * round % 60000);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        TCreditorsSystem loaded;
+        ASSERT_NO_THROW(LoadCompanyFile(loaded, file)) << "round " << round;
+        int n = loaded.Invoices.Count();
+        EXPECT_TRUE(n == smallCount || n == bigCount) << n;
+    }
+}
+
+TEST_F(CompanyFileTest, HeaderReadAndRewrite)
+{
+    TCreditorsSystem sys;
+    MakeSmallCompany(sys);
+    std::string file = Dir.File("RAVELIN.DAT");
+    TCompanyHeaderBlock block{};
+    EXPECT_FALSE(ReadCompanyHeader(file, block));
+    EXPECT_FALSE(RewriteCompanyHeader(file, block));
+
+    TCompanyHeaderFields h = Header(sys);
+    h.Reserved1 = -5;
+    h.Reserved3 = 77;
+    SaveCompanyFile(sys, file, h);
+    ASSERT_TRUE(ReadCompanyHeader(file, block));
+    TCompanyHeaderFields read = DecodeCompanyHeader(block);
+    EXPECT_EQ(read.GUID, h.GUID);
+    EXPECT_EQ(read.Name, "Demo Company");
+    EXPECT_EQ(read.Reserved1, -5);
+    EXPECT_EQ(read.Reserved3, 77);
+    EXPECT_EQ(read.BackupDate, 0.0);
+    // "Never backed up" is stored as 30 December 1899 and no seconds.
+    EXPECT_EQ(block[134] | block[135] << 8 | block[136] << 16, DateTimeZeroDay);
+    EXPECT_EQ(block[138], 0);
+
+    read.BackupDate = 40268.5; // 31/03/2010 12:00
+    ASSERT_TRUE(RewriteCompanyHeader(file, EncodeCompanyHeader(read)));
+    TCompanyHeaderBlock again{};
+    ASSERT_TRUE(ReadCompanyHeader(file, again));
+    EXPECT_DOUBLE_EQ(DecodeCompanyHeader(again).BackupDate, 40268.5);
+    int32_t day = 0, secs = 0;
+    SplitBackupDate(40268.5, day, secs);
+    EXPECT_EQ(day, EncodeDate(2010, 3, 31));
+    EXPECT_EQ(secs, 43200);
+    TCreditorsSystem loaded;
+    EXPECT_NO_THROW(LoadCompanyFile(loaded, file));
+
+    // A damaged file keeps its header: the checksum is checked first.
+    std::vector<uint8_t> bytes = ReadAll(file);
+    bytes[bytes.size() - 3] ^= 0x40;
+    WriteAll(file, bytes);
+    EXPECT_THROW(RewriteCompanyHeader(file, EncodeCompanyHeader(h)), ECRCCheckFailed);
+    EXPECT_EQ(ReadAll(file), bytes);
+}

@@ -1,0 +1,257 @@
+#include "codecs/CompanyFile.h"
+#include "common/lib/LockUtils.h"
+#include "model/DateUtils.h"
+#include "support/DataFolder.h"
+#include "tools/DemoCompany.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<char> ReadAll(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+class CompanySystemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetSessionDateOverride(EncodeDate(2010, 3, 31));
+        CompanyListManager().RebuildList();
+    }
+    void TearDown() override { SetSessionDateOverride(0); }
+
+    TCreditorsSystem& Sys() { return CreditorsSystem(); }
+
+    // Adds a company with a few records and saves it; the current company stays open.
+    std::string AddFilledCompany(const std::string& name)
+    {
+        Sys().NewCompany(name);
+        TDemoCompanyOptions opt;
+        opt.Suppliers = 3;
+        opt.Invoices = 10;
+        opt.CreditNotes = 2;
+        opt.Payments = 10;
+        opt.AsAt = EncodeDate(2010, 3, 31);
+        opt.Name = name;
+        GenerateDemoCompany(Sys(), opt);
+        Sys().SaveCompany();
+        return Sys().CompanyGUID();
+    }
+
+    TDataFolder Data;
+};
+
+} // namespace
+
+TEST_F(CompanySystemTest, FirstStartCreatesTheFirstCompany)
+{
+    EXPECT_FALSE(Sys().OpenCompany(""));
+    ASSERT_TRUE(Sys().HasOpenCompany());
+    EXPECT_TRUE(Sys().CompanyLocked());
+    EXPECT_EQ(Sys().CompanyRec.Company_Name.Str(), "Your company name goes here");
+    EXPECT_EQ(Sys().DataFilePath(), Data.DataDir() + "Company0001/" + DirManager().GetDataFileName());
+    EXPECT_TRUE(fs::exists(Sys().DataFilePath()));
+    EXPECT_EQ(Sys().PaymentMethods.Count(), 6);
+    EXPECT_FALSE(Sys().CompanyRec.Setup_Completed);
+    EXPECT_TRUE(Sys().CompanyRec.Supplier_From_Practice);
+    EXPECT_EQ(Sys().CompanyRec.GUID.Str(), Sys().CompanyGUID());
+    EXPECT_EQ(IniFileSettings().Last_Company, Sys().CompanyGUID());
+    EXPECT_TRUE(Data.Dialogs.Errors.empty());
+}
+
+TEST_F(CompanySystemTest, FoldersAreScannedAndNumberedWithoutGaps)
+{
+    Sys().OpenCompany("");                       // Company0001
+    const std::string first = Sys().CompanyGUID();
+    Sys().NewCompany("Second");                   // Company0002
+    Sys().NewCompany("Third");                    // Company0003
+    const std::string third = Sys().CompanyGUID();
+    Sys().ChangeCompany(first);
+    Sys().RemoveCompany(first);                   // frees Company0001
+    EXPECT_FALSE(fs::exists(Data.DataDir() + "Company0001"));
+
+    // A copy of a company with an extension is not scanned; one in "Archive" is.
+    fs::copy(Data.DataDir() + "Company0003", Data.DataDir() + "Company0004.old");
+    fs::copy(Data.DataDir() + "Company0003", Data.DataDir() + "Archive");
+    FreeCreditorsSystem();
+    FreeCompanyListManager();
+    CompanyListManager().RebuildList();
+    TCompanyListManager& list = CompanyListManager();
+    ASSERT_EQ(list.Count(), 3); // Company0002, Company0003 and Archive (same GUID as 0003)
+    int withThird = 0;
+    for (int i = 0; i < list.Count(); ++i) withThird += list.Item(i)->GUID == third;
+    EXPECT_EQ(withThird, 2);
+    EXPECT_EQ(list.NewCompanyFolder(), Data.DataDir() + "Company0001/");
+
+    std::string none;
+    list.AddCompany("Again", third, none, "");
+    EXPECT_EQ(none, "");
+    EXPECT_EQ(list.Count(), 3);
+}
+
+TEST_F(CompanySystemTest, LongNameIsCutInTheHeaderAndComesBack)
+{
+    Sys().OpenCompany("");
+    std::string name(70, 'N');
+    Sys().CompanyRec.Company_Name.Assign(name); // the record keeps 60 as well
+    Sys().SaveCompany();
+    const std::string guid = Sys().CompanyGUID();
+    FreeCreditorsSystem();
+    FreeCompanyListManager();
+    CompanyListManager().RebuildList();
+    ASSERT_NE(CompanyListManager().FindByGUID(guid), nullptr);
+    EXPECT_EQ(CompanyListManager().FindByGUID(guid)->Name, std::string(60, 'N'));
+}
+
+TEST_F(CompanySystemTest, ChangeToTheOpenCompanyDoesNothingAndOpenReloads)
+{
+    const std::string guid = AddFilledCompany("Acme");
+    const int saves = Sys().CompanyRec.File_Save_Count;
+    Sys().CompanyRec.Contact_Name.Assign("Unsaved");
+    Sys().ChangeCompany(guid);
+    EXPECT_EQ(Sys().CompanyRec.File_Save_Count, saves);
+    EXPECT_EQ(Sys().CompanyRec.Contact_Name.Str(), "Unsaved");
+    EXPECT_TRUE(Sys().OpenCompany(guid));
+    EXPECT_NE(Sys().CompanyRec.Contact_Name.Str(), "Unsaved");
+}
+
+TEST_F(CompanySystemTest, RecordNumbersSurviveARestart)
+{
+    const std::string guid = AddFilledCompany("Acme");
+    LRN handed = Sys().NextBankAccountLRN(); // an editor opened and cancelled
+    Sys().SaveCompany();
+    FreeCreditorsSystem();
+    FreeCompanyListManager();
+    CompanyListManager().RebuildList();
+    ASSERT_TRUE(Sys().OpenCompany(guid));
+    EXPECT_EQ(Sys().NextBankAccountLRN(), handed + 1);
+}
+
+TEST_F(CompanySystemTest, DeleteConfirmationAndVoidReason)
+{
+    AddFilledCompany("Acme");
+    tSupplier* s = Sys().Suppliers.At(0);
+    s->Rec.Name.Assign("Smith & Sons");
+    auto* cn = new TInvoice();
+    cn->Rec.LRN = Sys().NextInvoiceLRN();
+    cn->Rec.Supplier_LRN = s->Rec.LRN;
+    cn->Rec.Invoice_Date = EncodeDate(2010, 3, 1);
+    cn->Rec.Amount = -2500;
+    cn->Rec.Reference.Assign("C&1");
+    Sys().Invoices.Insert(cn);
+    EXPECT_EQ(Sys().DeleteConfirmationText(cn),
+              "Are you sure you want to delete this credit note?\n\r\n\rDate: 01/03/10\n\r"
+              "Supplier: Smith && Sons\n\rReference: C&&1\n\rAmount: $25.00");
+
+    Data.Dialogs.AnswerYes = false;
+    EXPECT_FALSE(Sys().DeleteTransaction(cn));
+    EXPECT_NE(Sys().Invoices.FindByLRN(cn->Rec.LRN), nullptr);
+    Data.Dialogs.AnswerYes = true;
+    LRN gone = cn->Rec.LRN;
+    EXPECT_TRUE(Sys().DeleteTransaction(cn));
+    EXPECT_EQ(Sys().Invoices.FindByLRN(gone), nullptr);
+
+    TPayment* pay = nullptr;
+    for (TPayment* p : Sys().Payments)
+        if (!p->IsVoid()) pay = p;
+    ASSERT_NE(pay, nullptr);
+    Data.Dialogs.InputConfirmed = false;
+    EXPECT_FALSE(Sys().VoidPayment(pay));
+    Data.Dialogs.InputConfirmed = true;
+    Data.Dialogs.InputAnswer = "   ";
+    EXPECT_FALSE(Sys().VoidPayment(pay));
+    EXPECT_FALSE(pay->IsVoid());
+    Data.Dialogs.InputAnswer = "Cheque lost";
+    EXPECT_TRUE(Sys().VoidPayment(pay));
+    EXPECT_EQ(pay->Rec.Void_Date, EncodeDate(2010, 3, 31));
+    EXPECT_EQ(pay->Rec.Void_Reason, "Cheque lost");
+}
+
+TEST_F(CompanySystemTest, FailedOpenLeavesNothingToSaveOver)
+{
+    const std::string good = AddFilledCompany("Good");
+    const std::string bad = AddFilledCompany("Bad");
+    const std::string badFile = CompanyListManager().DataFilePath(bad);
+    Sys().ChangeCompany(good);
+    ASSERT_EQ(Sys().CompanyGUID(), good);
+
+    std::vector<char> bytes = ReadAll(badFile);
+    bytes[bytes.size() / 2] ^= 0x10;
+    {
+        std::ofstream out(badFile, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+
+    // Opening it directly fails plainly, and nothing is left that a save could write.
+    EXPECT_FALSE(Sys().OpenCompany(bad));
+    ASSERT_EQ(Data.Dialogs.Errors.size(), 1u);
+    EXPECT_EQ(Data.Dialogs.Errors[0].rfind("Error loading database: CRCFileUtils.CheckEmbeddedCRC: "
+                                           "Invalid CRC in Stream",
+                                           0),
+              0u);
+    EXPECT_FALSE(Sys().HasOpenCompany());
+    EXPECT_FALSE(Sys().CompanyLocked());
+    Sys().SaveCompany();
+    EXPECT_EQ(ReadAll(badFile), bytes);
+
+    // Changing to it falls back to the company that was open, untouched.
+    ASSERT_TRUE(Sys().OpenCompany(good));
+    const std::vector<char> goodBefore = ReadAll(CompanyListManager().DataFilePath(good));
+    const int invoices = Sys().Invoices.Count();
+    Sys().ChangeCompany(bad);
+    EXPECT_EQ(Sys().CompanyGUID(), good);
+    EXPECT_EQ(Sys().Invoices.Count(), invoices);
+    EXPECT_EQ(ReadAll(badFile), bytes);
+    EXPECT_EQ(ReadAll(CompanyListManager().DataFilePath(good)).size(), goodBefore.size());
+
+    // A data file that has gone away is a failed open too.
+    fs::remove(badFile);
+    EXPECT_FALSE(Sys().OpenCompany(bad));
+    EXPECT_FALSE(Sys().HasOpenCompany());
+    EXPECT_FALSE(fs::exists(badFile));
+}
+
+TEST_F(CompanySystemTest, ACompanyOpenElsewhereCannotBeOpened)
+{
+    const std::string guid = AddFilledCompany("Shared");
+    const int reference = CompanyListManager().FindByGUID(guid)->LockReference();
+    Sys().OpenCompany(""); // something else is current here
+    Sys().NewCompany("Other");
+
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t holder = fork();
+    if (holder == 0) {
+        LockUtilsFinalization();
+        LockUtilsInitialization();
+        char ok = TryToLock(ltCompanyFile, reference) ? '1' : '0';
+        ssize_t w = write(ready[1], &ok, 1);
+        (void)w;
+        for (;;) pause();
+    }
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, '1');
+
+    EXPECT_FALSE(CompanyListManager().IsAvailable(guid));
+    EXPECT_FALSE(Sys().OpenCompany(guid));
+    ASSERT_FALSE(Data.Dialogs.Errors.empty());
+    EXPECT_EQ(Data.Dialogs.Errors.back(), "Error loading database: Company File Lock (" +
+                                               std::to_string(reference) +
+                                               ") timed out after 1 seconds");
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    EXPECT_TRUE(Sys().OpenCompany(guid));
+}
