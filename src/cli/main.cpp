@@ -1,41 +1,170 @@
+#include "cli/Cli.h"
+
+#include "common/lib/CompanyMgr.h"
+#include "common/lib/DebugUtils.h"
+#include "common/lib/DirMgr.h"
+#include "common/lib/IniSettings.h"
+#include "common/lib/LockUtils.h"
+#include "common/lib/UserDialogs.h"
 #include "common/lib/Version.h"
+#include "model/DBSystem.h"
+#include "model/crObj.h"
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
-void PrintHelp()
+const char* const HelpText =
+    "Usage: ravelin-cli [options] COMMAND [arguments]\n"
+    "\n"
+    "Ravelin accounts payable, from the command line. It uses the same data folder, settings\n"
+    "and locks as the program's window, so a company open there cannot be changed here.\n"
+    "\n"
+    "Options:\n"
+    "  --data-dir DIR            the data folder for this run\n"
+    "  --session-date DATE       the session date (YYYY-MM-DD or dd/mm/yyyy)\n"
+    "  --wait SECONDS            longest wait for a company that is in use\n"
+    "  --help                    show this help\n"
+    "  --version                 show the product name, version and build\n"
+    "\n"
+    "Commands:\n"
+    "  companies [--json]                      list the companies of the data folder\n"
+    "  new-company NAME                        create a company; prints its identifier\n"
+    "  show [--company GUID|NAME]              the company as JSON\n"
+    "  check FILE                              verify a company data file\n"
+    "  demo [--suppliers N] [--invoices N] [--seed S] [--name NAME]\n"
+    "                                          create a company filled with sample data\n"
+    "  delete-transaction LRN --yes [--company C]   delete an unpaid invoice or unused credit note\n"
+    "  void-payment LRN --reason TEXT [--company C] void a payment\n"
+    "  report NAME --format pdf|csv|xlsx [--output FILE] [--company C] [report options]\n"
+    "        NAME: supplier-list, aging-summary, aging-detail, unpaid-invoices, invoices-due,\n"
+    "              paid-invoices, transaction-list, payments-summary, payments-detail,\n"
+    "              credit-notes\n"
+    "        report options: --as-at DATE, --basis due|invoice, --include-notes,\n"
+    "              --supplier CODE, --from DATE, --to DATE, --days N,\n"
+    "              --order supplier|date, --bank-account NUMBER|cash|all\n"
+    "  import suppliers|chart FILE [--company C] [--yes]\n"
+    "                                          preview a CSV import; import it with --yes\n"
+    "  backup [--company C | --all] [--to DIR] back companies up to zip archives\n"
+    "  backups [--from DIR]                    the backups a restore would offer\n"
+    "  restore [--company C] [--from DIR] [--yes]   restore a company from its backup\n"
+    "\n"
+    "Exit status: 0 done, 1 failed, 2 wrong use, 3 a report with no data.\n";
+
+using TCommand = std::function<int(const std::vector<std::string>&)>;
+
+const std::map<std::string, TCommand>& Commands()
 {
-    std::printf("Usage: ravelin-cli [options] COMMAND [arguments]\n"
-                "\n"
-                "Ravelin accounts payable, from the command line.\n"
-                "\n"
-                "Options:\n"
-                "  --help       show this help\n"
-                "  --version    show the product name, version and build\n");
+    static const std::map<std::string, TCommand> commands = {
+        {"companies", CmdCompanies},
+        {"new-company", CmdNewCompany},
+        {"show", CmdShow},
+        {"check", CmdCheck},
+        {"demo", CmdDemo},
+        {"delete-transaction", CmdDeleteTransaction},
+        {"void-payment", CmdVoidPayment},
+        {"report", CmdReport},
+        {"import", CmdImport},
+        {"backup", CmdBackup},
+        {"backups", CmdBackups},
+        {"restore", CmdRestore},
+    };
+    return commands;
 }
+
+// Frees the process-wide objects in the reverse order of their creation.
+struct TShutdown {
+    ~TShutdown()
+    {
+        FreeCreditorsSystem();
+        FreeCompanyListManager();
+        FreeIniFileSettings();
+        LockUtilsFinalization();
+        FreeDirManager();
+    }
+};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        PrintHelp();
-        return 0;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string dataDir;
+    bool dataDirGiven = false;
+    int wait = -1;
+    size_t i = 0;
+    try {
+        for (; i < args.size(); ++i) {
+            const std::string& a = args[i];
+            auto value = [&](const char* name) -> std::string {
+                if (i + 1 >= args.size()) throw ECliUsage(std::string(name) + " needs a value");
+                return args[++i];
+            };
+            if (a == "--help" || a == "-h") {
+                std::fputs(HelpText, stdout);
+                return 0;
+            } else if (a == "--version") {
+                std::printf("%s %s (build %d)\n", RAVELIN_PRODUCT_NAME, RAVELIN_VERSION,
+                            RAVELIN_BUILD_NUMBER);
+                return 0;
+            } else if (a == "--data-dir") {
+                dataDir = value("--data-dir");
+                dataDirGiven = true;
+            } else if (a == "--session-date") {
+                Date d = 0;
+                if (!ParseCliDate(value("--session-date"), d))
+                    throw ECliUsage("--session-date takes a date as YYYY-MM-DD or dd/mm/yyyy");
+                SetSessionDateOverride(d);
+            } else if (a == "--wait") {
+                std::string w = value("--wait");
+                char* end = nullptr;
+                long n = std::strtol(w.c_str(), &end, 10);
+                if (w.empty() || *end || n < 0 || n > 86400)
+                    throw ECliUsage("--wait takes a number of seconds");
+                wait = static_cast<int>(n);
+            } else if (a.rfind("-", 0) == 0) {
+                throw ECliUsage("unknown option " + a);
+            } else {
+                break;
+            }
+        }
+        if (i >= args.size()) {
+            std::fputs(HelpText, stdout);
+            return 0;
+        }
+        const std::string command = args[i];
+        auto found = Commands().find(command);
+        if (found == Commands().end())
+            throw ECliUsage("unknown command \"" + command + "\"; see ravelin-cli --help");
+
+        TDirManagerEnvironment env = CurrentDirManagerEnvironment();
+        if (dataDirGiven) {
+            if (dataDir.empty()) throw ECliUsage("--data-dir needs a folder");
+            if (dataDir.back() != '/') dataDir += '/';
+            env.DatapathValue = dataDir;
+        }
+        TShutdown shutdown;
+        SetDirManager(std::make_unique<TDirManager>(env));
+        LockUtilsInitialization();
+        if (wait >= 0) LockSettings().SetMax_Wait_Time_Seconds(wait);
+        SetCliAnswers(false, std::string());
+
+        std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
+        return found->second(rest);
+    } catch (const ECliUsage& e) {
+        std::fprintf(stderr, "ravelin-cli: %s\n", e.what());
+        return 2;
+    } catch (const ECliFailure& e) {
+        if (*e.what()) std::fprintf(stderr, "%s\n", e.what());
+        return e.Status();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", ToUtf8(e.what()).c_str());
+        return 1;
     }
-    std::string arg = argv[1];
-    if (arg == "--version") {
-        std::printf("%s %s (build %d)\n", RAVELIN_PRODUCT_NAME, RAVELIN_VERSION,
-                    RAVELIN_BUILD_NUMBER);
-        return 0;
-    }
-    if (arg == "--help" || arg == "-h") {
-        PrintHelp();
-        return 0;
-    }
-    std::fprintf(stderr, "ravelin-cli: unknown command \"%s\"; see ravelin-cli --help\n",
-                 arg.c_str());
-    return 2;
 }

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "model/Values.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class TCreditorsSystem;
+
+// Wrong use of the command line: the message and exit status 2.
+class ECliUsage : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A command that failed: the message (UTF-8) on standard error and the exit status.
+class ECliFailure : public std::runtime_error {
+public:
+    explicit ECliFailure(const std::string& message, int status = 1)
+        : std::runtime_error(message), FStatus(status)
+    {
+    }
+    int Status() const { return FStatus; }
+
+private:
+    int FStatus;
+};
+
+// The arguments after the command name: options ("--name value" or "--name=value", flags
+// "--name") and positional words.
+class TCliArgs {
+public:
+    TCliArgs(std::vector<std::string> args, std::vector<std::string> valueOptions,
+             std::vector<std::string> flags);
+    std::optional<std::string> Value(const std::string& name) const;
+    bool Flag(const std::string& name) const;
+    const std::vector<std::string>& Positional() const { return FPositional; }
+    // The positional word at index, or a usage error naming what is missing.
+    const std::string& Required(size_t index, const char* what) const;
+    int IntValue(const std::string& name, int fallback, int low, int high) const;
+
+private:
+    std::vector<std::pair<std::string, std::string>> FValues;
+    std::vector<std::string> FFlags;
+    std::vector<std::string> FPositional;
+};
+
+// Texts cross the command line as UTF-8; the company holds Windows-1252.
+std::string ToAnsi(const std::string& utf8, const char* what);
+std::string ToUtf8(const std::string& ansi);
+// YYYY-MM-DD or dd/mm/yyyy.
+bool ParseCliDate(const std::string& text, Date& date);
+Date RequiredDate(const TCliArgs& args, const std::string& name);
+
+// Answers the core's questions from the command's flags.
+void SetCliAnswers(bool yes, const std::string& inputText);
+
+// The company a command means: a GUID or an exact name; without one, the company the program
+// would open (the last one used, else the first). Raises when there is none.
+std::string ResolveCompany(const std::optional<std::string>& spec);
+// Loads the company's data file for reading only: no lock is taken and nothing is saved.
+TCreditorsSystem& LoadCompanyForReading(const std::string& guid);
+// Opens the company under its lock, as the program does, for a command that changes it.
+TCreditorsSystem& OpenCompanyForChange(const std::string& guid);
+
+int CmdCompanies(const std::vector<std::string>& args);
+int CmdNewCompany(const std::vector<std::string>& args);
+int CmdShow(const std::vector<std::string>& args);
+int CmdCheck(const std::vector<std::string>& args);
+int CmdDemo(const std::vector<std::string>& args);
+int CmdDeleteTransaction(const std::vector<std::string>& args);
+int CmdVoidPayment(const std::vector<std::string>& args);
+int CmdReport(const std::vector<std::string>& args);
+int CmdImport(const std::vector<std::string>& args);
+int CmdBackup(const std::vector<std::string>& args);
+int CmdBackups(const std::vector<std::string>& args);
+int CmdRestore(const std::vector<std::string>& args);

@@ -1,0 +1,212 @@
+#include "cli/Cli.h"
+
+#include "codecs/CompanyFile.h"
+#include "common/database/Win1252.h"
+#include "common/lib/CompanyMgr.h"
+#include "common/lib/IniSettings.h"
+#include "common/lib/UserDialogs.h"
+#include "model/DateUtils.h"
+#include "model/crObj.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+bool StartsWith(const std::string& s, const std::string& prefix)
+{
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+class TCliDialogs : public TUserDialogs {
+public:
+    void ShowInformation(const std::string& text) override { Print(text); }
+    void ShowError(const std::string& text) override { Print(text); }
+    bool AskYesNo(const std::string& text) override
+    {
+        if (!Yes) {
+            Print(text);
+            std::fprintf(stderr, "(not confirmed: add --yes to go ahead)\n");
+        }
+        return Yes;
+    }
+    bool InputText(const std::string&, const std::string&, int, std::string& value) override
+    {
+        value = Input;
+        return !Input.empty();
+    }
+
+    bool Yes = false;
+    std::string Input;
+
+private:
+    static void Print(const std::string& ansi)
+    {
+        std::string text = Win1252ToUtf8(ansi);
+        // Message boxes break lines with CR, LF or both: a terminal wants plain line feeds.
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i) {
+            char c = text[i];
+            if (c == '\r' || c == '\n') {
+                char other = c == '\r' ? '\n' : '\r';
+                if (i + 1 < text.size() && text[i + 1] == other) ++i;
+                out += '\n';
+            } else {
+                out += c;
+            }
+        }
+        std::fprintf(stderr, "%s\n", out.c_str());
+    }
+};
+
+TCliDialogs GCliDialogs;
+
+} // namespace
+
+TCliArgs::TCliArgs(std::vector<std::string> args, std::vector<std::string> valueOptions,
+                   std::vector<std::string> flags)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (!StartsWith(a, "--") || a == "--") {
+            FPositional.push_back(a);
+            continue;
+        }
+        std::string name = a.substr(2), value;
+        bool inlineValue = false;
+        if (size_t eq = name.find('='); eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            inlineValue = true;
+        }
+        if (std::find(flags.begin(), flags.end(), name) != flags.end()) {
+            if (inlineValue) throw ECliUsage("--" + name + " takes no value");
+            FFlags.push_back(name);
+        } else if (std::find(valueOptions.begin(), valueOptions.end(), name) != valueOptions.end()) {
+            if (!inlineValue) {
+                if (i + 1 >= args.size()) throw ECliUsage("--" + name + " needs a value");
+                value = args[++i];
+            }
+            FValues.emplace_back(name, value);
+        } else {
+            throw ECliUsage("unknown option --" + name);
+        }
+    }
+}
+
+std::optional<std::string> TCliArgs::Value(const std::string& name) const
+{
+    std::optional<std::string> found;
+    for (const auto& [n, v] : FValues)
+        if (n == name) found = v; // the last one counts
+    return found;
+}
+
+bool TCliArgs::Flag(const std::string& name) const
+{
+    return std::find(FFlags.begin(), FFlags.end(), name) != FFlags.end();
+}
+
+const std::string& TCliArgs::Required(size_t index, const char* what) const
+{
+    if (index >= FPositional.size()) throw ECliUsage(std::string("missing ") + what);
+    return FPositional[index];
+}
+
+int TCliArgs::IntValue(const std::string& name, int fallback, int low, int high) const
+{
+    std::optional<std::string> v = Value(name);
+    if (!v) return fallback;
+    try {
+        size_t used = 0;
+        long long n = std::stoll(*v, &used);
+        if (used != v->size() || n < low || n > high) throw std::out_of_range(name);
+        return static_cast<int>(n);
+    } catch (const std::exception&) {
+        throw ECliUsage("--" + name + " takes a whole number from " + std::to_string(low) +
+                        " to " + std::to_string(high));
+    }
+}
+
+std::string ToAnsi(const std::string& utf8, const char* what)
+{
+    std::string out;
+    TUtf8ConvertResult r = Utf8ToWin1252(utf8, out);
+    if (!r.Ok)
+        throw ECliUsage(std::string(what) + " holds a character that cannot be stored: \"" + utf8 + "\"");
+    return out;
+}
+
+std::string ToUtf8(const std::string& ansi)
+{
+    return Win1252ToUtf8(ansi);
+}
+
+bool ParseCliDate(const std::string& text, Date& date)
+{
+    if (ParseIsoDate(text, date)) return true;
+    int d = 0, m = 0, y = 0;
+    char s1 = 0, s2 = 0;
+    int used = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c%d%n", &d, &s1, &m, &s2, &y, &used) == 5 && s1 == '/' &&
+        s2 == '/' && used == static_cast<int>(text.size())) {
+        Date r = EncodeDate(y, m, d);
+        if (r > 0) {
+            date = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+Date RequiredDate(const TCliArgs& args, const std::string& name)
+{
+    std::optional<std::string> v = args.Value(name);
+    if (!v) return 0;
+    Date d = 0;
+    if (!ParseCliDate(*v, d)) throw ECliUsage("--" + name + " takes a date as YYYY-MM-DD or dd/mm/yyyy");
+    return d;
+}
+
+void SetCliAnswers(bool yes, const std::string& inputText)
+{
+    GCliDialogs.Yes = yes;
+    GCliDialogs.Input = inputText;
+    SetUserDialogs(&GCliDialogs);
+}
+
+std::string ResolveCompany(const std::optional<std::string>& spec)
+{
+    TCompanyListManager& list = CompanyListManager();
+    list.RebuildList();
+    if (list.Count() == 0) throw ECliFailure("There is no company in the data folder yet");
+    if (spec) {
+        if (TCompanyListItem* item = list.FindByGUID(*spec)) return item->GUID;
+        if (TCompanyListItem* item = list.FindByName(ToAnsi(*spec, "The company name")))
+            return item->GUID;
+        throw ECliFailure("No company has the identifier or name \"" + *spec + "\"");
+    }
+    const std::string last = IniFileSettings().Last_Company;
+    if (!last.empty() && list.FindByGUID(last)) return last;
+    return list.Item(0)->GUID;
+}
+
+TCreditorsSystem& LoadCompanyForReading(const std::string& guid)
+{
+    TCreditorsSystem& sys = CreditorsSystem();
+    const std::string path = CompanyListManager().DataFilePath(guid);
+    try {
+        LoadCompanyFile(sys, path);
+    } catch (const std::exception& e) {
+        throw ECliFailure(ToUtf8(std::string("Error loading database: ") + e.what()));
+    }
+    return sys;
+}
+
+TCreditorsSystem& OpenCompanyForChange(const std::string& guid)
+{
+    TCreditorsSystem& sys = CreditorsSystem();
+    // The open shows its own failure ("Error loading database: ...") on standard error.
+    if (!sys.OpenCompany(guid) || sys.CompanyGUID() != guid) throw ECliFailure("", 1);
+    return sys;
+}

@@ -1,0 +1,294 @@
+#include "cli/Cli.h"
+#include "cli/Json.h"
+
+#include "codecs/CompanyFile.h"
+#include "common/lib/CompanyMgr.h"
+#include "common/lib/DirMgr.h"
+#include "common/lib/IniSettings.h"
+#include "model/DateUtils.h"
+#include "model/crObj.h"
+#include "tools/DemoCompany.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// Field by field, under the record's own field names.
+#define RV_TEXT(f) json.Text(#f, r.f)
+#define RV_NUM(f) json.Number(#f, r.f)
+#define RV_BOOL(f) json.Boolean(#f, r.f)
+
+void WriteCompanyRec(TJsonWriter& json, const Company_Rec& r)
+{
+    json.BeginObject("company");
+    RV_TEXT(GUID); RV_NUM(File_Version); RV_NUM(Country); RV_BOOL(Setup_Completed);
+    RV_NUM(File_Save_Count); RV_NUM(File_Backup_Count); RV_NUM(Supplier_LRN_Count);
+    RV_NUM(Invoice_LRN_Count); RV_NUM(Payment_LRN_Count); RV_NUM(Bank_Account_LRN_Count);
+    RV_NUM(Payment_Method_LRN_Count); RV_NUM(Last_Payment_Ref); RV_TEXT(Message);
+    RV_TEXT(Company_Name); RV_TEXT(Address_L1); RV_TEXT(Address_L2); RV_TEXT(Address_L3);
+    RV_TEXT(Address_L4); RV_TEXT(Contact_Name); RV_TEXT(Phone_No); RV_TEXT(Fax_No);
+    RV_TEXT(EMail_Address); RV_BOOL(Use_Chart); RV_NUM(DefaultTaxRate); RV_TEXT(Practice_Name);
+    RV_TEXT(Practice_Address_L1); RV_TEXT(Practice_Address_L2); RV_TEXT(Practice_Address_L3);
+    RV_TEXT(Practice_Address_L4); RV_TEXT(Practice_Contact_Name); RV_TEXT(Practice_Phone_No);
+    RV_TEXT(Practice_Fax_No); RV_TEXT(Practice_EMail_Address); RV_TEXT(Practice_Website);
+    RV_BOOL(Supplier_From_Practice);
+    json.EndObject();
+}
+
+void WriteSupplier(TJsonWriter& json, tSupplier& s)
+{
+    const Supplier_Rec& r = s.Rec;
+    json.BeginObject();
+    RV_NUM(LRN); RV_TEXT(Code); RV_TEXT(Name); RV_TEXT(Address_L1); RV_TEXT(Address_L2);
+    RV_TEXT(Address_L3); RV_TEXT(Address_L4); RV_TEXT(Contact_Name); RV_TEXT(Phone_No);
+    RV_TEXT(Fax_No); RV_TEXT(EMail_Address); RV_TEXT(Website); RV_NUM(Pay_From_Account);
+    RV_NUM(Payment_Method_LRN); RV_TEXT(Notes); RV_TEXT(Default_Code); RV_NUM(Tagged_As_Deleted);
+    RV_BOOL(Invoice_Net); RV_NUM(DefaultTaxRate); RV_BOOL(UseSupplierTaxRate);
+    json.Number("OutstandingTotal", s.GetOutstandingTotal());
+    json.Number("OverdueTotal", s.GetOverdueTotal());
+    json.Number("UnpaidTotal", s.GetUnpaidTotal());
+    json.Number("AvailableCredit", s.GetAvailableCredit());
+    json.EndObject();
+}
+
+void WriteInvoice(TJsonWriter& json, TInvoice& inv)
+{
+    const Invoice_Rec& r = inv.Rec;
+    json.BeginObject();
+    RV_NUM(LRN); RV_NUM(Invoice_Date); RV_NUM(Date_Entered); RV_NUM(Supplier_LRN);
+    RV_TEXT(Reference); RV_BOOL(Net); RV_NUM(Amount); RV_NUM(Tax); RV_NUM(Date_Due);
+    RV_NUM(Discount_Amount); RV_NUM(Discount_Expiry_Date); RV_TEXT(Notes); RV_NUM(Void_Date);
+    RV_TEXT(Void_Reason);
+    Money balance = inv.Balance();
+    json.Number("Balance", balance);
+    json.Number("OverdueBalance", inv.OverdueBalance());
+    json.Text("StatusText", inv.StatusFor(balance));
+    json.BeginArray("lines");
+    for (const TInvoiceLine* line : inv.Lines) {
+        const Invoice_Line_Rec& r = line->Rec;
+        json.BeginObject();
+        RV_NUM(LRN); RV_TEXT(Account_Code); RV_TEXT(Description); RV_NUM(Amount); RV_NUM(Tax);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+}
+
+void WritePayment(TJsonWriter& json, const TPayment& pay)
+{
+    const Payment_Rec& r = pay.Rec;
+    json.BeginObject();
+    RV_NUM(LRN); RV_NUM(Date); RV_NUM(Supplier_LRN); RV_NUM(Amount); RV_NUM(Payment_Method_LRN);
+    RV_TEXT(Reference); RV_NUM(Bank_Account); RV_NUM(Void_Date); RV_TEXT(Notes); RV_TEXT(Void_Reason);
+    json.BeginArray("links");
+    for (const TPaymentLine* link : pay.PaymentLinks) {
+        const Invoice_Payment_Link_Rec& r = link->Rec;
+        json.BeginObject();
+        RV_NUM(LRN); RV_NUM(Supplier_LRN); RV_NUM(Payment_LRN); RV_NUM(Invoice_LRN);
+        RV_BOOL(Discount_Used); RV_NUM(Amount);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+}
+
+std::string BackupText(double backupDate)
+{
+    if (backupDate == 0) return "never";
+    int32_t day = 0, seconds = 0;
+    SplitBackupDate(backupDate, day, seconds);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, " %02d:%02d", seconds / 3600, seconds / 60 % 60);
+    return DateToIsoText(day) + buf;
+}
+
+std::string CompanyFolderName(const TCompanyListItem& item)
+{
+    std::string folder = item.Folder;
+    if (!folder.empty() && folder.back() == '/') folder.pop_back();
+    size_t slash = folder.find_last_of('/');
+    return slash == std::string::npos ? folder : folder.substr(slash + 1);
+}
+
+} // namespace
+
+int CmdCompanies(const std::vector<std::string>& raw)
+{
+    TCliArgs args(raw, {}, {"json"});
+    TCompanyListManager& list = CompanyListManager();
+    list.RebuildList();
+    if (args.Flag("json")) {
+        TJsonWriter json;
+        json.BeginArray();
+        for (int i = 0; i < list.Count(); ++i) {
+            TCompanyListItem* item = list.Item(i);
+            json.BeginObject();
+            json.Text("GUID", item->GUID);
+            json.Text("folder", CompanyFolderName(*item));
+            json.Text("name", item->Name);
+            json.Text("lastBackup", BackupText(item->BackupDate));
+            json.Boolean("inUse", item->IsLockedElsewhere());
+            json.EndObject();
+        }
+        json.EndArray();
+        std::printf("%s\n", json.Result().c_str());
+        return 0;
+    }
+    for (int i = 0; i < list.Count(); ++i) {
+        TCompanyListItem* item = list.Item(i);
+        std::printf("%s  %s  %s  last backup: %s%s\n", item->GUID.c_str(),
+                    CompanyFolderName(*item).c_str(), ToUtf8(item->Name).c_str(),
+                    BackupText(item->BackupDate).c_str(), item->IsLockedElsewhere() ? "  in use" : "");
+    }
+    return 0;
+}
+
+int CmdNewCompany(const std::vector<std::string>& raw)
+{
+    TCliArgs args(raw, {}, {});
+    std::string name = ToAnsi(args.Required(0, "the company name"), "The company name");
+    if (name.empty()) throw ECliUsage("the company name is empty");
+    CompanyListManager().RebuildList();
+    TCreditorsSystem& sys = CreditorsSystem();
+    sys.NewCompany(name);
+    if (!sys.HasOpenCompany()) throw ECliFailure("The company could not be created");
+    IniFileSettings().Last_Company = sys.CompanyGUID();
+    SaveIniFileSettings();
+    std::printf("%s\n", sys.CompanyGUID().c_str());
+    return 0;
+}
+
+int CmdShow(const std::vector<std::string>& raw)
+{
+    TCliArgs args(raw, {"company"}, {});
+    std::string guid = ResolveCompany(args.Value("company"));
+    TCreditorsSystem& sys = LoadCompanyForReading(guid);
+
+    TJsonWriter json;
+    json.BeginObject();
+    WriteCompanyRec(json, sys.CompanyRec);
+    json.BeginArray("suppliers");
+    for (tSupplier* s : sys.Suppliers) WriteSupplier(json, *s);
+    json.EndArray();
+    json.BeginArray("invoices");
+    for (TInvoice* inv : sys.Invoices) WriteInvoice(json, *inv);
+    json.EndArray();
+    json.BeginArray("payments");
+    for (const TPayment* pay : sys.Payments) WritePayment(json, *pay);
+    json.EndArray();
+    json.BeginArray("bankAccounts");
+    for (const TBank_Account* a : sys.BankAccounts) {
+        const Bank_Account_Rec& r = a->Rec;
+        json.BeginObject();
+        RV_NUM(LRN); RV_TEXT(Bank_Account_Number); RV_TEXT(Bank_Account_Name);
+        RV_NUM(Last_Cheque_Number); RV_NUM(Payment_Method_LRN);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.BeginArray("paymentMethods");
+    for (const TPaymentMethod* m : sys.PaymentMethods) {
+        const Payment_Method_Rec& r = m->Rec;
+        json.BeginObject();
+        RV_NUM(LRN); RV_TEXT(Payment_Method); RV_BOOL(Allow_Edit);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.BeginArray("chart");
+    for (const Account_Rec* a : sys.Chart) {
+        const Account_Rec& r = *a;
+        json.BeginObject();
+        RV_NUM(LRN); RV_TEXT(Account_Code); RV_TEXT(Account_Description); RV_NUM(GST_Class);
+        RV_BOOL(Posting_Allowed); RV_BOOL(Hide_In_Basic_Chart);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+    std::fwrite(json.Result().data(), 1, json.Result().size(), stdout);
+    return 0;
+}
+
+int CmdCheck(const std::vector<std::string>& raw)
+{
+    TCliArgs args(raw, {}, {});
+    const std::string& file = args.Required(0, "the data file");
+    TCreditorsSystem sys;
+    try {
+        LoadCompanyFile(sys, file);
+    } catch (const std::exception& e) {
+        throw ECliFailure(ToUtf8(e.what()));
+    }
+    int lines = 0, links = 0;
+    for (const TInvoice* inv : sys.Invoices) lines += inv->Lines.Count();
+    for (const TPayment* pay : sys.Payments) links += pay->PaymentLinks.Count();
+    std::printf("ok: %s; %d suppliers, %d invoices and credit notes (%d lines), %d payments "
+                "(%d links), %d bank accounts, %d payment methods, %d accounts\n",
+                ToUtf8(sys.CompanyRec.Company_Name.Str()).c_str(), sys.Suppliers.Count(),
+                sys.Invoices.Count(), lines, sys.Payments.Count(), links, sys.BankAccounts.Count(),
+                sys.PaymentMethods.Count(), sys.Chart.Count());
+    return 0;
+}
+
+int CmdDemo(const std::vector<std::string>& raw)
+{
+    TCliArgs args(raw, {"suppliers", "invoices", "seed", "name"}, {});
+    TDemoCompanyOptions opt;
+    opt.Suppliers = args.IntValue("suppliers", 25, 1, 100000);
+    opt.Invoices = args.IntValue("invoices", 300, 0, 5000000);
+    opt.CreditNotes = opt.Invoices / 10;
+    opt.Payments = opt.Invoices;
+    opt.Seed = static_cast<std::uint64_t>(args.IntValue("seed", 1, 0, 2147483647));
+    opt.Name = ToAnsi(args.Value("name").value_or("Demo Company"), "The company name");
+    CompanyListManager().RebuildList();
+    TCreditorsSystem& sys = CreditorsSystem();
+    sys.NewCompany(opt.Name);
+    if (!sys.HasOpenCompany()) throw ECliFailure("The company could not be created");
+    opt.Country = sys.CompanyRec.Country;
+    GenerateDemoCompany(sys, opt);
+    sys.SaveCompany();
+    CompanyListManager().RenameCompany(sys.CompanyGUID(), sys.CompanyRec.Company_Name.Str());
+    IniFileSettings().Last_Company = sys.CompanyGUID();
+    SaveIniFileSettings();
+    std::printf("%s\n", sys.CompanyGUID().c_str());
+    return 0;
+}
+
+int CmdDeleteTransaction(const std::vector<std::string>& raw)
+{
+    TCliArgs args(raw, {"company"}, {"yes"});
+    int lrn = std::stoi(args.Required(0, "the invoice or credit note number (LRN)"));
+    std::string guid = ResolveCompany(args.Value("company"));
+    TCreditorsSystem& sys = OpenCompanyForChange(guid);
+    TInvoice* item = sys.Invoices.FindByLRN(lrn);
+    if (!item) throw ECliFailure("There is no invoice or credit note with the LRN " + std::to_string(lrn));
+    std::string status = item->StatusText();
+    if (item->IsInvoice() ? status != "Unpaid" : status == "Used")
+        throw ECliFailure("Only an unpaid invoice or a credit note that is not used can be deleted "
+                          "(this one is " + status + ")");
+    SetCliAnswers(args.Flag("yes"), std::string());
+    if (!sys.DeleteTransaction(item)) return 1;
+    sys.SaveCompany();
+    return 0;
+}
+
+int CmdVoidPayment(const std::vector<std::string>& raw)
+{
+    TCliArgs args(raw, {"company", "reason"}, {});
+    int lrn = std::stoi(args.Required(0, "the payment number (LRN)"));
+    std::string reason = ToAnsi(args.Value("reason").value_or(""), "The reason");
+    if (reason.find_first_not_of(' ') == std::string::npos)
+        throw ECliUsage("--reason is needed: the reason for voiding the payment");
+    if (reason.size() > 60) throw ECliUsage("--reason takes at most 60 characters");
+    std::string guid = ResolveCompany(args.Value("company"));
+    TCreditorsSystem& sys = OpenCompanyForChange(guid);
+    TPayment* pay = sys.Payments.FindByLRN(lrn);
+    if (!pay) throw ECliFailure("There is no payment with the LRN " + std::to_string(lrn));
+    if (pay->IsVoid()) throw ECliFailure("The payment is void already");
+    tSupplier* supplier = sys.Suppliers.FindByLRN(pay->Rec.Supplier_LRN);
+    if (supplier && !supplier->IsActive())
+        throw ECliFailure("The payment's supplier is marked deleted");
+    SetCliAnswers(false, reason);
+    if (!sys.VoidPayment(pay)) return 1;
+    sys.SaveCompany();
+    return 0;
+}

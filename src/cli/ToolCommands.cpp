@@ -1,0 +1,157 @@
+#include "cli/Cli.h"
+
+#include "common/lib/CompanyMgr.h"
+#include "model/crObj.h"
+#include "tools/BackupRestore.h"
+#include "tools/CSVImport.h"
+
+#include <cstdio>
+
+namespace {
+
+void PrintMessage(FILE* to, const std::string& title, const std::string& text)
+{
+    std::string t = ToUtf8(text);
+    for (char& c : t)
+        if (c == '\r') c = '\n';
+    if (title.empty())
+        std::fprintf(to, "%s\n", t.c_str());
+    else
+        std::fprintf(to, "%s: %s\n", ToUtf8(title).c_str(), t.c_str());
+}
+
+// The questions of the tools answered by --yes; their messages on the terminal.
+class TCliToolHost : public ICSVImportDialogs, public IBackupRestoreHost {
+public:
+    explicit TCliToolHost(bool yes) : FYes(yes) {}
+
+    void ShowInformation(const std::string& title, const std::string& text) override
+    {
+        PrintMessage(stdout, title, text);
+    }
+    void ShowMessage(const std::string& title, const std::string& text) override
+    {
+        PrintMessage(stderr, title, text);
+    }
+    bool AskWithButtons(const std::string& title, const std::string& text, const std::string&, bool,
+                        const std::string&) override
+    {
+        PrintMessage(stdout, title, text);
+        if (!FYes) std::printf("(not confirmed: add --yes to go ahead)\n");
+        return FYes;
+    }
+    void ShowPictureMessage(int, const std::string& title, const std::string& text,
+                            const std::string&) override
+    {
+        PrintMessage(stdout, title, text);
+    }
+    std::string OpenCompanyGUID() const override { return CreditorsSystem().CompanyGUID(); }
+    void ReopenCompany(const std::string& guid) override
+    {
+        // The command line keeps no company open between commands.
+    }
+
+private:
+    bool FYes;
+};
+
+std::string Joined(const std::vector<std::string>& parts, const char* separator)
+{
+    std::string out;
+    for (const std::string& p : parts) out += (out.empty() ? "" : separator) + p;
+    return out;
+}
+
+} // namespace
+
+int CmdImport(const std::vector<std::string>& raw)
+{
+    TCliArgs args(raw, {"company"}, {"yes"});
+    const std::string& kindText = args.Required(0, "what to import (suppliers or chart)");
+    TImportKind kind;
+    if (kindText == "suppliers") kind = ikSuppliers;
+    else if (kindText == "chart") kind = ikChart;
+    else throw ECliUsage("import takes suppliers or chart");
+    const std::string& file = args.Required(1, "the CSV file");
+
+    std::string guid = ResolveCompany(args.Value("company"));
+    TCreditorsSystem& sys = OpenCompanyForChange(guid);
+    TCliToolHost host(args.Flag("yes"));
+    TCSVImport import(sys, kind);
+    import.SetFileName(file);
+    import.LoadImportFile(host);
+
+    std::printf("%s\n", Joined(import.ColumnTitles(), " | ").c_str());
+    for (const TImportRow& row : import.Rows()) {
+        std::vector<std::string> cells;
+        for (int c = 0; c < import.FieldCount() + 3; ++c) cells.push_back(ToUtf8(row.Cell(c)));
+        std::printf("%s\n", Joined(cells, " | ").c_str());
+    }
+    for (const std::string& name : import.CounterNames())
+        std::printf("%s: %s\n", ToUtf8(name).c_str(), ToUtf8(import.CounterValueText(name)).c_str());
+    if (!import.CanImport()) throw ECliFailure("Nothing in the file can be imported");
+    if (!import.Import(host, [&sys] { sys.SaveCompany(); })) return 1;
+    std::printf("Imported.\n");
+    return 0;
+}
+
+namespace {
+
+TBackupListEntry* FindEntry(TBackupRestore& br, const std::string& guid)
+{
+    for (TBackupListEntry& e : br.Entries())
+        if (e.Company && e.Company->GUID == guid) return &e;
+    return nullptr;
+}
+
+} // namespace
+
+int CmdBackup(const std::vector<std::string>& raw)
+{
+    TCliArgs args(raw, {"company", "to"}, {"all"});
+    CompanyListManager().RebuildList();
+    TCliToolHost host(true);
+    TBackupRestore br(brBackup, host);
+    if (auto to = args.Value("to")) br.SetLocation(*to);
+    br.FillCompanyList();
+    if (args.Flag("all")) {
+        br.SelectAll();
+    } else {
+        std::string guid = ResolveCompany(args.Value("company"));
+        TBackupListEntry* e = FindEntry(br, guid);
+        if (!e) throw ECliFailure("That company cannot be backed up");
+        e->Checked = true;
+    }
+    // The completion message names the companies backed up.
+    std::vector<std::string> done = br.BackupSelected();
+    return done.empty() ? 1 : 0;
+}
+
+int CmdBackups(const std::vector<std::string>& raw)
+{
+    TCliArgs args(raw, {"from"}, {});
+    CompanyListManager().RebuildList();
+    TCliToolHost host(false);
+    TBackupRestore br(brRestore, host);
+    if (auto from = args.Value("from")) br.SetLocation(*from);
+    br.FillCompanyList();
+    std::printf("Backups in %s\n", ToUtf8(br.Location()).c_str());
+    for (const TBackupListEntry& e : br.Entries())
+        std::printf("%s  %s\n", e.Company ? e.Company->GUID.c_str() : "", ToUtf8(e.Text).c_str());
+    return 0;
+}
+
+int CmdRestore(const std::vector<std::string>& raw)
+{
+    TCliArgs args(raw, {"company", "from"}, {"yes"});
+    std::string guid = ResolveCompany(args.Value("company"));
+    TCliToolHost host(args.Flag("yes"));
+    TBackupRestore br(brRestore, host);
+    if (auto from = args.Value("from")) br.SetLocation(*from);
+    br.FillCompanyList();
+    TBackupListEntry* e = FindEntry(br, guid);
+    if (!e) throw ECliFailure("There is no backup of that company in " + ToUtf8(br.Location()));
+    e->Checked = true;
+    std::vector<std::string> done = br.RestoreSelected();
+    return done.empty() ? 1 : 0;
+}
