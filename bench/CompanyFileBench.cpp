@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
@@ -125,30 +126,46 @@ void BM_TotalsOfEverySupplier(benchmark::State& state)
     }
 }
 
+// Memory is measured in a fresh process: this program started again with the file to load
+// in RAVELIN_BENCH_LOAD_FILE, so that nothing allocated earlier can be reused.
+struct TLoadMeasure {
+    TLoadMeasure()
+    {
+        const char* file = std::getenv("RAVELIN_BENCH_LOAD_FILE");
+        if (!file) return;
+        long before = ResidentKiB();
+        struct mallinfo2 m0 = ::mallinfo2();
+        auto sys = std::make_unique<TCreditorsSystem>();
+        LoadCompanyFile(*sys, file);
+        struct mallinfo2 m1 = ::mallinfo2();
+        long after = ResidentKiB();
+        std::printf("%ld %zu\n", after - before,
+                    (m1.uordblks + m1.hblkhd) - (m0.uordblks + m0.hblkhd));
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+} GLoadMeasure;
+
 void BM_ResidentMemoryAfterLoad(benchmark::State& state)
 {
     const TBenchCompany& c = Company();
-    long before = 0, after = 0;
-    size_t heapBefore = 0, heapAfter = 0;
+    long residentKiB = 0;
+    unsigned long long heapBytes = 0;
     for (auto _ : state) {
-        ::malloc_trim(0); // give back what earlier benchmarks freed
-        before = ResidentKiB();
-        struct mallinfo2 m0 = ::mallinfo2();
-        heapBefore = m0.uordblks + m0.hblkhd;
-        auto sys = std::make_unique<TCreditorsSystem>();
-        LoadCompanyFile(*sys, c.File);
-        after = ResidentKiB();
-        struct mallinfo2 m1 = ::mallinfo2();
-        heapAfter = m1.uordblks + m1.hblkhd;
-        benchmark::DoNotOptimize(sys->Payments.Count());
+        std::string cmd = "RAVELIN_BENCH_LOAD_FILE='" + c.File + "' /proc/" +
+                          std::to_string(::getpid()) + "/exe";
+        FILE* p = ::popen(cmd.c_str(), "r");
+        if (!p || std::fscanf(p, "%ld %llu", &residentKiB, &heapBytes) != 2) {
+            state.SkipWithError("the measuring process gave no figures");
+            if (p) ::pclose(p);
+            return;
+        }
+        ::pclose(p);
     }
-    // Heap in use by the loaded company, and the growth of the resident set.
-    double heapBytes = double(heapAfter - heapBefore);
-    double grownBytes = double(after - before) * 1024.0;
-    state.counters["heap_MB"] = heapBytes / 1e6;
-    state.counters["heap_x_file"] = heapBytes / double(c.FileSize);
-    state.counters["resident_MB"] = grownBytes / 1e6;
-    state.counters["resident_x_file"] = grownBytes / double(c.FileSize);
+    state.counters["heap_MB"] = double(heapBytes) / 1e6;
+    state.counters["heap_x_file"] = double(heapBytes) / double(c.FileSize);
+    state.counters["resident_MB"] = double(residentKiB) * 1024.0 / 1e6;
+    state.counters["resident_x_file"] = double(residentKiB) * 1024.0 / double(c.FileSize);
 }
 
 } // namespace

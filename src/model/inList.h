@@ -3,6 +3,7 @@
 #include "codecs/CRTypes.h"
 #include "common/database/Collections.h"
 #include "model/DBItem.h"
+#include "model/RecordPool.h"
 #include "model/plList.h"
 
 class TIOStream;
@@ -10,6 +11,7 @@ class TIOStream;
 // One coded line of an invoice or credit note.
 class TInvoiceLine {
 public:
+    RAVELIN_POOLED(TInvoiceLine)
     Invoice_Line_Rec Rec;
 };
 
@@ -24,6 +26,7 @@ class TInvoice : public TTxItem {
 public:
     TInvoice();
     ~TInvoice() override;
+    RAVELIN_POOLED(TInvoice)
 
     Invoice_Rec Rec;
     TInvoiceLineList Lines;

@@ -2,6 +2,7 @@
 
 #include "codecs/CRTypes.h"
 #include "common/database/Collections.h"
+#include "model/RecordPool.h"
 
 class TInvoice;
 class TPayment;
@@ -10,6 +11,7 @@ class TPayment;
 // it uses up. Owned by its payment and referenced by its invoice.
 class TPaymentLine {
 public:
+    RAVELIN_POOLED(TPaymentLine)
     Invoice_Payment_Link_Rec Rec;
     TPayment* Payment = nullptr; // the owning payment
     TInvoice* Invoice = nullptr; // null when Invoice_LRN names no invoice

@@ -14,6 +14,7 @@ class TInvoice_List;
 class TPayment : public TTxItem {
 public:
     TPayment();
+    RAVELIN_POOLED(TPayment)
 
     Payment_Rec Rec;
     TPaymentLineList PaymentLinks;
