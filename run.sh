@@ -3,4 +3,4 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$ROOT/scripts/setup.sh"
-exec "$BUILD_DIR/bin/ravelin-cli" "$@"
+exec "$BUILD_DIR/bin/ravelin" "$@"

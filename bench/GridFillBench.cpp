@@ -1,8 +1,4 @@
-// Filling and scrolling the screens' grid with 100,000 records. Needs the window library:
-// the target must link ravelin_gui (Qt Widgets); without Qt on the include path this file
-// builds no benchmark.
-#if __has_include(<QtWidgets/QTableView>)
-
+// Filling and scrolling the screens' grid with 100,000 records (links the window library).
 #include "app/Grid.h"
 #include "app/UpdateMgr.h"
 #include "model/suList.h"
@@ -97,10 +93,9 @@ void BM_GridOneRecordChanged(benchmark::State& state) {
     fixture.Bind();
     fixture.Manager->SetSortAfterChange(false);
     tSupplier* s = fixture.Suppliers.At(50000);
-    for (auto _ : state) fixture.Manager->HandleChangeMessage(2, s);
+    for (auto _ : state)
+        fixture.Manager->HandleChangeMessage(2, s);
 }
 BENCHMARK(BM_GridOneRecordChanged)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-#endif

@@ -76,8 +76,15 @@ make_record_seeds() {
     printf '\x00\x16\x07\x04{AB}\x18\x01\x01\x19\x02\x15' > "$dir/company"
 }
 
+# Seed inputs: the bodies of a few small generated companies, written by the target itself.
+make_company_seeds() {
+    local dir="$OUT/seeds/fuzz_company_file"
+    mkdir -p "$dir"
+    "$OUT/fuzz_company_file" --write-seeds="$dir"
+}
+
 TARGETS=("$@")
-[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(fuzz_records)
+[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(fuzz_records fuzz_company_file)
 mkdir -p "$OUT"
 for target in "${TARGETS[@]}"; do
     case "$target" in
@@ -85,6 +92,11 @@ for target in "${TARGETS[@]}"; do
         build_target fuzz_records fuzz/fuzz_records.cpp fuzz/support/DebugLogOff.cpp \
             "${STREAM_SOURCES[@]}" "${CODEC_SOURCES[@]}"
         make_record_seeds
+        ;;
+    fuzz_company_file)
+        core_library
+        build_target fuzz_company_file fuzz/fuzz_company_file.cpp "$OUT/libcore_fuzz.a" -lz -lzip
+        make_company_seeds
         ;;
     core) # the sanitized core library alone, for harnesses of whole company files
         core_library

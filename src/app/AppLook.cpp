@@ -1,0 +1,43 @@
+#include "app/AppLook.h"
+
+#include "app/Win1252Edit.h"
+#include "common/lib/FontUtils.h"
+
+#include <QWidget>
+
+void InstallFontSubstitutes() {
+    const QStringList sans{"DejaVu Sans", "Liberation Sans"};
+    QFont::insertSubstitutions("Tahoma", sans);
+    QFont::insertSubstitutions("Segoe UI", sans);
+    QFont::insertSubstitutions("MS Sans Serif", sans);
+    QFont::insertSubstitutions("Arial", {"Liberation Sans", "DejaVu Sans"});
+    QFont::insertSubstitutions("Consolas", {"DejaVu Sans Mono", "Liberation Mono"});
+}
+
+QFont UIFont(bool bold, bool larger) {
+    QFont font(QString::fromStdString(UIFontName()));
+    font.setPointSize(UIFontSize() + (larger ? 2 : 0));
+    font.setBold(bold);
+    return font;
+}
+
+void ApplyUIFontTo(QWidget* widget, bool bold, bool larger) {
+    if (widget) widget->setFont(UIFont(bold, larger));
+}
+
+namespace {
+
+void ApplyLookTo(QWidget* widget) {
+    if (auto* lookable = dynamic_cast<ILookable*>(widget)) lookable->ApplyProgramLook();
+}
+
+} // namespace
+
+void ApplyLook(QWidget* root) {
+    if (!root) return;
+    root->setFont(UIFont());
+    ApplyLookTo(root);
+    for (QWidget* child : root->findChildren<QWidget*>())
+        ApplyLookTo(child);
+    RestrictEditsToWin1252(root);
+}

@@ -1,0 +1,221 @@
+#include "app/AppStart.h"
+
+#include "app/AppDialogs.h"
+#include "app/AppHelp.h"
+#include "app/AppLook.h"
+#include "app/ChildFormDlg.h"
+#include "app/GuiWaitDlg.h"
+#include "app/QtText.h"
+#include "app/ScreenClasses.h"
+#include "app/YesNoDlg.h"
+#include "app/frmMain.h"
+#include "app/frmSettings.h"
+#include "app/frmSplash.h"
+#include "common/lib/AppInfo.h"
+#include "common/lib/AppSettings.h"
+#include "common/lib/CompanyMgr.h"
+#include "common/lib/DebugUtils.h"
+#include "common/lib/DirMgr.h"
+#include "common/lib/FontUtils.h"
+#include "common/lib/IniSettings.h"
+#include "common/lib/LockUtils.h"
+#include "common/lib/SysUtils.h"
+#include "common/lib/UserDialogs.h"
+#include "common/lib/WaitDlg.h"
+#include "model/DBSystem.h"
+#include "model/DateUtils.h"
+#include "model/crObj.h"
+#include "platform/Environment.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPixmap>
+#include <QScreen>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+TStartOptions ParseStartOptions(int argc, const char* const* argv) {
+    TStartOptions options;
+    const std::string name = "--session-date";
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i] ? argv[i] : "";
+        std::string value;
+        if (arg == name) {
+            if (i + 1 >= argc) {
+                options.Error = "--session-date needs a date (YYYY-MM-DD)";
+                return options;
+            }
+            value = argv[++i];
+        } else if (arg.rfind(name + "=", 0) == 0) {
+            value = arg.substr(name.size() + 1);
+        } else {
+            continue;
+        }
+        Date date = NoDate;
+        if (!ParseIsoDate(value, date) || date <= 0) {
+            options.Error = "Invalid session date \"" + value + "\" (expected YYYY-MM-DD)";
+            return options;
+        }
+        options.SessionDate = date;
+    }
+    return options;
+}
+
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+std::string NoDisplayMessage() {
+    return "ravelin: no display (DISPLAY and WAYLAND_DISPLAY are not set); start it under a "
+           "virtual display with `xvfb-run ./run.sh`, or use the command-line program "
+           "`ravelin-cli`.";
+}
+
+TSingleInstanceGuard::~TSingleInstanceGuard() {
+    if (FFile >= 0) ::close(FFile); // closing drops the lock
+}
+
+std::string TSingleInstanceGuard::LockFilePath() {
+    std::optional<std::string> runtime = GetEnvironmentValue("XDG_RUNTIME_DIR");
+    if (runtime && !runtime->empty() && DirectoryExists(*runtime))
+        return IncludeTrailingPathDelimiter(*runtime) + "Ravelin.instance";
+    // The temp folder is shared by every user: the name carries the user's id.
+    return IncludeTrailingPathDelimiter(GetPlatformTempPath()) + "Ravelin-" +
+           std::to_string(::getuid()) + ".instance";
+}
+
+bool TSingleInstanceGuard::Acquire() {
+    if (FFile >= 0) return true;
+    int fd = ::open(LockFilePath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    FFile = fd;
+    return true;
+}
+
+std::string SplashPicturePath() {
+    const std::string setting = IniFileSettings().Logo_File_Name;
+    if (setting.empty()) return std::string();
+    // Only the file name counts, in either kind of folder separator.
+    std::string name = setting;
+    size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) name = name.substr(slash + 1);
+    if (name.empty()) return std::string();
+    std::string path = DirManager().ProgramDir() + name;
+    return FileExists(path) ? path : std::string();
+}
+
+int SplashWaitMilliseconds() {
+    TIniFileSettings& settings = IniFileSettings();
+    if (settings.Logo_Wait_Time_Seconds > 5) settings.Logo_Wait_Time_Seconds = 5;
+    return settings.Logo_Wait_Time_Seconds > 0 ? settings.Logo_Wait_Time_Seconds * 1000 : 1500;
+}
+
+void InitialiseModules(int argc, const char* const* argv) {
+    DebugUtilsInitialization(argc, argv);
+    FreeApplicationInfo();
+    ApplicationInfo();
+    LockUtilsInitialization();
+    SetHelpFileName(DefaultHelpFileName());
+    ApplicationSettings();
+    RegisterChildScreenClasses();
+}
+
+void FinaliseModules(bool saveSettings) {
+    FreeCreditorsSystem();
+    if (saveSettings) SaveIniFileSettings();
+    FreeIniFileSettings();
+    if (saveSettings) SaveApplicationSettings();
+    FreeApplicationSettings();
+    FreeCompanyListManager();
+    FreeDirManager();
+    LockUtilsFinalization();
+}
+
+namespace {
+
+// Uncaught errors of the run: shown in an error box (a window exists by then).
+void ShowFatalError(const std::string& text) {
+    std::fprintf(stderr, "ravelin: %s\n", text.c_str());
+    MessageBoxError("Error", ToQ(text));
+}
+
+} // namespace
+
+int RunProgram(int argc, char** argv) {
+    TStartOptions options = ParseStartOptions(argc, argv);
+    if (!options.Error.empty()) {
+        std::fprintf(stderr, "ravelin: %s\n", options.Error.c_str());
+        return 2;
+    }
+    if (options.SessionDate > 0) SetSessionDateOverride(options.SessionDate);
+
+    InitialiseModules(argc, argv);
+    int exitCode = 0;
+    bool refused = false;
+    {
+        QApplication app(argc, argv);
+        InstallFontSubstitutes();
+        const QStringList families = QFontDatabase::families();
+        FontUtilsInitialization(
+            [&families](const std::string& name) { return families.contains(ToQ(name)); });
+        SetScreenColourDepthQuery([] {
+            QScreen* screen = QGuiApplication::primaryScreen();
+            return screen ? screen->depth() : 24;
+        });
+        QApplication::setFont(UIFont());
+        TGuiUserDialogs userDialogs;
+        SetUserDialogs(&userDialogs);
+        TGuiLockWaitUI lockWait;
+        SetLockWaitUI(&lockWait);
+
+        TSingleInstanceGuard guard;
+        if (!guard.Acquire()) {
+            refused = true;
+            MessageBoxInformation(ApplicationTitle, "Ravelin is already running on this computer.");
+        } else {
+            try {
+                ShowSplash();
+                QApplication::setApplicationName(ApplicationTitle);
+                QApplication::setApplicationDisplayName(ApplicationTitle);
+                auto mainForm = std::make_unique<TMainForm>();
+                auto settingsForm = std::make_unique<TSettingsForm>(mainForm.get());
+                SetSettingsForm(settingsForm.get());
+                auto hostDialog = std::make_unique<TChildFormDialog>(mainForm.get());
+                SetChildFormDialog(hostDialog.get());
+                mainForm->UpdateActions();
+                mainForm->show();
+                exitCode = app.exec();
+                // Saved whether anything changed or not.
+                try {
+                    CreditorsSystem().SaveCompany();
+                } catch (const std::exception& e) {
+                    ShowFatalError(e.what());
+                    exitCode = 1;
+                }
+                SetChildFormDialog(nullptr);
+                SetSettingsForm(nullptr);
+                hostDialog.reset();
+                settingsForm.reset();
+                mainForm.reset();
+            } catch (const std::exception& e) {
+                ShowFatalError(e.what());
+                exitCode = 1;
+            }
+        }
+        SetLockWaitUI(nullptr);
+        SetUserDialogs(nullptr);
+    }
+    FinaliseModules(!refused);
+    return exitCode;
+}

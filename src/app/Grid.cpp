@@ -1,0 +1,660 @@
+#include "app/Grid.h"
+
+#include "app/QtText.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <numeric>
+
+// ---------------------------------------------------------------------------------------
+// Mark-up
+
+namespace {
+
+struct TRun {
+    QString Text;
+    QFont Font;
+    QColor Color;
+    int Indent = -1; // absolute x within the cell, -1 to follow the previous run
+};
+
+struct TLine {
+    std::vector<TRun> Runs;
+    Qt::Alignment Align = Qt::AlignLeft;
+};
+
+QColor ColourByName(const QString& name, const QColor& fallback) {
+    QString n = name.trimmed().toLower();
+    if (n.startsWith(u'#')) {
+        QColor c(n);
+        return c.isValid() ? c : fallback;
+    }
+    if (n.startsWith(QLatin1String("cl"))) n = n.mid(2);
+    static const std::pair<const char*, QRgb> names[] = {
+        {"red", 0xFF0000},    {"blue", 0x0000FF},      {"green", 0x008000},  {"black", 0x000000},
+        {"white", 0xFFFFFF},  {"gray", 0x808080},      {"grey", 0x808080},   {"navy", 0x000080},
+        {"maroon", 0x800000}, {"olive", 0x808000},     {"purple", 0x800080}, {"teal", 0x008080},
+        {"silver", 0xC0C0C0}, {"lime", 0x00FF00},      {"yellow", 0xFFFF00}, {"fuchsia", 0xFF00FF},
+        {"aqua", 0x00FFFF},   {"windowtext", 0x000000}};
+    for (const auto& [key, rgb] : names)
+        if (n == QLatin1String(key)) return QColor(rgb);
+    return fallback;
+}
+
+// The value of attribute name="value" (or name=value) in a tag's text.
+QString Attribute(const QString& tag, const QString& name) {
+    qsizetype at = tag.indexOf(name + u'=', 0, Qt::CaseInsensitive);
+    if (at < 0) return QString();
+    qsizetype start = at + name.size() + 1;
+    if (start < tag.size() && tag[start] == u'"') {
+        qsizetype end = tag.indexOf(u'"', start + 1);
+        return tag.mid(start + 1, end < 0 ? -1 : end - start - 1);
+    }
+    qsizetype end = start;
+    while (end < tag.size() && !tag[end].isSpace())
+        ++end;
+    return tag.mid(start, end - start);
+}
+
+std::vector<TLine> ParseMarkup(const QString& markup, const QFont& baseFont,
+                               const QColor& baseColor) {
+    std::vector<TLine> lines(1);
+    QFont font = baseFont;
+    std::vector<QColor> colours{baseColor};
+    QString text;
+    int pendingIndent = -1;
+    auto flush = [&] {
+        if (text.isEmpty() && pendingIndent < 0) return;
+        lines.back().Runs.push_back({text, font, colours.back(), pendingIndent});
+        text.clear();
+        pendingIndent = -1;
+    };
+    qsizetype i = 0;
+    const qsizetype n = markup.size();
+    while (i < n) {
+        QChar c = markup[i];
+        if (c == u'\r' || c == u'\n') {
+            flush();
+            if (c == u'\r' && i + 1 < n && markup[i + 1] == u'\n') ++i;
+            lines.emplace_back();
+            ++i;
+            continue;
+        }
+        if (c == u'<') {
+            qsizetype close = markup.indexOf(u'>', i + 1);
+            if (close < 0) { // no tag: the rest is plain text
+                text += markup.mid(i);
+                break;
+            }
+            QString tag = markup.mid(i + 1, close - i - 1).trimmed();
+            QString name = tag.section(u' ', 0, 0).toUpper();
+            flush();
+            if (name == QLatin1String("B"))
+                font.setBold(true);
+            else if (name == QLatin1String("/B"))
+                font.setBold(baseFont.bold());
+            else if (name == QLatin1String("I"))
+                font.setItalic(true);
+            else if (name == QLatin1String("/I"))
+                font.setItalic(baseFont.italic());
+            else if (name == QLatin1String("U"))
+                font.setUnderline(true);
+            else if (name == QLatin1String("/U"))
+                font.setUnderline(baseFont.underline());
+            else if (name == QLatin1String("FONT")) {
+                QString colour = Attribute(tag, "color");
+                colours.push_back(colour.isEmpty() ? colours.back()
+                                                   : ColourByName(colour, colours.back()));
+            } else if (name == QLatin1String("/FONT")) {
+                if (colours.size() > 1) colours.pop_back();
+            } else if (name == QLatin1String("P")) {
+                QString align = Attribute(tag, "align").toLower();
+                lines.back().Align = align == QLatin1String("right")    ? Qt::AlignRight
+                                     : align == QLatin1String("center") ? Qt::AlignHCenter
+                                                                        : Qt::AlignLeft;
+            } else if (name == QLatin1String("BR")) {
+                lines.emplace_back();
+            } else if (name == QLatin1String("IND")) {
+                bool ok = false;
+                int x = Attribute(tag, "x").toInt(&ok);
+                if (ok) pendingIndent = qMax(0, x);
+            }
+            i = close + 1;
+            continue;
+        }
+        text += c;
+        ++i;
+    }
+    flush();
+    return lines;
+}
+
+bool HasMarkup(const QString& text) {
+    for (QChar c : text)
+        if (c == u'<' || c == u'\r' || c == u'\n') return true;
+    return false;
+}
+
+} // namespace
+
+QString MarkupPlainText(const QString& markup) {
+    if (!HasMarkup(markup)) return markup;
+    QString out;
+    std::vector<TLine> lines = ParseMarkup(markup, QFont(), QColor());
+    for (size_t l = 0; l < lines.size(); ++l) {
+        if (l > 0) out += u'\n';
+        for (const TRun& run : lines[l].Runs)
+            out += run.Text;
+    }
+    return out;
+}
+
+void DrawMarkup(QPainter* painter, const QRect& rect, const QString& markup, const QFont& font,
+                const QColor& textColor, Qt::Alignment alignment) {
+    if (markup.isEmpty()) return;
+    painter->save();
+    painter->setClipRect(rect, Qt::IntersectClip);
+    if (!HasMarkup(markup)) {
+        painter->setFont(font);
+        painter->setPen(textColor);
+        QString shown = QFontMetrics(font).elidedText(markup, Qt::ElideRight, rect.width());
+        painter->drawText(rect, int(alignment) | Qt::TextSingleLine, shown);
+        painter->restore();
+        return;
+    }
+    std::vector<TLine> lines = ParseMarkup(markup, font, textColor);
+    int lineHeight = QFontMetrics(font).height();
+    int total = lineHeight * static_cast<int>(lines.size());
+    int y = rect.top();
+    if (lines.size() == 1 && (alignment & Qt::AlignVCenter))
+        y = rect.top() + (rect.height() - total) / 2;
+    else if (alignment & Qt::AlignBottom)
+        y = rect.bottom() - total;
+    for (const TLine& line : lines) {
+        int width = 0;
+        for (const TRun& run : line.Runs) {
+            if (run.Indent >= 0) width = run.Indent;
+            width += QFontMetrics(run.Font).horizontalAdvance(run.Text);
+        }
+        Qt::Alignment h =
+            line.Align != Qt::AlignLeft ? line.Align : (alignment & Qt::AlignHorizontal_Mask);
+        int x = rect.left();
+        if (h & Qt::AlignRight)
+            x = rect.right() - width;
+        else if (h & Qt::AlignHCenter)
+            x = rect.left() + (rect.width() - width) / 2;
+        int start = x;
+        for (const TRun& run : line.Runs) {
+            if (run.Indent >= 0) x = start + run.Indent;
+            painter->setFont(run.Font);
+            painter->setPen(run.Color);
+            QFontMetrics metrics(run.Font);
+            painter->drawText(QPoint(x, y + metrics.ascent()), run.Text);
+            x += metrics.horizontalAdvance(run.Text);
+        }
+        y += lineHeight;
+    }
+    painter->restore();
+}
+
+void TMarkupDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    painter->save();
+    QRect r = opt.rect;
+    bool selected = opt.state & QStyle::State_Selected;
+    const auto* view = qobject_cast<const QAbstractItemView*>(opt.widget);
+    bool current = view && view->currentIndex() == index && (opt.state & QStyle::State_HasFocus);
+    QColor text = opt.palette.color(QPalette::Text);
+    if (current || selected) {
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, QColor(current ? rgbPale : rgbGreyBlue));
+        g.setColorAt(1, QColor(rgbLight));
+        painter->fillRect(r, g);
+        text = QColor(rgbDarkText);
+    } else {
+        painter->fillRect(r, opt.backgroundBrush.style() != Qt::NoBrush
+                                 ? opt.backgroundBrush
+                                 : opt.palette.brush(QPalette::Base));
+    }
+    painter->restore();
+    QVariant align = index.data(Qt::TextAlignmentRole);
+    Qt::Alignment alignment =
+        align.isValid() ? Qt::Alignment(align.toInt()) : (Qt::AlignLeft | Qt::AlignVCenter);
+    DrawMarkup(painter, r.adjusted(3, 1, -3, -1), index.data(Qt::DisplayRole).toString(), opt.font,
+               text, alignment);
+}
+
+// ---------------------------------------------------------------------------------------
+// Model
+
+TGridModel::TGridModel(QObject* parent) : QAbstractTableModel(parent) {
+    FRows.resize(1);
+    FRows[0].Cells.resize(1);
+    FTitles.resize(1);
+    FAlignments.resize(1, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+int TGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(FRows.size());
+}
+
+int TGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : FColCount;
+}
+
+QVariant TGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= static_cast<int>(FRows.size()) ||
+        index.column() >= FColCount)
+        return QVariant();
+    const TRow& row = FRows[static_cast<size_t>(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return index.column() < static_cast<int>(row.Cells.size())
+                   ? row.Cells[static_cast<size_t>(index.column())]
+                   : QString();
+    case Qt::AccessibleTextRole:
+    case Qt::ToolTipRole: {
+        if (index.column() >= static_cast<int>(row.Cells.size())) return QVariant();
+        QString plain = MarkupPlainText(row.Cells[static_cast<size_t>(index.column())]);
+        return role == Qt::ToolTipRole && !plain.contains(u'\n') ? QVariant() : QVariant(plain);
+    }
+    case Qt::TextAlignmentRole:
+        return QVariant(int(FAlignments[static_cast<size_t>(index.column())]));
+    default:
+        return QVariant();
+    }
+}
+
+QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && section >= 0 && section < FColCount) {
+        if (role == Qt::DisplayRole) return FTitles[static_cast<size_t>(section)];
+        if (role == Qt::TextAlignmentRole)
+            return QVariant(int(FAlignments[static_cast<size_t>(section)]));
+    }
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole) return section + 1;
+    return QVariant();
+}
+
+// ---------------------------------------------------------------------------------------
+// Grid
+
+TGrid::TGrid(QWidget* parent) : QTableView(parent), FModel(new TGridModel(this)) {
+    setModel(FModel);
+    setItemDelegate(new TMarkupDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(20);
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(true);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    FCompares.resize(1);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TGrid::OnHeaderClicked);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!Updating() && !FSuppressSelectionSignal) emit SelectionChanged();
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (!Updating() && !FSuppressSelectionSignal) emit SelectionChanged();
+    });
+    ApplyProgramLook();
+}
+
+void TGrid::BeginReset() {
+    if (FModel->FResetDepth++ == 0) FModel->beginResetModel();
+}
+
+void TGrid::EndReset() {
+    if (--FModel->FResetDepth == 0) FModel->endResetModel();
+}
+
+void TGrid::SetColCount(int count) {
+    count = qMax(1, count);
+    if (count == FModel->FColCount) return;
+    BeginUpdate();
+    FModel->FColCount = count;
+    FModel->FTitles.resize(static_cast<size_t>(count));
+    FModel->FAlignments.resize(static_cast<size_t>(count), Qt::AlignLeft | Qt::AlignVCenter);
+    for (auto& row : FModel->FRows)
+        row.Cells.resize(static_cast<size_t>(count));
+    FCompares.resize(static_cast<size_t>(count));
+    if (FSortColumn >= count) FSortColumn = -1;
+    EndUpdate();
+}
+
+void TGrid::SetColumnTitle(int column, const QString& title) {
+    if (column < 0 || column >= ColCount()) return;
+    FModel->FTitles[static_cast<size_t>(column)] = title;
+    emit FModel->headerDataChanged(Qt::Horizontal, column, column);
+}
+
+QString TGrid::ColumnTitle(int column) const {
+    if (column < 0 || column >= ColCount()) return QString();
+    return FModel->FTitles[static_cast<size_t>(column)];
+}
+
+void TGrid::SetColumnAlignment(int column, Qt::Alignment alignment) {
+    if (column < 0 || column >= ColCount()) return;
+    if (!(alignment & Qt::AlignVertical_Mask)) alignment |= Qt::AlignVCenter;
+    FModel->FAlignments[static_cast<size_t>(column)] = alignment;
+    if (!Updating() && RowCount() > 0)
+        emit FModel->dataChanged(FModel->index(0, column), FModel->index(RowCount() - 1, column));
+}
+
+void TGrid::SetColWidth(int column, int width) {
+    setColumnWidth(column, width);
+}
+
+void TGrid::CheckRow(int row) const {
+    if (row < 0 || row >= RowCount())
+        throw std::out_of_range("Grid row " + std::to_string(row) + " out of range");
+}
+
+TGridModel::TRow& TGrid::RowAt(int row) {
+    CheckRow(row);
+    return FModel->FRows[static_cast<size_t>(row)];
+}
+
+void TGrid::SetRowCount(int count) {
+    count = qMax(1, count);
+    if (count == RowCount()) return;
+    BeginUpdate();
+    FModel->FRows.resize(static_cast<size_t>(count));
+    for (auto& row : FModel->FRows)
+        if (static_cast<int>(row.Cells.size()) != ColCount())
+            row.Cells.resize(static_cast<size_t>(ColCount()));
+    EndUpdate();
+}
+
+int TGrid::AddRow() {
+    int row = RowCount();
+    InsertRow(row);
+    return row;
+}
+
+void TGrid::InsertRow(int row) {
+    row = qBound(0, row, RowCount());
+    TGridModel::TRow fresh;
+    fresh.Cells.resize(static_cast<size_t>(ColCount()));
+    if (Updating()) {
+        FModel->FRows.insert(FModel->FRows.begin() + row, std::move(fresh));
+        if (FPendingRow >= row) ++FPendingRow;
+        return;
+    }
+    FModel->beginInsertRows(QModelIndex(), row, row);
+    FModel->FRows.insert(FModel->FRows.begin() + row, std::move(fresh));
+    FModel->endInsertRows();
+}
+
+void TGrid::RemoveRow(int row) {
+    CheckRow(row);
+    if (RowCount() == 1) {
+        TGridModel::TRow& only = RowAt(0);
+        only.Object = nullptr;
+        for (QString& cell : only.Cells)
+            cell.clear();
+        if (!Updating())
+            emit FModel->dataChanged(FModel->index(0, 0), FModel->index(0, ColCount() - 1));
+        return;
+    }
+    if (Updating()) {
+        FModel->FRows.erase(FModel->FRows.begin() + row);
+        if (FPendingRow > row || FPendingRow >= RowCount()) --FPendingRow;
+        return;
+    }
+    FSuppressSelectionSignal = true;
+    FModel->beginRemoveRows(QModelIndex(), row, row);
+    FModel->FRows.erase(FModel->FRows.begin() + row);
+    FModel->endRemoveRows();
+    FSuppressSelectionSignal = false;
+}
+
+void TGrid::ClearRows() {
+    BeginUpdate();
+    FModel->FRows.clear();
+    FModel->FRows.resize(1);
+    FModel->FRows[0].Cells.resize(static_cast<size_t>(ColCount()));
+    FPendingRow = 0;
+    EndUpdate();
+}
+
+void TGrid::SetDefaultRowHeight(int height) {
+    verticalHeader()->setDefaultSectionSize(height);
+}
+
+void TGrid::SetRowHeight(int row, int height) {
+    setRowHeight(row, height);
+}
+
+QString TGrid::Cell(int column, int row) const {
+    if (column < 0 || column >= ColCount()) return QString();
+    CheckRow(row);
+    return FModel->FRows[static_cast<size_t>(row)].Cells[static_cast<size_t>(column)];
+}
+
+void TGrid::SetCell(int column, int row, const QString& text) {
+    if (column < 0 || column >= ColCount()) return;
+    RowAt(row).Cells[static_cast<size_t>(column)] = text;
+    if (!Updating()) {
+        QModelIndex at = FModel->index(row, column);
+        emit FModel->dataChanged(at, at, {Qt::DisplayRole});
+    }
+}
+
+void TGrid::SetCellText(int column, int row, std::string_view win1252) {
+    SetCell(column, row, ToQ(win1252));
+}
+
+void* TGrid::Object(int row) const {
+    if (row < 0 || row >= RowCount()) return nullptr;
+    return FModel->FRows[static_cast<size_t>(row)].Object;
+}
+
+void TGrid::SetObject(int row, void* object) {
+    RowAt(row).Object = object;
+}
+
+int TGrid::FindRow(const void* object) const {
+    if (!object) return -1;
+    const auto& rows = FModel->FRows;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].Object == object) return static_cast<int>(i);
+    return -1;
+}
+
+int TGrid::Row() const {
+    if (Updating() && FPendingRow >= -1) return FPendingRow;
+    QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+int TGrid::Col() const {
+    if (Updating()) return FPendingCol;
+    QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() : 0;
+}
+
+void TGrid::SelectRow(int row) {
+    SelectCell(Updating() ? FPendingCol : qMax(0, Col()), row);
+}
+
+void TGrid::SelectCell(int column, int row) {
+    if (Updating()) {
+        FPendingRow = row;
+        FPendingCol = column;
+        return;
+    }
+    if (row < 0 || row >= RowCount()) {
+        selectionModel()->clearSelection();
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        return;
+    }
+    QModelIndex at = FModel->index(row, qBound(0, column, ColCount() - 1));
+    selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect |
+                                              QItemSelectionModel::Rows);
+}
+
+std::vector<int> TGrid::SelectedRows() const {
+    std::vector<int> rows;
+    if (Updating()) {
+        if (FPendingRow >= 0 && FPendingRow < RowCount()) rows.push_back(FPendingRow);
+        return rows;
+    }
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    if (rows.empty() && Row() >= 0) rows.push_back(Row());
+    return rows;
+}
+
+int TGrid::SelectedRowCount() const {
+    return static_cast<int>(SelectedRows().size());
+}
+
+void TGrid::SetMultiSelect(bool multi) {
+    setSelectionMode(multi ? QAbstractItemView::ExtendedSelection
+                           : QAbstractItemView::SingleSelection);
+}
+
+void TGrid::BeginUpdate() {
+    if (FUpdateCount++ == 0) {
+        QModelIndex current = currentIndex();
+        FPendingRow = current.isValid() ? current.row() : -1;
+        FPendingCol = current.isValid() ? current.column() : 0;
+        BeginReset();
+    }
+}
+
+void TGrid::EndUpdate() {
+    if (FUpdateCount <= 0) return;
+    if (--FUpdateCount == 0) {
+        EndReset();
+        ApplyPendingSelection();
+    }
+}
+
+void TGrid::ApplyPendingSelection() {
+    int row = FPendingRow;
+    FPendingRow = -2;
+    if (row >= RowCount()) row = RowCount() - 1;
+    FSuppressSelectionSignal = true;
+    SelectCell(FPendingCol, row);
+    FSuppressSelectionSignal = false;
+}
+
+void TGrid::SetSortColumn(int column, bool ascending) {
+    FSortColumn = column;
+    FSortAscending = ascending;
+    horizontalHeader()->setSortIndicatorShown(column >= 0);
+    if (column >= 0)
+        horizontalHeader()->setSortIndicator(column,
+                                             ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void TGrid::SetSortCompare(int column, TRowCompare compare) {
+    if (column < 0 || column >= ColCount()) return;
+    FCompares[static_cast<size_t>(column)] = std::move(compare);
+}
+
+void TGrid::Sort() {
+    if (FSortColumn < 0 || FSortColumn >= ColCount() || RowCount() < 2) return;
+    BeginUpdate();
+    auto& rows = FModel->FRows;
+    void* currentObject = FPendingRow >= 0 && FPendingRow < RowCount()
+                              ? rows[static_cast<size_t>(FPendingRow)].Object
+                              : nullptr;
+    std::vector<size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    const int sign = FSortAscending ? 1 : -1;
+    const TRowCompare& compare = FCompares[static_cast<size_t>(FSortColumn)];
+    if (compare) {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return sign * compare(rows[a], rows[b]) < 0; });
+    } else {
+        // Keys computed once: the text without mark-up, case folded.
+        std::vector<QString> keys(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            keys[i] =
+                MarkupPlainText(rows[i].Cells[static_cast<size_t>(FSortColumn)]).toCaseFolded();
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return sign * keys[a].compare(keys[b]) < 0; });
+    }
+    std::vector<TGridModel::TRow> sorted;
+    sorted.reserve(rows.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(rows[i]));
+    rows.swap(sorted);
+    if (currentObject)
+        FPendingRow = FindRow(currentObject);
+    else if (FPendingRow >= 0) {
+        // The empty row keeps being the current one.
+        for (size_t i = 0; i < order.size(); ++i)
+            if (static_cast<int>(order[i]) == FPendingRow) {
+                FPendingRow = static_cast<int>(i);
+                break;
+            }
+    }
+    EndUpdate();
+}
+
+void TGrid::OnHeaderClicked(int section) {
+    bool ascending = section == FSortColumn ? !FSortAscending : true;
+    SetSortColumn(section, ascending);
+    Sort();
+    emit SortChanged(section, ascending);
+    NotifySelectionChanged();
+}
+
+QRect TGrid::CellRect(int column, int row) const {
+    return visualRect(FModel->index(row, column));
+}
+
+void TGrid::ScrollToCell(int column, int row) {
+    if (row >= 0 && row < RowCount())
+        scrollTo(FModel->index(row, qBound(0, column, ColCount() - 1)));
+}
+
+void TGrid::NotifySelectionChanged() {
+    emit SelectionChanged();
+}
+
+void TGrid::mousePressEvent(QMouseEvent* event) {
+    emit MouseDown();
+    QTableView::mousePressEvent(event);
+}
+
+void TGrid::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    emit MouseUp();
+}
+
+void TGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTableView::mouseDoubleClickEvent(event);
+    QModelIndex at = indexAt(event->position().toPoint());
+    if (at.isValid()) emit CellDoubleClicked(at.column(), at.row());
+}
+
+void TGrid::keyPressEvent(QKeyEvent* event) {
+    QTableView::keyPressEvent(event);
+    emit KeyDown(event->key());
+}
+
+void TGrid::ApplyProgramLook() {
+    setFont(UIFont());
+    horizontalHeader()->setFont(UIFont(true));
+    horizontalHeader()->setFixedHeight(24);
+    horizontalHeader()->setStyleSheet(
+        "QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+        "stop:0 #9EAEB3, stop:1 #EEEEE7); color: #242E35; border: 0px; "
+        "border-right: 1px solid #9EAEB3; border-bottom: 1px solid #9EAEB3; padding-left: 3px; }");
+}

@@ -1,0 +1,48 @@
+#include "app/MainCommands.h"
+
+#include <map>
+
+namespace {
+
+std::map<std::string, TMainCommand>& Commands() {
+    static std::map<std::string, TMainCommand> commands;
+    return commands;
+}
+
+TCompanyShownHook& ShownHook() {
+    static TCompanyShownHook hook;
+    return hook;
+}
+
+} // namespace
+
+void SetMainCommand(const std::string& actionName, TMainCommand command) {
+    if (command)
+        Commands()[actionName] = std::move(command);
+    else
+        Commands().erase(actionName);
+}
+
+bool HasMainCommand(const std::string& actionName) {
+    return Commands().count(actionName) > 0;
+}
+
+bool RunMainCommand(const std::string& actionName) {
+    auto it = Commands().find(actionName);
+    if (it == Commands().end()) return false;
+    TMainCommand command = it->second; // the command may replace itself
+    command();
+    return true;
+}
+
+void ClearMainCommands() {
+    Commands().clear();
+}
+
+void SetCompanyShownHook(TCompanyShownHook hook) {
+    ShownHook() = std::move(hook);
+}
+
+const TCompanyShownHook& CompanyShownHook() {
+    return ShownHook();
+}

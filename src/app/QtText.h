@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+// The model keeps Windows-1252 bytes; widgets show QString. These convert at that edge.
+
+// Every byte has a character, so this never fails.
+QString ToQ(std::string_view win1252);
+// Characters Windows-1252 cannot store become "?"; edit controls refuse them before this.
+std::string FromQ(const QString& text);
+// Whether every character of the text can be stored as Windows-1252.
+bool IsStorableText(const QString& text);
+bool IsStorableChar(QChar c);
+
+// What a VCL caption with accelerators shows: "&&" becomes "&", a single "&" disappears.
+QString StripAccelerators(const QString& caption);
+// Every "&" doubled, so that the text shows as it is in a menu, button or label.
+QString EscapeAmpersandsQ(const QString& text);
+
+// Windows line breaks ("\r\n", "\n\r" or a lone "\r") as "\n", for labels and message boxes.
+QString NormaliseLineBreaks(const QString& text);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/frmBase.h"
+
+class QCheckBox;
+class QLabel;
+
+// The about window: the program's name, version and build, the system it runs on, the user
+// and computer, the program folder, and the two support options (debug messages and
+// profiling), which take effect when the window closes.
+class TAboutForm : public TModalBaseForm {
+    Q_OBJECT
+public:
+    explicit TAboutForm(QWidget* parent = nullptr);
+
+    QLabel* lblProduct() const { return FProduct; }
+    QLabel* lblVersion() const { return FVersion; }
+    QLabel* lblUser() const { return FUser; }
+    QLabel* lblFolder() const { return FFolder; }
+    QCheckBox* chkDebug() const { return FDebug; }
+    QCheckBox* chkProfiling() const { return FProfiling; }
+
+    // The support options into the application settings; the debug log follows at once.
+    void ApplySupportOptions();
+    // Closing applies the support options.
+    void done(int result) override;
+
+private:
+    QLabel* FProduct;
+    QLabel* FVersion;
+    QLabel* FUser;
+    QLabel* FFolder;
+    QCheckBox* FDebug;
+    QCheckBox* FProfiling;
+};
+
+void ShowAboutWindow();

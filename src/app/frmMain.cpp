@@ -1,0 +1,655 @@
+#include "app/frmMain.h"
+
+#include "app/ActionList.h"
+#include "app/AppHelp.h"
+#include "app/AppLook.h"
+#include "app/ChildFormDlg.h"
+#include "app/MainCommands.h"
+#include "app/PageControl.h"
+#include "app/QtText.h"
+#include "app/ScreenRegistry.h"
+#include "app/YesNoDlg.h"
+#include "app/cfClass.h"
+#include "app/cfUtils.h"
+#include "app/frmAbout.h"
+#include "app/frmBaseForm.h"
+#include "app/frmSettings.h"
+#include "common/lib/CompanyMgr.h"
+#include "common/lib/DebugUtils.h"
+#include "common/lib/DirMgr.h"
+#include "common/lib/IniSettings.h"
+#include "model/crObj.h"
+#include "platform/IniFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+
+namespace {
+
+QPointer<TMainForm> GMainForm;
+
+// The working screens of the main window, in registration order.
+const struct {
+    const char* Name;
+    const char* Caption;
+} MainScreens[] = {
+    {"SupplierForm", "Suppliers"},
+    {"InvoiceListForm", "Invoices"},
+    {"InvoiceEnterForm", "Invoice Entry"},
+    {"PaymentListForm", "Payments"},
+    {"PaymentEntryForm", "Payment Entry"},
+    {"CreditNoteListForm", "Credit notes"},
+    {"CreditNoteEnterForm", "Credit note Enter"},
+};
+
+// The report actions in menu order; null marks a separator.
+const struct {
+    const char* Name;
+    const char* Caption;
+} ReportItems[] = {
+    {"acRptSupplierList", "Supplier List"},
+    {"acRptSupplierAging", "Summarised Aging Report"},
+    {"acRptSupplierAgingDetail", "Detailed Aging Report"},
+    {nullptr, nullptr},
+    {"acRptUnpaidInvoices", "Unpaid Invoices"},
+    {"acRptInvoicesDueXDays", "Invoices Due in X Days"},
+    {"acRptPaidInvoices", "Paid Invoices"},
+    {nullptr, nullptr},
+    {"acRptSummarisedPaymentList", "Summarised Payments List"},
+    {"acRptDetailedPaymentList", "Detailed Payments List"},
+    {nullptr, nullptr},
+    {"acRptCreditNoteList", "Available Credit Notes List"},
+    {nullptr, nullptr},
+    {"acRptTransactionList", "Transaction List"},
+};
+
+// "View" items 0-3 and the cut-off periods they select.
+const int CutoffPeriods[] = {cpThreeMonths, cpSixMonths, cpTwelveMonths, cpAllData};
+constexpr int DefaultCutoffItem = 3;
+
+const char* const EntryScreens[] = {"InvoiceEnterForm", "PaymentEntryForm", "CreditNoteEnterForm"};
+
+// Restores the cursor however the block is left.
+class TWaitCursor {
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+TMainForm* MainForm() {
+    return GMainForm;
+}
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+    GMainForm = this;
+    setObjectName("MainForm");
+    SetMainWindowWidget(this);
+    SetMainMessageTarget(this);
+
+    // 1. Caption and key preview.
+    setWindowTitle(ToQ(DirManager().GetProductFullName()));
+    qApp->installEventFilter(this);
+    CreateActions();
+    CreateToolBar();
+    FPages = new TPageControl(this);
+    FPages->setObjectName("pcMain");
+    setCentralWidget(FPages);
+    CreateStatusBar();
+    resize(1000, 700);
+    RestorePosition();
+
+    // 2-3. No active page; the busy panes hidden.
+    FActionPane->setText(QString());
+    FActionPane->hide();
+    FProgress->hide();
+
+    // 4. The company system reports its long operations here.
+    TCreditorsSystem& system = CreditorsSystem();
+    system.SetStatusHandler([this](TDBSystem*, const std::string& text, int kind, int number) {
+        StatusChanged(kind, text, number);
+    });
+    const QLocale locale = QLocale::system();
+    system.SetNumberFormat(FromQ(locale.groupSeparator()), FromQ(locale.decimalPoint()));
+
+    // 5. Open the last company.
+    TCompanyListManager& list = CompanyListManager();
+    list.RebuildList();
+    list.SetCurrentCompany(IniFileSettings().Last_Company);
+    system.OpenCompany(std::string());
+
+    // 6. The "View" box from the setting.
+    int item = IniFileSettings().Cutoff_Period;
+    if (item < 0 || item > 3) item = DefaultCutoffItem;
+    FCutoff->setCurrentIndex(item);
+    ApplyCutoff(item);
+
+    // 7-9. Screens, look, no tabs.
+    RegisterScreens();
+    ApplyLook(this);
+    for (int i = 0; i < FPages->PageCount(); ++i)
+        FPages->Page(i)->SetTabVisible(false);
+
+    // From here on the main window receives the change notifications first.
+    system.SetMainReceiver(this);
+    AttachScreensTo(&system);
+    UpdateActions();
+}
+
+TMainForm::~TMainForm() {
+    qApp->removeEventFilter(this);
+    if (FPages) SwitchTo(FPages, nullptr);
+    if (TCreditorsSystem* system = ActiveCreditorsSystem()) {
+        if (system->MainReceiver() == this) system->SetMainReceiver(nullptr);
+        system->SetStatusHandler({});
+    }
+    if (MainWindowWidget() == this) SetMainWindowWidget(nullptr);
+}
+
+QAction* TMainForm::Action(const QString& name) const {
+    if (QAction* action = FActions->Find(name)) return action;
+    return FReportActions->Find(name);
+}
+
+void TMainForm::CreateActions() {
+    FActions = new TActionList(this);
+    FActions->setObjectName("alMain");
+    auto add = [this](const char* name, const char* caption, TActionList::TExecute execute) {
+        QAction* action = FActions->Add(name, caption, std::move(execute));
+        addAction(action);
+        return action;
+    };
+    add("acSuppliers", "S&uppliers", [this] { ShowScreen("SupplierForm"); });
+    add("acInvoices", "&Invoices",
+        [this] { ShowListOrEntry("InvoiceListForm", "InvoiceEnterForm"); });
+    add("acPaymentList", "&Payments",
+        [this] { ShowListOrEntry("PaymentListForm", "PaymentEntryForm"); });
+    add("acCreditNotes", "&Credit Notes",
+        [this] { ShowListOrEntry("CreditNoteListForm", "CreditNoteEnterForm"); });
+    add("acSetup", "Company Details...", [this] { EditCompanyDetails(); });
+    add("acAddCompany", "Add a new Company...", [this] { AddCompany(); });
+    add("acDeleteCompany", "Delete this Company", [this] { DeleteCompany(); });
+    add("acBackup", "Backup Companies...", [] {
+        CreditorsSystem().SaveCompany();
+        RunMainCommand("acBackup");
+    });
+    add("acRestore", "Restore Companies...", [] {
+        CreditorsSystem().SaveCompany();
+        RunMainCommand("acRestore");
+    });
+    add("acImportSupplier", "Import Suppliers...", [] { RunMainCommand("acImportSupplier"); });
+    add("acImportChart", "Import Chart...", [] { RunMainCommand("acImportChart"); });
+    add("acPaymentMethods", "Payment Methods...", [] {
+        if (TChildFormDialog* host = ChildFormDialog()) host->ShowPaymentMethods();
+    });
+    add("acBankAccounts", "Bank Accounts...", [] {
+        if (TChildFormDialog* host = ChildFormDialog()) host->ShowBankAccounts();
+    });
+    add("acHelp", "&Help", [] { ShowHelpContents(); });
+    add("acAbout", "About", [] { ShowAboutWindow(); });
+    add("acCheckForUpdates", "Check for updates...", [this] {
+        if (CanLeaveScreens()) RunMainCommand("acCheckForUpdates");
+    });
+    add("acQuit", "Quit", [this] { close(); });
+
+    // The toolbar's screen buttons answer to their accelerators.
+    for (const char* name : {"acSuppliers", "acInvoices", "acPaymentList", "acCreditNotes"}) {
+        QAction* action = FActions->Find(name);
+        action->setShortcut(QKeySequence::mnemonic(action->text()));
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+
+    FReportActions = new TActionList(this);
+    FReportActions->setObjectName("alReports");
+    for (const auto& item : ReportItems) {
+        if (!item.Name) continue;
+        std::string command = item.Name;
+        FReportActions->Add(item.Name, item.Caption, [command] { RunMainCommand(command); });
+    }
+}
+
+void TMainForm::CreateToolBar() {
+    FToolBar = new QToolBar(this);
+    FToolBar->setObjectName("tbMenu");
+    FToolBar->setMovable(false);
+    FToolBar->setFloatable(false);
+    FToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    addToolBar(Qt::TopToolBarArea, FToolBar);
+    for (const char* name : {"acSuppliers", "acInvoices", "acPaymentList", "acCreditNotes"})
+        FToolBar->addAction(FActions->Find(name));
+    FToolBar->addSeparator();
+
+    auto menuButton = [this](const QString& caption, const QString& name, QMenu*& menu) {
+        menu = new QMenu(this);
+        menu->setObjectName(name);
+        auto* button = new QToolButton(FToolBar);
+        button->setObjectName("btn" + name);
+        button->setText(caption);
+        // The window's own key handling drops the menu down (Alt + the accelerator).
+        button->setShortcut(QKeySequence());
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setMenu(menu);
+        FToolBar->addWidget(button);
+        return button;
+    };
+    FReportsButton = menuButton("&Reports", "pmReports", FReportsMenu);
+    FSetupButton = menuButton("S&etup", "pmCompanies", FCompaniesMenu);
+    FHelpButton = menuButton("&Help", "pmHelp", FHelpMenu);
+    connect(FReportsMenu, &QMenu::aboutToShow, this, &TMainForm::BuildReportsMenu);
+    connect(FCompaniesMenu, &QMenu::aboutToShow, this, &TMainForm::BuildCompaniesMenu);
+    connect(FHelpMenu, &QMenu::aboutToShow, this, &TMainForm::BuildHelpMenu);
+    FToolBar->addSeparator();
+
+    auto* spacer = new QWidget(FToolBar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    FToolBar->addWidget(spacer);
+    auto* view = new QLabel("View ", FToolBar);
+    FToolBar->addWidget(view);
+    FCutoff = new QComboBox(FToolBar);
+    FCutoff->setObjectName("cbCutoff");
+    FCutoff->addItems({"Last 3 Months", "Last 6 Months", "Last 12 Months", "All Data"});
+    FToolBar->addWidget(FCutoff);
+    connect(FCutoff, &QComboBox::activated, this, &TMainForm::ApplyCutoff);
+}
+
+void TMainForm::CreateStatusBar() {
+    QStatusBar* bar = statusBar();
+    FActionPane = new QLabel(bar);
+    FActionPane->setObjectName("spCurrentAction");
+    FProgress = new QProgressBar(bar);
+    FProgress->setObjectName("spCurrentProgress");
+    FProgress->setRange(0, 100);
+    FProgress->setMaximumWidth(200);
+    FSessionDate = new QLabel("Session Date: DD/MM/YYYY", bar);
+    FSessionDate->setObjectName("spSessionDate");
+    bar->addWidget(FActionPane, 1);
+    bar->addWidget(FProgress);
+    bar->addPermanentWidget(FSessionDate);
+}
+
+void TMainForm::RegisterScreens() {
+    for (const auto& screen : MainScreens)
+        AddScreen(FPages, screen.Name, screen.Caption);
+}
+
+bool TMainForm::HasScreen(const QString& name) const {
+    return FindScreenTab(name) != nullptr;
+}
+
+void TMainForm::UpdateActions() {
+    auto enable = [this](const char* name, bool on) {
+        if (QAction* action = Action(name)) action->setEnabled(on);
+    };
+    enable("acSuppliers", HasScreen("SupplierForm"));
+    enable("acInvoices", HasScreen("InvoiceListForm") || HasScreen("InvoiceEnterForm"));
+    enable("acPaymentList", HasScreen("PaymentListForm") || HasScreen("PaymentEntryForm"));
+    enable("acCreditNotes", HasScreen("CreditNoteListForm") || HasScreen("CreditNoteEnterForm"));
+    for (const char* name : {"acSetup", "acAddCompany", "acDeleteCompany", "acAbout", "acQuit"})
+        enable(name, true);
+    for (const char* name :
+         {"acBackup", "acRestore", "acImportSupplier", "acImportChart", "acCheckForUpdates"})
+        enable(name, HasMainCommand(name));
+    TChildFormDialog* host = ChildFormDialog();
+    enable("acPaymentMethods", host && host->HasScreen("PaymentMethodsForm"));
+    enable("acBankAccounts", host && host->HasScreen("BankAccountsForm"));
+    enable("acHelp", HelpFileExists());
+    for (const auto& item : ReportItems)
+        if (item.Name) enable(item.Name, HasMainCommand(item.Name));
+}
+
+void TMainForm::BuildReportsMenu() {
+    UpdateActions();
+    FReportsMenu->clear();
+    for (const auto& item : ReportItems) {
+        if (item.Name)
+            FReportsMenu->addAction(FReportActions->Find(item.Name));
+        else
+            FReportsMenu->addSeparator();
+    }
+}
+
+void TMainForm::BuildCompaniesMenu() {
+    UpdateActions();
+    FCompaniesMenu->clear();
+    QMenu* manage = FCompaniesMenu->addMenu("Manage Companies");
+    manage->setObjectName("miManageCompanies");
+    manage->addAction(Action("acAddCompany"));
+    manage->addAction(Action("acDeleteCompany"));
+    manage->addSeparator();
+    manage->addAction(Action("acBackup"));
+    manage->addAction(Action("acRestore"));
+
+    FChangeCompanyMenu = FCompaniesMenu->addMenu("Change Company");
+    FChangeCompanyMenu->setObjectName("miChangeCompany");
+    TCompanyListManager& list = CompanyListManager();
+    std::vector<int> items;
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Item(i)->Active) items.push_back(i);
+    std::stable_sort(items.begin(), items.end(), [&list](int a, int b) {
+        return ToQ(list.Item(a)->Name).compare(ToQ(list.Item(b)->Name), Qt::CaseInsensitive) < 0;
+    });
+    const std::string user = DirManager().UserName();
+    for (int index : items) {
+        TCompanyListItem* company = list.Item(index);
+        QAction* action = FChangeCompanyMenu->addAction(ToQ(EscapeAmpersands(company->Name)));
+        action->setData(index);
+        action->setCheckable(true);
+        action->setChecked(company->InUseBy == user);
+        action->setEnabled(company->IsAvailable());
+        connect(action, &QAction::triggered, this, [this, index] { ChangeCompany(index); });
+    }
+
+    FCompaniesMenu->addAction(Action("acSetup"));
+    FCompaniesMenu->addSeparator();
+    FCompaniesMenu->addAction(Action("acPaymentMethods"));
+    FCompaniesMenu->addAction(Action("acBankAccounts"));
+    FCompaniesMenu->addSeparator();
+    FCompaniesMenu->addAction(Action("acImportSupplier"));
+    if (CreditorsSystem().CompanyRec.Use_Chart) FCompaniesMenu->addAction(Action("acImportChart"));
+}
+
+void TMainForm::BuildHelpMenu() {
+    UpdateActions();
+    FHelpMenu->clear();
+    FHelpMenu->addAction(Action("acHelp"));
+    FHelpMenu->addAction(Action("acAbout"));
+    FHelpMenu->addAction(Action("acCheckForUpdates"));
+}
+
+void TMainForm::DropDown(QToolButton* button) {
+    // Queued, so that the key that asked for it is finished first.
+    QMetaObject::invokeMethod(button, &QToolButton::showMenu, Qt::QueuedConnection);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    // Key preview: Alt + the menus' accelerators. Shortcuts have had their turn before a key
+    // press is delivered, so taking the key here (once, not again while it propagates to
+    // the parents of the focus widget) leaves the normal shortcut handling as it was.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::AltModifier) {
+            QToolButton* button = key->key() == Qt::Key_R   ? FReportsButton
+                                  : key->key() == Qt::Key_E ? FSetupButton
+                                  : key->key() == Qt::Key_H ? FHelpButton
+                                                            : nullptr;
+            if (button) {
+                DropDown(button);
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::ShowScreen(const QString& name) {
+    ShowScreenWithMessage(name, TScreenMessage{msgSelectFirstControl, 0, nullptr});
+}
+
+void TMainForm::ShowScreenWithMessage(const QString& name, const TScreenMessage& message) {
+    Changing();
+    try {
+        TTabSheet* sheet = name.isEmpty() ? nullptr : FindScreenTab(name);
+        if (sheet && sheet->PageControl() != FPages) sheet = nullptr;
+        TRzChildForm* screen = SwitchTo(FPages, sheet);
+        if (sheet && screen && GetChildForm(sheet) == screen) PostMessageTo(screen, message);
+    } catch (...) {
+        Changed();
+        throw;
+    }
+    Changed();
+}
+
+void TMainForm::ShowListOrEntry(const QString& list, const QString& entry) {
+    TRzChildForm* entryScreen = FindScreen(entry);
+    ShowScreen(entryScreen && entryScreen->HasUnsavedChanges() ? entry : list);
+}
+
+bool TMainForm::CanLeaveScreens() {
+    for (const char* name : EntryScreens) {
+        TRzChildForm* screen = FindScreen(name);
+        if (screen && screen->HasUnsavedChanges()) {
+            ShowScreen(name);
+            MessageBoxInformation("Abandon Changes", "Changes have not been saved.");
+            return false;
+        }
+    }
+    return true;
+}
+
+void TMainForm::Changing() {
+    if (FLockCount == 0) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        FPages->setUpdatesEnabled(false);
+        FToolBar->setEnabled(false);
+        FPages->setEnabled(false);
+    }
+    ++FLockCount;
+}
+
+void TMainForm::Changed() {
+    CheckGreaterThan(FLockCount, 0, "TMainForm.Changed", "", "LockCount");
+    if (--FLockCount == 0) {
+        FToolBar->setEnabled(true);
+        FPages->setEnabled(true);
+        FPages->setUpdatesEnabled(true);
+        FPages->update();
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void TMainForm::StatusChanged(int kind, const std::string& text, int number) {
+    switch (kind) {
+    case skBegin:
+        FToolBar->setEnabled(false);
+        FPages->setEnabled(false);
+        FActionPane->setText(ToQ(text));
+        FActionPane->show();
+        FActionPane->repaint();
+        FActions->SetActive(false);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        break;
+    case skProgress:
+        if (number >= 0 && number <= 100) {
+            FProgress->setValue(number);
+            FProgress->show();
+        } else {
+            FProgress->setValue(0);
+            FProgress->hide();
+        }
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        break;
+    case skEnd:
+        FProgress->setValue(0);
+        FProgress->hide();
+        FActionPane->clear();
+        FActionPane->hide();
+        FActionPane->repaint();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        FActions->SetActive(true);
+        FToolBar->setEnabled(true);
+        FPages->setEnabled(true);
+        break;
+    case skSessionDate:
+        FSessionDate->setText(ToQ(text));
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainForm::ApplyCutoff(int index) {
+    if (index < 0 || index > 3) return;
+    CreditorsSystem().SetCutoffPeriod(CutoffPeriods[index]);
+    IniFileSettings().Cutoff_Period = index;
+}
+
+void TMainForm::UpdateForCompany() {
+    TCreditorsSystem& system = CreditorsSystem();
+    UpdateActions();
+    for (const char* name : {"acInvoices", "acPaymentList"})
+        Action(name)->setVisible(true);
+    system.Broadcast(msgCompanyDetailsChanged, bkGeneral, nullptr);
+    Date session = system.SessionDate();
+    if (const TCompanyShownHook& hook = CompanyShownHook())
+        hook(session, system.CompanyRec.Practice_Name.Str(),
+             system.CompanyRec.Practice_EMail_Address.Str());
+}
+
+void TMainForm::ChangeCompany(int listIndex) {
+    if (!CanLeaveScreens()) return;
+    TCompanyListManager& list = CompanyListManager();
+    if (listIndex < 0 || listIndex >= list.Count()) return;
+    std::string guid = list.Item(listIndex)->GUID;
+    TWaitCursor wait;
+    CreditorsSystem().ChangeCompany(guid);
+}
+
+void TMainForm::EditCompanyDetails() {
+    TSettingsForm* form = SettingsForm();
+    if (!form || form->isVisible()) return;
+    form->EditCompanyDetails();
+    TCreditorsSystem& system = CreditorsSystem();
+    if (system.HasOpenCompany())
+        CompanyListManager().RenameCompany(system.CompanyGUID(),
+                                           system.CompanyRec.Company_Name.Str());
+    UpdateForCompany();
+}
+
+void TMainForm::AddCompany() {
+    // An entry screen's input belongs to the open company.
+    if (!CanLeaveScreens()) return;
+    CreditorsSystem().NewCompany("New Company");
+}
+
+void TMainForm::DeleteCompany() {
+    if (!CanLeaveScreens()) return;
+    TCreditorsSystem& system = CreditorsSystem();
+    if (!system.AllSettled()) {
+        MessageBoxInformation("Information", "You cannot delete this company as there are "
+                                             "outstanding invoices and/or credit notes");
+        return;
+    }
+    if (MessageBoxWarningOkCancel("Warning",
+                                  "If you delete this company you will no longer have access to "
+                                  "any invoice, credit note or payment information you have "
+                                  "entered") != mrOk)
+        return;
+    TWaitCursor wait;
+    if (system.HasOpenCompany()) system.RemoveCompany(system.CompanyGUID());
+}
+
+void TMainForm::ReceiveBroadcast(int message, int, TDBItem*) {
+    if (message != msgCompanyChanged) return;
+    UpdateForCompany();
+    TCreditorsSystem& system = CreditorsSystem();
+    if (system.HasOpenCompany() && !system.CompanyRec.Setup_Completed)
+        PostToMainWindow(msgEditCompanyDetails);
+}
+
+void TMainForm::HandleMessage(const TScreenMessage& message) {
+    switch (message.Msg) {
+    case msgEditCompanyDetails:
+        EditCompanyDetails();
+        break;
+    case msgEnterInvoice:
+        ShowScreenWithMessage("InvoiceEnterForm", message);
+        break;
+    case msgEnterCreditNote:
+        ShowScreenWithMessage("CreditNoteEnterForm", message);
+        break;
+    case msgEnterPayment:
+        ShowScreenWithMessage("PaymentEntryForm", message);
+        break;
+    case msgShowSuppliers:
+        ShowScreen("SupplierForm");
+        break;
+    case msgShowPayments:
+        ShowScreen("PaymentListForm");
+        break;
+    case msgShowInvoices:
+        ShowScreen("InvoiceListForm");
+        break;
+    case msgShowCreditNotes:
+        ShowScreen("CreditNoteListForm");
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (FShownOnce) return;
+    FShownOnce = true;
+    UpdateForCompany();
+    ShowScreen("SupplierForm");
+    TCreditorsSystem& system = CreditorsSystem();
+    if (system.HasOpenCompany() && !system.CompanyRec.Setup_Completed)
+        PostToMainWindow(msgEditCompanyDetails);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (!CanLeaveScreens()) {
+        event->ignore();
+        return;
+    }
+    StorePosition();
+    QMainWindow::closeEvent(event);
+}
+
+namespace {
+const char* const PositionSection = "MainForm Position";
+}
+
+void TMainForm::RestorePosition() {
+    try {
+        TIniFile ini(DirManager().GetAppIniFileName());
+        if (!ini.SectionExists(PositionSection)) return;
+        QRect saved(ini.ReadInteger(PositionSection, "Left", x()),
+                    ini.ReadInteger(PositionSection, "Top", y()),
+                    ini.ReadInteger(PositionSection, "Width", width()),
+                    ini.ReadInteger(PositionSection, "Height", height()));
+        if (saved.width() < 300 || saved.height() < 200) return;
+        // Only where a screen still shows it.
+        for (QScreen* screen : QGuiApplication::screens())
+            if (screen->availableGeometry().intersects(saved)) {
+                resize(saved.size());
+                move(saved.topLeft());
+                break;
+            }
+        if (ini.ReadInteger(PositionSection, "Maximized", 0) != 0)
+            setWindowState(windowState() | Qt::WindowMaximized);
+    } catch (const std::exception&) {
+        // A missing or unreadable file leaves the default place.
+    }
+}
+
+void TMainForm::StorePosition() {
+    try {
+        TIniFile ini(DirManager().GetAppIniFileName());
+        QRect place = isMaximized() ? normalGeometry() : geometry();
+        ini.BeginUpdate();
+        ini.WriteInteger(PositionSection, "Left", place.x());
+        ini.WriteInteger(PositionSection, "Top", place.y());
+        ini.WriteInteger(PositionSection, "Width", place.width());
+        ini.WriteInteger(PositionSection, "Height", place.height());
+        ini.WriteInteger(PositionSection, "Maximized", isMaximized() ? 1 : 0);
+        ini.EndUpdate();
+    } catch (const std::exception&) {
+        // The place is a convenience; a read-only folder loses nothing else.
+    }
+}

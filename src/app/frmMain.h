@@ -1,0 +1,116 @@
+#pragma once
+
+#include "app/AppMessages.h"
+#include "model/DBSystem.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QToolBar;
+class QToolButton;
+class TActionList;
+class TPageControl;
+class TTabSheet;
+
+// The main window: toolbar with its drop-down menus, the page control of the working
+// screens (one shown at a time), the "View" cut-off box and the status bar. It opens a
+// company when it is created, switches, adds and deletes companies, moves between screens on
+// requests posted to it, and shows the company system's long operations.
+class TMainForm : public QMainWindow, public IBroadcastReceiver, public IMessageTarget {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // ShowScreenWithMessage with 0x8402; an empty or unknown name hides the shown screen.
+    void ShowScreen(const QString& name);
+    void ShowScreenWithMessage(const QString& name, const TScreenMessage& message);
+    // False (after showing the screen and "Changes have not been saved.") while an entry
+    // screen holds unsaved input.
+    bool CanLeaveScreens();
+    // The busy section: nested calls, the window disabled while inside.
+    void Changing();
+    void Changed();
+    int LockCount() const { return FLockCount; }
+    void UpdateForCompany();
+
+    // The company of the list entry (Change Company menu).
+    void ChangeCompany(int listIndex);
+    void EditCompanyDetails();
+    void AddCompany();
+    void DeleteCompany();
+
+    void ReceiveBroadcast(int message, int kind, TDBItem* object) override;
+    void HandleMessage(const TScreenMessage& message) override;
+    // The company system's status callback.
+    void StatusChanged(int kind, const std::string& text, int number);
+
+    // Rebuild the drop-down menus as they are built when they drop down.
+    void BuildReportsMenu();
+    void BuildCompaniesMenu();
+    void BuildHelpMenu();
+    // Enables the actions whose screen, dialog or command exists.
+    void UpdateActions();
+
+    QToolBar* tbMenu() const { return FToolBar; }
+    QComboBox* cbCutoff() const { return FCutoff; }
+    TPageControl* pcMain() const { return FPages; }
+    QLabel* spCurrentAction() const { return FActionPane; }
+    QProgressBar* spCurrentProgress() const { return FProgress; }
+    QLabel* spSessionDate() const { return FSessionDate; }
+    QMenu* pmReports() const { return FReportsMenu; }
+    QMenu* pmCompanies() const { return FCompaniesMenu; }
+    QMenu* pmHelp() const { return FHelpMenu; }
+    QMenu* ChangeCompanyMenu() const { return FChangeCompanyMenu; }
+    QToolButton* ReportsButton() const { return FReportsButton; }
+    QToolButton* SetupButton() const { return FSetupButton; }
+    QToolButton* HelpButton() const { return FHelpButton; }
+    TActionList* MainActions() const { return FActions; }
+    TActionList* ReportActions() const { return FReportActions; }
+    // An action of either list by name ("acSuppliers", "acRptSupplierList" ...).
+    QAction* Action(const QString& name) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void RegisterScreens();
+    void ApplyCutoff(int index);
+    void ShowListOrEntry(const QString& list, const QString& entry);
+    bool HasScreen(const QString& name) const;
+    void DropDown(QToolButton* button);
+    // The window's place and size, kept in the application's INI file between runs.
+    void RestorePosition();
+    void StorePosition();
+
+    QToolBar* FToolBar = nullptr;
+    QComboBox* FCutoff = nullptr;
+    TPageControl* FPages = nullptr;
+    QLabel* FActionPane = nullptr;
+    QProgressBar* FProgress = nullptr;
+    QLabel* FSessionDate = nullptr;
+    QMenu* FReportsMenu = nullptr;
+    QMenu* FCompaniesMenu = nullptr;
+    QMenu* FChangeCompanyMenu = nullptr;
+    QMenu* FHelpMenu = nullptr;
+    QToolButton* FReportsButton = nullptr;
+    QToolButton* FSetupButton = nullptr;
+    QToolButton* FHelpButton = nullptr;
+    TActionList* FActions = nullptr;
+    TActionList* FReportActions = nullptr;
+    int FLockCount = 0;
+    bool FShownOnce = false;
+};
+
+// The program's main window (null before it exists).
+TMainForm* MainForm();

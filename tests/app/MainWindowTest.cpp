@@ -1,0 +1,589 @@
+#include "app/ActionList.h"
+#include "app/ChildFormDlg.h"
+#include "app/MainCommands.h"
+#include "app/MsgAsHint.h"
+#include "app/PageControl.h"
+#include "app/ScreenRegistry.h"
+#include "app/YesNoDlg.h"
+#include "app/cfClass.h"
+#include "app/frmMain.h"
+#include "app/frmSettings.h"
+#include "common/lib/CompanyMgr.h"
+#include "common/lib/DebugUtils.h"
+#include "common/lib/IniSettings.h"
+#include "model/crObj.h"
+#include "support/DataFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+// A working screen that logs what reaches it.
+class TLoggingScreen : public TRzChildForm {
+public:
+    explicit TLoggingScreen(QWidget* parent) : TRzChildForm(parent) {}
+    bool HasUnsavedChanges() override { return Unsaved; }
+    void ReceiveBroadcast(int message, int kind, TDBItem*) override {
+        Broadcasts.push_back(message);
+    }
+    void HandleMessage(const TScreenMessage& message) override {
+        Messages.push_back(message);
+        TRzChildForm::HandleMessage(message);
+    }
+    bool Unsaved = false;
+    std::vector<int> Broadcasts;
+    std::vector<TScreenMessage> Messages;
+};
+
+const char* const ScreenNames[] = {"SupplierForm",       "InvoiceListForm",  "InvoiceEnterForm",
+                                   "PaymentListForm",    "PaymentEntryForm", "CreditNoteListForm",
+                                   "CreditNoteEnterForm"};
+
+// Runs act on the next visible modal window.
+void WhenModal(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        act(modal);
+    });
+    timer->start();
+}
+
+// Creates a company the way the program does, with its details saved.
+std::string MakeCompany(const std::string& name, bool setUp = true) {
+    TCreditorsSystem& system = CreditorsSystem();
+    system.NewCompany(name);
+    system.CompanyRec.Setup_Completed = setUp;
+    system.CompanyRec.Practice_Name = "Practice";
+    system.SaveCompany();
+    return system.CompanyGUID();
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Folder = std::make_unique<TDataFolder>();
+        // A user of our own: with no user name every company would count as the current one.
+        TDirManagerEnvironment env;
+        env.ProgramPath = Folder->Root + "/bin/ravelin";
+        env.DatapathValue = Folder->Root + "/data";
+        env.ProgramDirWritable = true;
+        env.UserName = "tester";
+        env.ComputerName = "testbox";
+        SetDirManager(std::make_unique<TDirManager>(env));
+        UnregisterScreenClasses();
+        ClearScreenRegistry();
+        ClearMainCommands();
+        for (const char* name : ScreenNames)
+            RegisterScreenClass<TLoggingScreen>(name);
+        SetDialogHook([this](const TDialogRequest& r) {
+            Shown.push_back(r);
+            return Answer;
+        });
+    }
+    void TearDown() override {
+        SetSettingsForm(nullptr);
+        SetChildFormDialog(nullptr);
+        Host.reset();
+        Settings.reset();
+        Main.reset();
+        SetDialogHook({});
+        ClearScreenRegistry();
+        UnregisterScreenClasses();
+        ClearMainCommands();
+        Folder.reset();
+    }
+    // The windows of the program, as start-up creates them; shown when asked.
+    void Start(bool show = true) {
+        Main = std::make_unique<TMainForm>();
+        Settings = std::make_unique<TSettingsForm>(Main.get());
+        SetSettingsForm(Settings.get());
+        Host = std::make_unique<TChildFormDialog>(Main.get());
+        SetChildFormDialog(Host.get());
+        Main->UpdateActions();
+        if (show) {
+            Main->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
+        }
+    }
+    TLoggingScreen* Screen(const char* name) {
+        return static_cast<TLoggingScreen*>(FindScreen(name));
+    }
+    QString ShownScreen() const {
+        TTabSheet* page = Main->pcMain()->ActivePage();
+        return page ? page->ScreenClass() : QString();
+    }
+    // Lets queued requests run; a modal window opened meanwhile must be handled by WhenModal.
+    static void Settle() { QTest::qWait(30); }
+    QAction* ChangeCompanyItem(const QString& text) {
+        Main->BuildCompaniesMenu();
+        for (QAction* a : Main->ChangeCompanyMenu()->actions())
+            if (a->text() == text) return a;
+        return nullptr;
+    }
+
+    std::unique_ptr<TDataFolder> Folder;
+    std::unique_ptr<TMainForm> Main;
+    std::unique_ptr<TSettingsForm> Settings;
+    std::unique_ptr<TChildFormDialog> Host;
+    std::vector<TDialogRequest> Shown;
+    int Answer = mrOk;
+};
+
+TEST_F(MainWindowTest, FirstRunAsksForTheDetailsUntilTheyAreSaved) {
+    int dialogs = 0;
+    QString caption;
+    bool nameFocusedAndSelected = false;
+    std::function<void(QWidget*)> fill = [&](QWidget* w) {
+        auto* form = qobject_cast<TSettingsForm*>(w);
+        ASSERT_NE(form, nullptr);
+        ++dialogs;
+        if (dialogs == 1) {
+            caption = form->windowTitle();
+            nameFocusedAndSelected =
+                form->focusWidget() == form->edtCompanyName() &&
+                form->edtCompanyName()->selectedText() == "Your company name goes here";
+            WhenModal(fill);
+            form->btnCancel()->click(); // the company is removed and offered again
+            return;
+        }
+        form->edtCompanyName()->setText("Acme Ltd");
+        form->edtPracticeName()->setText("Smith & Co");
+        form->btnOK()->click();
+    };
+    WhenModal(fill);
+    Start();
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs, 2, 3000);
+    QTRY_VERIFY(!Settings->isVisible());
+    Settle();
+    EXPECT_EQ(caption, QString("Company Details for Your company name goes here"));
+    EXPECT_TRUE(nameFocusedAndSelected);
+    TCreditorsSystem& system = CreditorsSystem();
+    EXPECT_TRUE(system.CompanyRec.Setup_Completed);
+    ASSERT_EQ(CompanyListManager().Count(), 1);
+    EXPECT_EQ(CompanyListManager().Item(0)->Name, "Acme Ltd");
+    EXPECT_EQ(ShownScreen(), QString("SupplierForm"));
+    EXPECT_EQ(dialogs, 2);
+
+    // What was saved is what a fresh list reads back.
+    FreeCreditorsSystem();
+    FreeCompanyListManager();
+    CompanyListManager().RebuildList();
+    ASSERT_EQ(CompanyListManager().Count(), 1);
+    EXPECT_EQ(CompanyListManager().Item(0)->Name, "Acme Ltd");
+}
+
+TEST_F(MainWindowTest, DetailsAreValidatedInOrderOnTheRightTab) {
+    MakeCompany("Other Company");
+    MakeCompany("Mine");
+    Start(false);
+    struct Case {
+        std::function<void(TSettingsForm*)> Edit;
+        int Tab;
+        QString Message; // empty: valid
+    } cases[] = {
+        {[](TSettingsForm* f) { f->edtCompanyName()->setText("   "); }, 0,
+         "You must enter a company name"},
+        {[](TSettingsForm* f) { f->edtCompanyName()->setText("Other Company"); }, 0,
+         "This company already exists, please enter a different company name"},
+        {[](TSettingsForm* f) { f->edtEMail()->setText("me@@example.com"); }, 0,
+         QString::fromUtf16(u"Please enter a valid email address \u2013 it must contain an '@'")},
+        {[](TSettingsForm* f) { f->edtPracticeName()->setText(" "); }, 1,
+         "You must enter an accountant name"},
+        {[](TSettingsForm* f) { f->edtPracticeEMail()->setText("a@b@example.com"); }, 1,
+         QString::fromUtf16(u"Please enter a valid email address \u2013 it must contain an '@'")},
+        {[](TSettingsForm* f) { f->edtPracticeWebsite()->setText("www"); }, 1,
+         "Please enter a valid web address with at least one \".\""},
+        {[](TSettingsForm* f) { f->edtCompanyName()->setText("Mine"); }, 0, ""},
+    };
+    for (const Case& c : cases) {
+        Settings->LoadFromCompany();
+        Settings->edtPracticeName()->setText("Practice");
+        Settings->pcSettings()->setCurrentIndex(c.Tab == 0 ? 1 : 0);
+        Settings->show();
+        c.Edit(Settings.get());
+        bool ok = Settings->Validate();
+        EXPECT_EQ(ok, c.Message.isEmpty()) << c.Message.toStdString();
+        if (!ok) {
+            EXPECT_EQ(Settings->msgHint()->Text(), c.Message);
+            EXPECT_EQ(Settings->pcSettings()->currentIndex(), c.Tab) << c.Message.toStdString();
+        }
+        Settings->msgHint()->Hide();
+        Settings->hide();
+    }
+}
+
+TEST_F(MainWindowTest, WebsiteIsNormalisedAndTheAccountantSupplierKeptSingle) {
+    MakeCompany("Mine");
+    Start(false);
+    TCreditorsSystem& system = CreditorsSystem();
+    for (const char* name : {"Smith & Co", "Smith & Partners"}) {
+        Settings->LoadFromCompany();
+        Settings->edtPracticeName()->setText(name);
+        Settings->edtPracticeWebsite()->setText("https://www.smith.example\\tax");
+        Settings->chkSupplierFromPractice()->setChecked(true);
+        ASSERT_TRUE(Settings->Validate());
+        EXPECT_EQ(Settings->edtPracticeWebsite()->text(), QString("www.smith.example/tax"));
+        Settings->StoreToCompany();
+    }
+    EXPECT_EQ(system.Suppliers.Count(), 1);
+    tSupplier* accountant = system.Suppliers.FindByCode("ACCTNT");
+    ASSERT_NE(accountant, nullptr);
+    EXPECT_EQ(accountant->Rec.Name.Str(), "Smith & Partners");
+    EXPECT_EQ(accountant->Rec.Website.Str(), "www.smith.example/tax");
+    EXPECT_GT(accountant->Rec.LRN, 0);
+    EXPECT_EQ(system.CompanyRec.Practice_Website.Str(), "www.smith.example/tax");
+    EXPECT_TRUE(system.CompanyRec.Setup_Completed);
+}
+
+TEST_F(MainWindowTest, ChangeCompanyMenuTicksAndGreysTheOpenCompany) {
+    MakeCompany("zeta");
+    MakeCompany("Smith & Sons");
+    std::string alpha = MakeCompany("alpha");
+    IniFileSettings().Last_Company = alpha;
+    FreeCreditorsSystem();
+    Start(false);
+    Main->BuildCompaniesMenu();
+    QList<QAction*> items = Main->ChangeCompanyMenu()->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0]->text(), QString("alpha"));
+    EXPECT_EQ(items[1]->text(), QString("Smith && Sons"));
+    EXPECT_EQ(items[2]->text(), QString("zeta"));
+    EXPECT_TRUE(items[0]->isChecked());
+    EXPECT_FALSE(items[0]->isEnabled());
+    EXPECT_FALSE(items[1]->isChecked());
+    EXPECT_TRUE(items[1]->isEnabled());
+
+    // Choosing another company opens it; the broadcasts say so before and after.
+    auto* suppliers = Screen("SupplierForm");
+    suppliers->Broadcasts.clear();
+    items[2]->trigger();
+    EXPECT_EQ(CreditorsSystem().CompanyRec.Company_Name.Str(), "zeta");
+    ASSERT_GE(suppliers->Broadcasts.size(), 2u);
+    EXPECT_EQ(suppliers->Broadcasts.front(), msgBeforeCompanyChanged);
+    EXPECT_NE(
+        std::find(suppliers->Broadcasts.begin(), suppliers->Broadcasts.end(), msgCompanyChanged),
+        suppliers->Broadcasts.end());
+    EXPECT_TRUE(ChangeCompanyItem("zeta")->isChecked());
+    EXPECT_FALSE(ChangeCompanyItem("alpha")->isChecked());
+}
+
+TEST_F(MainWindowTest, SetupMenuOffersImportChartOnlyWithTheChart) {
+    MakeCompany("Mine");
+    Start(false);
+    auto hasImportChart = [this] {
+        Main->BuildCompaniesMenu();
+        return Main->pmCompanies()->actions().contains(Main->Action("acImportChart"));
+    };
+    EXPECT_FALSE(hasImportChart());
+    CreditorsSystem().CompanyRec.Use_Chart = true;
+    EXPECT_TRUE(hasImportChart());
+    Main->BuildCompaniesMenu();
+    EXPECT_TRUE(Main->pmCompanies()->actions().contains(Main->Action("acImportSupplier")));
+}
+
+TEST_F(MainWindowTest, ActionsWithoutTheirScreenOrCommandAreDisabled) {
+    UnregisterScreenClasses();
+    RegisterScreenClass<TLoggingScreen>("SupplierForm");
+    MakeCompany("Mine");
+    Start(false);
+    EXPECT_TRUE(Main->Action("acSuppliers")->isEnabled());
+    EXPECT_FALSE(Main->Action("acInvoices")->isEnabled());
+    EXPECT_FALSE(Main->Action("acPaymentMethods")->isEnabled());
+    EXPECT_FALSE(Main->Action("acRptSupplierList")->isEnabled());
+    EXPECT_FALSE(Main->Action("acBackup")->isEnabled());
+
+    int reports = 0;
+    SetMainCommand("acRptSupplierList", [&] { ++reports; });
+    Main->BuildReportsMenu();
+    QAction* report = Main->Action("acRptSupplierList");
+    EXPECT_TRUE(report->isEnabled());
+    report->trigger();
+    EXPECT_EQ(reports, 1);
+    // A disabled action does nothing when fired.
+    Main->Action("acInvoices")->trigger();
+    EXPECT_NE(ShownScreen(), QString("InvoiceListForm"));
+}
+
+TEST_F(MainWindowTest, ReportsMenuHasTheReportsInOrder) {
+    MakeCompany("Mine");
+    Start(false);
+    Main->BuildReportsMenu();
+    QStringList texts;
+    for (QAction* a : Main->pmReports()->actions())
+        texts << (a->isSeparator() ? "-" : a->text());
+    QStringList expected{"Supplier List",
+                         "Summarised Aging Report",
+                         "Detailed Aging Report",
+                         "-",
+                         "Unpaid Invoices",
+                         "Invoices Due in X Days",
+                         "Paid Invoices",
+                         "-",
+                         "Summarised Payments List",
+                         "Detailed Payments List",
+                         "-",
+                         "Available Credit Notes List",
+                         "-",
+                         "Transaction List"};
+    EXPECT_EQ(texts, expected);
+    Main->BuildHelpMenu();
+    texts.clear();
+    for (QAction* a : Main->pmHelp()->actions())
+        texts << a->text();
+    EXPECT_EQ(texts, (QStringList{"&Help", "About", "Check for updates..."}));
+}
+
+TEST_F(MainWindowTest, ViewBoxSetsTheCutoffOnceAndRemembersIt) {
+    MakeCompany("Mine");
+    IniFileSettings().Cutoff_Period = 3;
+    Start(false);
+    EXPECT_EQ(Main->cbCutoff()->currentText(), QString("All Data"));
+    EXPECT_EQ(CreditorsSystem().CutoffPeriod(), cpAllData);
+    auto* suppliers = Screen("SupplierForm");
+    suppliers->Broadcasts.clear();
+    for (int i = 0; i < 2; ++i) {
+        Main->cbCutoff()->setCurrentIndex(1);
+        emit Main->cbCutoff()->activated(1);
+    }
+    EXPECT_EQ(
+        std::count(suppliers->Broadcasts.begin(), suppliers->Broadcasts.end(), msgDateChanged), 1);
+    EXPECT_EQ(CreditorsSystem().CutoffPeriod(), cpSixMonths);
+    EXPECT_EQ(IniFileSettings().Cutoff_Period, 1);
+}
+
+TEST_F(MainWindowTest, UnsavedEntryBlocksLeavingAndChangingCompany) {
+    std::string other = MakeCompany("Other");
+    MakeCompany("Mine");
+    Start();
+    Settle();
+    auto* entry = Screen("InvoiceEnterForm");
+    entry->Unsaved = true;
+    Main->Action("acInvoices")->trigger();
+    EXPECT_EQ(ShownScreen(), QString("InvoiceEnterForm"));
+
+    Main->ShowScreen("SupplierForm");
+    Shown.clear();
+    QAction* item = ChangeCompanyItem("Other");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_EQ(CreditorsSystem().CompanyRec.Company_Name.Str(), "Mine");
+    EXPECT_EQ(ShownScreen(), QString("InvoiceEnterForm"));
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Caption, QString("Abandon Changes"));
+    EXPECT_EQ(Shown[0].Text, QString("Changes have not been saved."));
+    EXPECT_EQ(Shown[0].Kind, TDialogKind::Information);
+
+    EXPECT_FALSE(Main->close());
+    EXPECT_TRUE(Main->isVisible());
+    entry->Unsaved = false;
+    Main->Action("acInvoices")->trigger();
+    EXPECT_EQ(ShownScreen(), QString("InvoiceListForm"));
+    EXPECT_TRUE(Main->close());
+}
+
+TEST_F(MainWindowTest, RequestsShowScreensAndPassTheirParameters) {
+    MakeCompany("Mine");
+    Start();
+    Settle();
+    EXPECT_EQ(ShownScreen(), QString("SupplierForm"));
+    struct Case {
+        int Msg;
+        const char* Screen;
+        bool PassedOn;
+    } cases[] = {
+        {msgShowInvoices, "InvoiceListForm", false},
+        {msgShowPayments, "PaymentListForm", false},
+        {msgShowCreditNotes, "CreditNoteListForm", false},
+        {msgEnterInvoice, "InvoiceEnterForm", true},
+        {msgEnterCreditNote, "CreditNoteEnterForm", true},
+        {msgEnterPayment, "PaymentEntryForm", true},
+        {msgShowSuppliers, "SupplierForm", false},
+    };
+    for (const Case& c : cases) {
+        auto* screen = Screen(c.Screen);
+        screen->Messages.clear();
+        PostToMainWindow(c.Msg, MakeWParam(emEdit, 4), nullptr);
+        EXPECT_NE(ShownScreen(), QString(c.Screen)); // queued, not yet handled
+        Settle();
+        EXPECT_EQ(ShownScreen(), QString(c.Screen));
+        ASSERT_EQ(screen->Messages.size(), 1u) << c.Screen;
+        const TScreenMessage& got = screen->Messages[0];
+        if (c.PassedOn) {
+            EXPECT_EQ(got.Msg, c.Msg);
+            EXPECT_EQ(LoWord(got.WParam), emEdit);
+            EXPECT_EQ(HiWord(got.WParam), 4);
+        } else {
+            EXPECT_EQ(got.Msg, msgSelectFirstControl);
+            EXPECT_EQ(got.WParam, 0u);
+        }
+    }
+    Main->ShowScreen("");
+    EXPECT_FALSE(Screen("SupplierForm")->IsScreenShown());
+}
+
+TEST_F(MainWindowTest, BusySectionsNestAndAnUnbalancedEndFails) {
+    MakeCompany("Mine");
+    Start(false);
+    Main->Changing();
+    Main->Changing();
+    EXPECT_EQ(Main->LockCount(), 2);
+    EXPECT_FALSE(Main->pcMain()->isEnabled());
+    Main->Changed();
+    EXPECT_FALSE(Main->pcMain()->isEnabled());
+    Main->Changed();
+    EXPECT_TRUE(Main->pcMain()->isEnabled());
+    try {
+        Main->Changed();
+        ADD_FAILURE() << "no error";
+    } catch (const EmtCheckFailed& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "TMainForm.Changed : LockCount (0) failed test : Must be greater than  (0)");
+    }
+}
+
+TEST_F(MainWindowTest, StatusHandlerShowsLongOperationsAndTheSessionDate) {
+    SetSessionDateOverride(0);
+    MakeCompany("Mine");
+    Start();
+    TCreditorsSystem& system = CreditorsSystem();
+    system.ShowStatus("Saving company");
+    EXPECT_TRUE(Main->spCurrentAction()->isVisible());
+    EXPECT_EQ(Main->spCurrentAction()->text(), QString("Saving company"));
+    EXPECT_FALSE(Main->pcMain()->isEnabled());
+    EXPECT_FALSE(Main->MainActions()->Active());
+    system.ShowProgress(40);
+    EXPECT_TRUE(Main->spCurrentProgress()->isVisible());
+    EXPECT_EQ(Main->spCurrentProgress()->value(), 40);
+    system.ShowProgress(101);
+    EXPECT_FALSE(Main->spCurrentProgress()->isVisible());
+    EXPECT_EQ(Main->spCurrentProgress()->value(), 0);
+    system.ShowProgress(70);
+    system.ClearStatus();
+    EXPECT_FALSE(Main->spCurrentAction()->isVisible());
+    EXPECT_TRUE(Main->spCurrentAction()->text().isEmpty());
+    EXPECT_FALSE(Main->spCurrentProgress()->isVisible());
+    EXPECT_TRUE(Main->pcMain()->isEnabled());
+    EXPECT_TRUE(Main->MainActions()->Active());
+
+    SetSessionDateOverride(145000);
+    system.ResetDates();
+    system.SessionDate();
+    EXPECT_EQ(Main->spSessionDate()->text().toStdString(),
+              "Session date: " + system.DateToText(145000));
+    SetSessionDateOverride(0);
+}
+
+TEST_F(MainWindowTest, DeletingACompanyNeedsEverythingSettled) {
+    std::string keep = MakeCompany("Keep");
+    MakeCompany("Doomed");
+    Start(false);
+    TCreditorsSystem& system = CreditorsSystem();
+    auto* invoice = new TInvoice;
+    invoice->Rec.LRN = system.NextInvoiceLRN();
+    invoice->Rec.Amount = 1000;
+    system.Invoices.Insert(invoice);
+
+    Main->Action("acDeleteCompany")->trigger();
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Text, QString("You cannot delete this company as there are outstanding "
+                                     "invoices and/or credit notes"));
+    EXPECT_EQ(CompanyListManager().Count(), 2);
+
+    system.Invoices.Discard(invoice);
+    Shown.clear();
+    Answer = mrCancel;
+    Main->Action("acDeleteCompany")->trigger();
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Kind, TDialogKind::Warning);
+    EXPECT_EQ(Shown[0].Text, QString("If you delete this company you will no longer have access "
+                                     "to any invoice, credit note or payment information you "
+                                     "have entered"));
+    EXPECT_EQ(CompanyListManager().Count(), 2);
+
+    Answer = mrOk;
+    Main->Action("acDeleteCompany")->trigger();
+    EXPECT_EQ(CompanyListManager().Count(), 1);
+    EXPECT_EQ(system.CompanyGUID(), keep);
+    EXPECT_EQ(system.CompanyRec.Company_Name.Str(), "Keep");
+}
+
+TEST_F(MainWindowTest, CancellingANewCompanysDetailsReopensThePreviousOne) {
+    std::string first = MakeCompany("First");
+    Start();
+    Settle();
+    bool sawNewCompany = false;
+    WhenModal([&](QWidget* w) {
+        auto* form = qobject_cast<TSettingsForm*>(w);
+        ASSERT_NE(form, nullptr);
+        sawNewCompany = form->edtCompanyName()->text() == "New Company";
+        form->btnCancel()->click();
+    });
+    Main->Action("acAddCompany")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(sawNewCompany, 3000);
+    QTRY_VERIFY(!Settings->isVisible());
+    Settle();
+    EXPECT_EQ(CompanyListManager().Count(), 1);
+    EXPECT_EQ(CreditorsSystem().CompanyGUID(), first);
+    EXPECT_EQ(CreditorsSystem().CompanyRec.Company_Name.Str(), "First");
+}
+
+TEST_F(MainWindowTest, WindowPlaceIsKeptBetweenRuns) {
+    MakeCompany("Mine");
+    Start();
+    Settle();
+    Main->resize(820, 610);
+    Main->move(40, 30);
+    Settle();
+    ASSERT_TRUE(Main->close());
+    SetSettingsForm(nullptr);
+    SetChildFormDialog(nullptr);
+    Host.reset();
+    Settings.reset();
+    Main.reset();
+    Main = std::make_unique<TMainForm>();
+    EXPECT_EQ(Main->size(), QSize(820, 610));
+}
+
+TEST_F(MainWindowTest, AltRDropsTheReportsMenuDown) {
+    MakeCompany("Mine");
+    Start();
+    Settle();
+    bool reportsShown = false;
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        if (!Main->pmReports()->isVisible()) return;
+        reportsShown = true;
+        timer->stop();
+        timer->deleteLater();
+        Main->pmReports()->close();
+    });
+    timer->start();
+    QKeyEvent altR(QEvent::KeyPress, Qt::Key_R, Qt::AltModifier, "r");
+    QApplication::sendEvent(Main->pcMain(), &altR);
+    EXPECT_TRUE(altR.isAccepted());
+    QTRY_VERIFY_WITH_TIMEOUT(reportsShown, 2000);
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+#include "app/AppStart.h"
+#include "app/frmAbout.h"
+#include "app/frmSplash.h"
+#include "common/lib/AppInfo.h"
+#include "common/lib/DebugUtils.h"
+#include "common/lib/IniSettings.h"
+#include "model/DateUtils.h"
+#include "support/DataFolder.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+namespace {
+
+TEST(StartOptionsTest, SessionDateOption) {
+    Date expected = 0;
+    ASSERT_TRUE(ParseIsoDate("2024-03-31", expected));
+    struct Case {
+        std::vector<const char*> Args;
+        bool Ok;
+        Date SessionDate;
+    } cases[] = {
+        {{"ravelin"}, true, NoDate},
+        {{"ravelin", "-debug", "/TESTING"}, true, NoDate},
+        {{"ravelin", "--session-date", "2024-03-31"}, true, expected},
+        {{"ravelin", "--session-date=2024-03-31", "-fonts"}, true, expected},
+        {{"ravelin", "--session-date"}, false, NoDate},
+        {{"ravelin", "--session-date", "31/03/2024"}, false, NoDate},
+        {{"ravelin", "--session-date=2024-02-30"}, false, NoDate},
+    };
+    for (const Case& c : cases) {
+        TStartOptions options = ParseStartOptions(static_cast<int>(c.Args.size()), c.Args.data());
+        EXPECT_EQ(options.Error.empty(), c.Ok) << c.Args.back();
+        EXPECT_EQ(options.SessionDate, c.SessionDate) << c.Args.back();
+    }
+}
+
+TEST(StartOptionsTest, NoDisplayMessageNamesTheWaysOut) {
+    std::string text = NoDisplayMessage();
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_NE(text.find("xvfb-run ./run.sh"), std::string::npos);
+    EXPECT_NE(text.find("ravelin-cli"), std::string::npos);
+}
+
+TEST(StartOptionsTest, ProgramWithoutADisplaySaysHowToRunIt) {
+    const QString program = QStringLiteral(RAVELIN_BIN_DIR) + "/ravelin";
+    if (!QFileInfo::exists(program)) GTEST_SKIP() << "the program is not built";
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    env.insert("RAVELIN_DATAPATH", "/nonexistent/never/used");
+    process.setProcessEnvironment(env);
+    process.start(program, {});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_NE(process.exitCode(), 0);
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+    EXPECT_EQ(err.trimmed().toStdString(), NoDisplayMessage());
+    EXPECT_FALSE(QFileInfo::exists("/nonexistent/never/used"));
+}
+
+TEST(SingleInstanceTest, ASecondCopyIsRefusedUntilTheFirstEnds) {
+    TTempDir runtime;
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.Path()));
+    EXPECT_EQ(TSingleInstanceGuard::LockFilePath(), runtime.Path() + "/Ravelin.instance");
+    {
+        TSingleInstanceGuard first;
+        ASSERT_TRUE(first.Acquire());
+        TSingleInstanceGuard second;
+        EXPECT_FALSE(second.Acquire());
+        EXPECT_FALSE(second.Held());
+    }
+    TSingleInstanceGuard again;
+    EXPECT_TRUE(again.Acquire());
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_NE(TSingleInstanceGuard::LockFilePath().find("Ravelin-"), std::string::npos);
+    if (!saved.isEmpty()) qputenv("XDG_RUNTIME_DIR", saved);
+}
+
+class SplashTest : public ::testing::Test {
+protected:
+    TDataFolder Folder;
+};
+
+TEST_F(SplashTest, PictureIsLookedForBesideTheProgramOnly) {
+    TIniFileSettings& settings = IniFileSettings();
+    settings.Logo_File_Name = "";
+    EXPECT_EQ(SplashPicturePath(), "");
+    settings.Logo_File_Name = "C:\\Pictures\\logo.png";
+    EXPECT_EQ(SplashPicturePath(), "");
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    const std::string beside = Folder.Root + "/bin/logo.png";
+    ASSERT_TRUE(image.save(QString::fromStdString(beside)));
+    EXPECT_EQ(SplashPicturePath(), beside);
+    settings.Logo_File_Name = "/somewhere/else/logo.png";
+    EXPECT_EQ(SplashPicturePath(), beside);
+}
+
+TEST_F(SplashTest, WaitTimeIsClampedAndTheClampStored) {
+    struct Case {
+        int Setting, Milliseconds, Stored;
+    } cases[] = {{0, 1500, 0}, {-4, 1500, -4}, {3, 3000, 3}, {5, 5000, 5}, {9, 5000, 5}};
+    for (const Case& c : cases) {
+        IniFileSettings().Logo_Wait_Time_Seconds = c.Setting;
+        EXPECT_EQ(SplashWaitMilliseconds(), c.Milliseconds) << c.Setting;
+        EXPECT_EQ(IniFileSettings().Logo_Wait_Time_Seconds, c.Stored) << c.Setting;
+    }
+}
+
+TEST_F(SplashTest, SplashShowsThePictureForItsTime) {
+    const std::string path = Folder.Root + "/bin/logo.png";
+    QImage image(60, 30, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(QString::fromStdString(path)));
+    TSplashForm splash;
+    ASSERT_TRUE(splash.LoadPicture(QString::fromStdString(path)));
+    EXPECT_EQ(splash.imgSplash()->pixmap().size(), QSize(60, 30));
+    auto start = std::chrono::steady_clock::now();
+    splash.ShowAndWait(120);
+    auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(110));
+    EXPECT_FALSE(splash.SplashTimer()->isActive());
+    EXPECT_FALSE(splash.isVisible());
+
+    std::ofstream(Folder.Root + "/bin/broken.png") << "not a picture";
+    EXPECT_FALSE(splash.LoadPicture(QString::fromStdString(Folder.Root + "/bin/broken.png")));
+    IniFileSettings().Logo_File_Name = "broken.png";
+    EXPECT_THROW(ShowSplash(), Exception);
+}
+
+TEST_F(SplashTest, AboutWindowShowsTheProgramAndSetsTheSupportOptions) {
+    SetDebugEnabled(false);
+    IniFileSettings().Debug_Options = TDebugOptions();
+    {
+        TAboutForm about;
+        const TApplicationInfo& info = ApplicationInfo();
+        EXPECT_EQ(about.lblVersion()->text().toStdString(),
+                  info.ExeName() + " Build " + info.VersionNumber() + " running on " +
+                      info.OSDescription());
+        EXPECT_EQ(about.lblUser()->text().toStdString(),
+                  "User: " + info.UserName() + " on " + info.ComputerName());
+        EXPECT_EQ(about.lblFolder()->text().toStdString(), "Running from: " + info.ExeDir());
+        EXPECT_FALSE(about.chkDebug()->isChecked());
+        about.chkDebug()->setChecked(true);
+        about.chkProfiling()->setChecked(true);
+        about.show();
+        about.done(1);
+    }
+    EXPECT_TRUE(DebugEnabled());
+    EXPECT_TRUE(IniFileSettings().Debug_Options.Contains(dbDebugMsg));
+    EXPECT_TRUE(IniFileSettings().Debug_Options.Contains(dbProfiling));
+    {
+        TAboutForm about;
+        EXPECT_TRUE(about.chkDebug()->isChecked());
+        about.chkDebug()->setChecked(false);
+        about.done(1);
+    }
+    EXPECT_FALSE(DebugEnabled());
+    EXPECT_FALSE(IniFileSettings().Debug_Options.Contains(dbDebugMsg));
+    EXPECT_TRUE(IniFileSettings().Debug_Options.Contains(dbProfiling));
+}
+
+} // namespace
