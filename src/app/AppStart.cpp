@@ -28,6 +28,11 @@
 #include "platform/Environment.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #include <QFontDatabase>
 #include <QPixmap>
 #include <QScreen>
@@ -152,6 +157,28 @@ void ShowFatalError(const std::string& text) {
 
 } // namespace
 
+namespace {
+
+// A request to end (logout, "kill", Ctrl+C) closes the main window like the user would, so
+// that the company is saved and the lock given up; a signal handler may only write a byte.
+int GTerminatePipe[2] = {-1, -1};
+
+extern "C" void OnTerminateSignal(int) {
+    const char byte = 1;
+    ssize_t written = ::write(GTerminatePipe[1], &byte, 1);
+    (void)written;
+}
+
+void CatchTerminateSignals() {
+    if (::pipe2(GTerminatePipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    struct sigaction action {};
+    action.sa_handler = OnTerminateSignal;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &action, nullptr);
+}
+
+} // namespace
+
 int RunProgram(int argc, char** argv) {
     TStartOptions options = ParseStartOptions(argc, argv);
     if (!options.Error.empty()) {
@@ -195,7 +222,21 @@ int RunProgram(int argc, char** argv) {
                 SetChildFormDialog(hostDialog.get());
                 mainForm->UpdateActions();
                 mainForm->show();
+                CatchTerminateSignals();
+                std::unique_ptr<QSocketNotifier> terminate;
+                if (GTerminatePipe[0] >= 0) {
+                    terminate = std::make_unique<QSocketNotifier>(GTerminatePipe[0],
+                                                                  QSocketNotifier::Read);
+                    TMainForm* form = mainForm.get();
+                    QObject::connect(terminate.get(), &QSocketNotifier::activated, form, [form] {
+                        char buffer[16];
+                        while (::read(GTerminatePipe[0], buffer, sizeof buffer) > 0) {
+                        }
+                        form->close();
+                    });
+                }
                 exitCode = app.exec();
+                terminate.reset();
                 // Saved whether anything changed or not.
                 try {
                     CreditorsSystem().SaveCompany();

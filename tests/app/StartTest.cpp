@@ -15,10 +15,12 @@
 #include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 
 namespace {
@@ -175,3 +177,53 @@ TEST_F(SplashTest, AboutWindowShowsTheProgramAndSetsTheSupportOptions) {
 }
 
 } // namespace
+
+TEST(StartOptionsTest, TerminateSignalClosesTheWindowAndSavesTheCompany) {
+    const QString program = QStringLiteral(RAVELIN_BIN_DIR) + "/ravelin";
+    const QString cli = QStringLiteral(RAVELIN_BIN_DIR) + "/ravelin-cli";
+    if (!QFileInfo::exists(program) || !QFileInfo::exists(cli)) GTEST_SKIP() << "not built";
+    TTempDir dir;
+    const QString data = QString::fromStdString(dir.File("data"));
+    auto saveCount = [&] {
+        QProcess show;
+        show.start(cli, {"--data-dir", data, "show"});
+        show.waitForFinished(20000);
+        const QString out = QString::fromUtf8(show.readAllStandardOutput());
+        const int at = out.indexOf("\"File_Save_Count\": ");
+        return at < 0 ? -1 : out.mid(at + 19).section(',', 0, 0).toInt();
+    };
+    QProcess demo;
+    demo.start(cli, {"--data-dir", data, "demo", "--invoices", "20"});
+    ASSERT_TRUE(demo.waitForFinished(20000));
+    ASSERT_EQ(demo.exitCode(), 0);
+    const int before = saveCount();
+    ASSERT_GT(before, 0);
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("RAVELIN_DATAPATH", data + "/");
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir.Path()));
+    process.setProcessEnvironment(env);
+    process.start(program, {});
+    ASSERT_TRUE(process.waitForStarted(20000));
+    // Wait until the company is open: the command line then reports it in use.
+    bool open = false;
+    for (int i = 0; i < 100 && !open; ++i) {
+        QProcess list;
+        list.start(cli, {"--data-dir", data, "companies"});
+        list.waitForFinished(20000);
+        open = QString::fromUtf8(list.readAllStandardOutput()).contains("in use");
+        if (!open) QThread::msleep(100);
+    }
+    ASSERT_TRUE(open);
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(saveCount(), before + 1); // saved at the end of the run
+    QProcess list;
+    list.start(cli, {"--data-dir", data, "companies"});
+    list.waitForFinished(20000);
+    EXPECT_FALSE(QString::fromUtf8(list.readAllStandardOutput()).contains("in use"));
+}
