@@ -190,7 +190,8 @@ TEST(ModalBaseFormTest, ButtonsResultsAndCaptionClicks) {
         auto* d = static_cast<TTestDialog*>(w);
         d->Other->setFocus();
         QTest::mouseClick(d->Label, Qt::LeftButton);
-        d->setProperty("editFocused", d->Edit->hasFocus());
+        // The window's focus widget, which does not depend on the window being active.
+        d->setProperty("editFocused", d->focusWidget() == d->Edit);
         d->btnOK()->click();
     });
     EXPECT_EQ(dlg.exec(), mrOk);

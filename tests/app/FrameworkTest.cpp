@@ -126,7 +126,7 @@ TEST(MsgAsHintTest, ShowsBelowTheControlFocusesItAndHidesAfterTimeout) {
     QPoint below = edit->mapToGlobal(QPoint(0, edit->height()));
     EXPECT_EQ(hint.Geometry().topLeft(), below);
     EXPECT_LE(hint.Geometry().width(), qMax(edit->width(), 80));
-    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->window()->focusWidget(), edit);
     QTRY_VERIFY_WITH_TIMEOUT(!hint.Showing(), 2000);
 }
 
@@ -399,8 +399,8 @@ TEST_F(ScreenSwitchTest, SelectFirstControlMessageFocusesIt) {
     SwitchTo(Pages, Invoices);
     auto* invoices = Screen(Invoices);
     invoices->Post({msgSelectFirstControl, 0, nullptr});
-    EXPECT_FALSE(invoices->Edit->hasFocus()); // posted, not sent
-    QTRY_VERIFY(invoices->Edit->hasFocus());
+    EXPECT_NE(invoices->Edit->window()->focusWidget(), invoices->Edit); // posted, not sent
+    QTRY_VERIFY(invoices->Edit->window()->focusWidget() == invoices->Edit);
 }
 
 TEST_F(ScreenSwitchTest, BroadcastsGoToMainWindowThenScreensInOrder) {

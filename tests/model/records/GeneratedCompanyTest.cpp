@@ -65,7 +65,9 @@ TEST_F(GeneratedCompanyTest, IndexedTotalsMatchThePlainComputation)
                 running += t->GetDebit() - t->GetCredit();
                 if (t->GetRecordType() == 60) running -= t->GetDiscount();
             }
-            if (tx.Count() > 0) EXPECT_EQ(tx.At(tx.LastIndex())->RunningBalance(), running);
+            if (tx.Count() > 0) {
+                EXPECT_EQ(tx.At(tx.LastIndex())->RunningBalance(), running);
+            }
         }
     };
     check();

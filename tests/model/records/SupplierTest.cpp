@@ -22,6 +22,7 @@ TEST_F(SupplierTest, TotalsFollowBalancesAndStatuses)
     tSupplier* s = AddSupplier("ABC");
     tSupplier* other = AddSupplier("XYZ");
     TInvoice* unpaid = AddInvoice(s, D(2010, 1, 5), 10000, D(2010, 2, 20));   // overdue
+    EXPECT_EQ(unpaid->StatusText(), "Unpaid");
     TInvoice* part = AddInvoice(s, D(2010, 3, 1), 20000, D(2010, 4, 20));     // not yet due
     TInvoice* paid = AddInvoice(s, D(2010, 1, 10), 8000, D(2010, 2, 20));
     TInvoice* credit = AddInvoice(s, D(2010, 2, 1), -3000);                   // available
