@@ -112,6 +112,19 @@ void BM_Save(benchmark::State& state)
     for (auto _ : state) SaveCompanyFile(sys, out, HeaderOf(sys));
 }
 
+// The save's own work without the disk: the whole file built in memory with its checksum.
+void BM_BuildFileInMemory(benchmark::State& state)
+{
+    const TBenchCompany& c = Company();
+    TCreditorsSystem sys;
+    LoadCompanyFile(sys, c.File);
+    for (auto _ : state) {
+        TIOStream s;
+        BuildCompanyFile(sys, HeaderOf(sys), s);
+        benchmark::DoNotOptimize(s.Size());
+    }
+}
+
 void BM_TotalsOfEverySupplier(benchmark::State& state)
 {
     const TBenchCompany& c = Company();
@@ -173,5 +186,6 @@ void BM_ResidentMemoryAfterLoad(benchmark::State& state)
 BENCHMARK(BM_ReadFileAndChecksum)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildFileInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TotalsOfEverySupplier)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResidentMemoryAfterLoad)->Unit(benchmark::kMillisecond)->Iterations(1);

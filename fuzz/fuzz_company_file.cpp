@@ -34,31 +34,8 @@ namespace {
     std::abort();
 }
 
-// FUZZ_SKIP_KNOWN_FAULTS=1 keeps a run going past two faults already reported: totals that
-// pass the range of Money (skipped for companies holding an amount above 10^15 cents) and a
-// save count that cannot be increased (the save is skipped).
-bool GSkipKnownFaults = false;
-
-bool HasHugeAmount(const TCreditorsSystem& sys) {
-    constexpr Money limit = 1'000'000'000'000'000; // cents
-    auto huge = [](Money m) { return m > limit || m < -limit; };
-    for (const TInvoice* inv : sys.Invoices) {
-        if (huge(inv->Rec.Amount) || huge(inv->Rec.Tax) || huge(inv->Rec.Discount_Amount))
-            return true;
-        for (const TInvoiceLine* line : inv->Lines)
-            if (huge(line->Rec.Amount) || huge(line->Rec.Tax)) return true;
-    }
-    for (const TPayment* pay : sys.Payments) {
-        if (huge(pay->Rec.Amount)) return true;
-        for (const TPaymentLine* link : pay->PaymentLinks)
-            if (huge(link->Rec.Amount)) return true;
-    }
-    return false;
-}
-
 // What the screens and reports ask of every supplier of a loaded company.
 void UseSuppliers(TCreditorsSystem& sys) {
-    if (GSkipKnownFaults && HasHugeAmount(sys)) return;
     Money sum = 0;
     for (tSupplier* s : sys.Suppliers) {
         sum ^= s->GetOutstandingTotal() ^ s->GetOverdueTotal() ^ s->GetUnpaidTotal() ^
@@ -124,7 +101,9 @@ void LoadAndSaveAgain(TIOStream& saved, std::int32_t saveCount, TIOStream& resav
         std::fprintf(stderr, "reloading a saved company failed: %s\n", e.what());
         Fail("a saved company does not load");
     }
-    if (again.CompanyRec.File_Save_Count != saveCount + 1) Fail("save count not stored");
+    // The count wraps around at its largest value.
+    const auto next = static_cast<std::int32_t>(static_cast<std::uint32_t>(saveCount) + 1u);
+    if (again.CompanyRec.File_Save_Count != next) Fail("save count not stored");
     UseSuppliers(again);
 
     TCompanyHeaderBlock block;
@@ -198,8 +177,6 @@ void WriteSeeds(const std::string& dir) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // Overdue totals depend on the session date: fix it so that every run sees the same.
     SetSessionDateOverride(EncodeDate(2010, 6, 30));
-    const char* skip = std::getenv("FUZZ_SKIP_KNOWN_FAULTS");
-    GSkipKnownFaults = skip && std::strcmp(skip, "1") == 0;
     const char* flag = "--write-seeds=";
     for (int i = 1; i < *argc; ++i) {
         if (std::strncmp((*argv)[i], flag, std::strlen(flag)) == 0) {
@@ -232,7 +209,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             UseSuppliers(sys);
             saveCount = sys.CompanyRec.File_Save_Count;
-            if (GSkipKnownFaults && saveCount == std::numeric_limits<std::int32_t>::max()) return 0;
             BuildCompanyFile(sys, HeaderOf(sys), saved);
         }
         // A company object is the current one for its records from construction on, so the

@@ -6,6 +6,7 @@
 #include "common/database/IOStream.h"
 #include "model/crObj.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -124,6 +125,7 @@ std::string CompanyBackupFileName(const std::string& dataFileName)
 
 void ParseCompanyBody(TCreditorsSystem& system, TIOStream& stream)
 {
+    bool methodsRead = false;
     uint8_t token = ReadSectionToken(stream);
     while (token != SectionTokens::EndOfList) {
         switch (token) {
@@ -144,6 +146,7 @@ void ParseCompanyBody(TCreditorsSystem& system, TIOStream& stream)
             break;
         case SectionTokens::PaymentMethods:
             system.PaymentMethods.ReadSection(stream, system.CompanyRec.Payment_Method_LRN_Count);
+            methodsRead = true;
             break;
         case SectionTokens::Company:
             Read_Company_Rec(system.CompanyRec, stream);
@@ -153,6 +156,10 @@ void ParseCompanyBody(TCreditorsSystem& system, TIOStream& stream)
         }
         token = ReadSectionToken(stream);
     }
+    // Every save writes the payment method section, so a file without one gets the defaults
+    // now, as the next save and open would give it: what loads also saves and loads again.
+    if (!methodsRead && system.PaymentMethods.Count() == 0)
+        system.PaymentMethods.AddDefaultMethods(&system.CompanyRec.Payment_Method_LRN_Count);
 }
 
 void LoadCompanyFile(TCreditorsSystem& system, const std::string& fileName)
@@ -165,6 +172,7 @@ void LoadCompanyFile(TCreditorsSystem& system, const std::string& fileName)
             throw Exception("The company file " + fileName + " is too short");
         stream.SetPosition(CompanyBodyOffset);
         ParseCompanyBody(system, stream);
+        system.SetLastFileSize(stream.Size());
     } catch (...) {
         system.ClearCompany();
         throw;
@@ -174,8 +182,17 @@ void LoadCompanyFile(TCreditorsSystem& system, const std::string& fileName)
 void BuildCompanyFile(TCreditorsSystem& system, const TCompanyHeaderFields& header,
                       TIOStream& stream)
 {
-    system.CompanyRec.File_Save_Count += 1;
+    // A count that has reached the largest value starts again rather than overflowing.
+    system.CompanyRec.File_Save_Count = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(system.CompanyRec.File_Save_Count) + 1u);
     stream.Clear();
+    // Room for the whole file at once: growing a large buffer step by step costs copies and
+    // fresh pages several times over.
+    const std::int64_t estimate =
+        std::max<std::int64_t>(system.LastFileSize(),
+                               4096 + 300LL * system.Suppliers.Count() + 250LL * system.Invoices.Count() +
+                                   150LL * system.Payments.Count());
+    stream.Reserve(estimate + estimate / 8);
     const uint8_t zeros[4] = {0, 0, 0, 0};
     stream.Write(zeros, 4);
     TCompanyHeaderBlock block = EncodeCompanyHeader(header);
@@ -191,6 +208,7 @@ void BuildCompanyFile(TCreditorsSystem& system, const TCompanyHeaderFields& head
     stream.WriteToken(SectionTokens::EndOfList);
 
     StoreEmbeddedCRC(stream.Memory(), static_cast<size_t>(stream.Size()));
+    system.SetLastFileSize(stream.Size());
 }
 
 void SaveCompanyFile(TCreditorsSystem& system, const std::string& fileName,

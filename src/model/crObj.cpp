@@ -224,7 +224,7 @@ std::string TCreditorsSystem::DeleteConfirmationText(TInvoice* item)
     text += LineBreak;
     text += "Reference: " + EscapeAmpersands(item->GetReference());
     text += LineBreak;
-    text += "Amount: " + MoneyToText(3, credit ? -item->Rec.Amount : item->Rec.Amount);
+    text += "Amount: " + MoneyToText(3, credit ? MoneyNeg(item->Rec.Amount) : item->Rec.Amount);
     return text;
 }
 

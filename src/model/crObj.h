@@ -68,6 +68,9 @@ public:
     std::string DataFilePath() const;
 
     const std::string& CompanyGUID() const { return FCompanyGUID; }
+    // Size of the data file last read or built, to size the next one's buffer in one go.
+    std::int64_t LastFileSize() const { return FLastFileSize; }
+    void SetLastFileSize(std::int64_t size) { FLastFileSize = size; }
     const std::string& PreviousCompanyGUID() const { return FPreviousCompanyGUID; }
     bool CompanyLocked() const { return FCompanyLocked; }
 
@@ -113,6 +116,7 @@ private:
     std::string FCompanyGUID;
     std::string FPreviousCompanyGUID;
     bool FCompanyLocked = false;
+    std::int64_t FLastFileSize = 0;
     void RebuildTransactionIndex();
 
     std::unordered_map<LRN, TSupplierTransactions> FTxIndex;

@@ -45,8 +45,8 @@ Money TInvoice::BalanceAt(Date cutoff)
     Money balance = Rec.Amount;
     for (const TPaymentLine* link : FPaymentLinks) {
         if (cutoff != 0 && link->Payment && link->Payment->Rec.Date > cutoff) continue;
-        balance -= link->Rec.Amount;
-        if (link->Rec.Discount_Used) balance -= Rec.Discount_Amount;
+        balance = MoneySub(balance, link->Rec.Amount);
+        if (link->Rec.Discount_Used) balance = MoneySub(balance, Rec.Discount_Amount);
     }
     return balance;
 }

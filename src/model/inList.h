@@ -44,7 +44,7 @@ public:
     Date GetDate() const override { return Rec.Invoice_Date; }
     std::string GetTypeText() const override;
     Money GetDebit() const override { return IsInvoice() ? Rec.Amount : 0; }
-    Money GetCredit() const override { return IsCreditNote() ? -Rec.Amount : 0; }
+    Money GetCredit() const override { return IsCreditNote() ? MoneyNeg(Rec.Amount) : 0; }
     Money GetDiscount() const override { return Rec.Discount_Amount; }
     std::string GetReference() const override { return Rec.Reference.Str(); }
     Date GetDueDate() const override { return Rec.Date_Due; }

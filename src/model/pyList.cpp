@@ -25,7 +25,8 @@ Money TPayment::GetDiscount() const
 {
     Money discount = 0;
     for (const TPaymentLine* link : PaymentLinks)
-        if (link->Rec.Discount_Used && link->Invoice) discount += link->Invoice->Rec.Discount_Amount;
+        if (link->Rec.Discount_Used && link->Invoice)
+            discount = MoneyAdd(discount, link->Invoice->Rec.Discount_Amount);
     return discount;
 }
 

@@ -66,13 +66,14 @@ void tSupplier::Calculate()
             ordered.push_back(inv);
             // One balance per item: the overdue balance and the status follow from it.
             Money balance = inv->Balance();
-            FOutstandingTotal += balance;
-            if (inv->Rec.Date_Due > 0 && today >= inv->Rec.Date_Due) FOverdueTotal += balance;
+            FOutstandingTotal = MoneyAdd(FOutstandingTotal, balance);
+            if (inv->Rec.Date_Due > 0 && today >= inv->Rec.Date_Due)
+                FOverdueTotal = MoneyAdd(FOverdueTotal, balance);
             std::string_view status = inv->StatusFor(balance);
             if (inv->IsCreditNote() && status == "Available")
-                FAvailableCredit += balance;
+                FAvailableCredit = MoneyAdd(FAvailableCredit, balance);
             else if (status == "Unpaid" || status == "Part Paid")
-                FUnpaidTotal += balance;
+                FUnpaidTotal = MoneyAdd(FUnpaidTotal, balance);
         }
         for (TPayment* pay : own.Payments) ordered.push_back(pay);
         // Sorted once rather than inserted one by one; the order is the list's own.
@@ -84,8 +85,8 @@ void tSupplier::Calculate()
 
     Money running = 0;
     for (TTxItem* tx : FTransactions) {
-        running += tx->GetDebit() - tx->GetCredit();
-        if (tx->GetRecordType() == PaymentTokens::Begin) running -= tx->GetDiscount();
+        running = MoneySub(MoneyAdd(running, tx->GetDebit()), tx->GetCredit());
+        if (tx->GetRecordType() == PaymentTokens::Begin) running = MoneySub(running, tx->GetDiscount());
         tx->SetRunningBalance(running);
     }
     TDBItem::Calculate();

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -437,4 +438,58 @@ TEST_F(CompanyFileTest, HeaderReadAndRewrite)
     WriteAll(file, bytes);
     EXPECT_THROW(RewriteCompanyHeader(file, EncodeCompanyHeader(h)), ECRCCheckFailed);
     EXPECT_EQ(ReadAll(file), bytes);
+}
+
+// Bodies the company-file fuzzer found faults with.
+TEST_F(CompanyFileTest, DamagedBodiesFoundByFuzzing)
+{
+    auto fileOf = [&](std::vector<uint8_t> body) {
+        std::vector<uint8_t> bytes(516, 0);
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        StoreEmbeddedCRC(bytes.data(), bytes.size());
+        std::string file = Dir.File("fuzzed.dat");
+        WriteAll(file, bytes);
+        return file;
+    };
+
+    {
+        // A save count at its largest value starts again instead of overflowing.
+        std::string file = fileOf({20, 26, 3, 0xFF, 0xFF, 0xFF, 0x7F, 21, 254});
+        TCreditorsSystem sys;
+        LoadCompanyFile(sys, file);
+        EXPECT_EQ(sys.CompanyRec.File_Save_Count, 2147483647);
+        SaveCompanyFile(sys, file, Header(sys));
+        TCreditorsSystem again;
+        LoadCompanyFile(again, file);
+        EXPECT_EQ(again.CompanyRec.File_Save_Count, -2147483647 - 1);
+    }
+    {
+        // No payment method section: the defaults come with the load, as they would with the
+        // next save and open. With no room left in the counter the load itself fails, rather
+        // than a later open of the saved file.
+        TCreditorsSystem sys;
+        LoadCompanyFile(sys, fileOf({20, 21, 254}));
+        EXPECT_EQ(sys.PaymentMethods.Count(), 6);
+        TCreditorsSystem full;
+        EXPECT_THROW(LoadCompanyFile(full, fileOf({20, 32, 3, 0xFF, 0xFF, 0xFF, 0x7F, 21, 254})),
+                     EIntOverflow);
+        EXPECT_EQ(full.PaymentMethods.Count(), 0);
+    }
+    {
+        // Amounts at the ends of the range give (wrapped) totals, and save and load again.
+        std::string file = fileOf({2, 30, 32, 3, 1, 0, 0, 0, 31, 254,
+                                   6, 40, 42, 3, 1, 0, 0, 0, 45, 3, 1, 0, 0, 0,
+                                   48, 5, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 41,
+                                   40, 42, 3, 2, 0, 0, 0, 45, 3, 1, 0, 0, 0,
+                                   48, 5, 0, 0, 0, 0, 0, 0, 0, 0x80, 41, 254, 254});
+        TCreditorsSystem sys;
+        LoadCompanyFile(sys, file);
+        ASSERT_EQ(sys.Suppliers.Count(), 1);
+        EXPECT_EQ(sys.Suppliers.At(0)->GetOutstandingTotal(), -1);
+        EXPECT_EQ(sys.Invoices.At(1)->GetCredit(), std::numeric_limits<Money>::min());
+        SaveCompanyFile(sys, file, Header(sys));
+        TCreditorsSystem again;
+        LoadCompanyFile(again, file);
+        EXPECT_EQ(again.Invoices.Count(), 2);
+    }
 }
