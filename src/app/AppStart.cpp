@@ -27,6 +27,9 @@
 #include "model/crObj.h"
 #include "platform/Environment.h"
 
+#include "reports/ui/ReportCommands.h"
+#include "tools/ui/ToolCommands.h"
+
 #include <QApplication>
 #include <QSocketNotifier>
 
@@ -220,6 +223,8 @@ int RunProgram(int argc, char** argv) {
                 SetSettingsForm(settingsForm.get());
                 auto hostDialog = std::make_unique<TChildFormDialog>(mainForm.get());
                 SetChildFormDialog(hostDialog.get());
+                RegisterReportCommands();
+                RegisterToolCommands();
                 mainForm->UpdateActions();
                 mainForm->show();
                 CatchTerminateSignals();

@@ -1,0 +1,3 @@
+#include "reports/ui/ReportCommands.h"
+
+void RegisterReportCommands() {}

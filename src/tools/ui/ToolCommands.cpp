@@ -1,0 +1,3 @@
+#include "tools/ui/ToolCommands.h"
+
+void RegisterToolCommands() {}
