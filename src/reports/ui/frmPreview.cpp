@@ -1,0 +1,489 @@
+#include "reports/ui/frmPreview.h"
+
+#include "app/QtText.h"
+#include "app/YesNoDlg.h"
+#include "app/frmBase.h"
+#include "common/lib/CompanySettings.h"
+#include "common/lib/DirMgr.h"
+#include "common/lib/Exceptions.h"
+#include "reports/RptGen.h"
+#include "reports/RptPages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+TPrinterNamesQuery GPrinterQuery;
+TPreviewShowHook GShowHook;
+QPointer<TPreviewForm> GPreview;
+
+const char* const FormatNames[] = {"Excel Workbook (*.xlsx)", "Portable Document (*.pdf)",
+                                   "CSV (Comma Delimited) (*.csv)"};
+
+class TWaitCursor {
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+void ShowWarning(const QString& caption, const QString& text) {
+    if (const TDialogHook& hook = DialogHook()) {
+        hook({TDialogKind::Warning, caption, text, {"OK"}, mrOk});
+        return;
+    }
+    QMessageBox::warning(MainWindowWidget(), caption, text);
+}
+
+QString NotOpenMessage(const QString& first, const QString& fileName) {
+    return first + "\r\n\r\nPlease check " + fileName + " is not already \"open\"";
+}
+
+} // namespace
+
+// Paints the current page of the report at the preview's zoom.
+class TPreviewPage : public QWidget {
+public:
+    explicit TPreviewPage(TPreviewForm* form) : QWidget(form), FForm(form) {
+        setAutoFillBackground(false);
+    }
+
+    double PixelsPerInch() const { return logicalDpiX() * FForm->Zoom() / 100.0; }
+
+    void UpdateSize() {
+        TReport* report = FForm->Report();
+        if (!report) {
+            resize(1, 1);
+            return;
+        }
+        const TReportDocument& doc = report->Document();
+        const double ppi = PixelsPerInch();
+        resize(static_cast<int>(std::lround(doc.PageWidth * ppi)),
+               static_cast<int>(std::lround(doc.PageHeight * ppi)));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        TReport* report = FForm->Report();
+        if (!report || FForm->PageIndex() >= report->PageCount()) return;
+        report->Document().PaintPage(painter, FForm->PageIndex(), PixelsPerInch());
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        update();
+        QWidget::wheelEvent(event);
+    }
+
+private:
+    TPreviewForm* FForm;
+};
+
+void SetPrinterNamesQuery(TPrinterNamesQuery query) {
+    GPrinterQuery = std::move(query);
+}
+
+QStringList ReportPrinterNames() {
+    if (GPrinterQuery) return GPrinterQuery();
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QString MailErrorText(int result) {
+    static const char* const Texts[] = {
+        nullptr,
+        "The process was canceled by the user",
+        "General MAPI failure",
+        "MAPI login failure",
+        "Disk full",
+        "Insufficient memory",
+        "Access denied",
+        nullptr,
+        "Too many sessions open",
+        "Too many attachments were specified",
+        "Too many recipients were specified",
+        "A specified attachment was not found",
+        "A specified attachment could not be opened",
+        "Attachment write failure",
+        "A recipient did not appear in the address list",
+        "Bad recipient type",
+        "No messages",
+        "Invalid message",
+        "The text in the message was too large to send",
+        "Invalid session",
+        "Type not supported",
+        "The recipient could not be resolved to a unique email address",
+        "Message in use",
+        "Network failure",
+        "Invalid edit fields",
+        "Invalid recipients",
+        "Not supported",
+    };
+    if (result == 0) return QString();
+    if (result < 0 || result > 26 || !Texts[result]) return "Unknown error";
+    return Texts[result];
+}
+
+int SendMail(const QString& subject, const QString& body, const QString& attachment,
+             const QString& recipientAddress, const QString& recipientName) {
+    QString program = qEnvironmentVariable("RAVELIN_MAIL_COMMAND");
+    if (program.isEmpty()) program = "xdg-email";
+    QStringList args{"--subject", subject, "--body", body};
+    if (!attachment.isEmpty()) args << "--attach" << attachment;
+    // Without an address the mail client asks for the recipient.
+    if (!recipientAddress.isEmpty()) {
+        args << (recipientName.isEmpty() ? recipientAddress
+                                         : recipientName + " <" + recipientAddress + ">");
+    }
+    // Held on the heap: a mail client that keeps running must outlive this call, and a
+    // QProcess that is destroyed kills its child.
+    auto* process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(args);
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return -1;
+    }
+    if (!process->waitForFinished(5000)) {
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return 0;
+    }
+    const bool crashed = process->exitStatus() != QProcess::NormalExit;
+    const int exitCode = process->exitCode();
+    delete process;
+    if (crashed) return 2;
+    switch (exitCode) {
+    case 0:
+        return 0;
+    case 2: // a file argument does not exist
+        return 11;
+    case 3: // no mail client found
+        return -1;
+    case 5: // no permission to read a file
+        return 12;
+    default:
+        return 2;
+    }
+}
+
+TSelectPrinterForm::TSelectPrinterForm(const QStringList& printers, const QString& current,
+                                       QWidget* parent)
+    : TBaseForm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {
+    setObjectName("SelectPrinterForm");
+    setWindowTitle("Select Report Printer");
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    FPrinters = new QComboBox(this);
+    FPrinters->addItems(printers);
+    const int index = printers.indexOf(current);
+    FPrinters->setCurrentIndex(index >= 0 ? index : 0);
+    form->addRow("Report Printer:", FPrinters);
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton("&Select", QDialogButtonBox::AcceptRole);
+    buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    adjustSize();
+}
+
+TPreviewForm::TPreviewForm(QWidget* parent) : TBaseForm(parent) {
+    setObjectName("PreviewForm");
+    setWindowTitle("Preview Report");
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->addWidget(bar);
+    auto add = [&](const char* name, const QString& caption) {
+        auto* action = bar->addAction(caption);
+        action->setObjectName(name);
+        return action;
+    };
+    FZoomOut = add("acZoomOut", "Zoom &Out");
+    FZoomIn = add("acZoomIn", "Zoom &In");
+    FPrev = add("acPrev", "&Prev Page");
+    FNext = add("acNext", "&Next Page");
+    FSelectPrinter = add("acSelectPrinter", "&Select Printer");
+    FPrint = add("acPrint", "Print &Report");
+    FFormat = new QComboBox(this);
+    FFormat->setObjectName("cbSelectFormat");
+    for (const char* name : FormatNames)
+        FFormat->addItem(name);
+    FFormat->setCurrentIndex(0);
+    bar->addWidget(FFormat);
+    FEmail = add("acEmail", "&Email");
+    FExport = add("acExport", "E&xport");
+    FClose = add("acClose", "&Close Preview");
+
+    FScroll = new QScrollArea(this);
+    FScroll->setAlignment(Qt::AlignHCenter);
+    FPage = new TPreviewPage(this);
+    FScroll->setWidget(FPage);
+    layout->addWidget(FScroll, 1);
+
+    connect(FZoomOut, &QAction::triggered, this, &TPreviewForm::ZoomOut);
+    connect(FZoomIn, &QAction::triggered, this, &TPreviewForm::ZoomIn);
+    connect(FPrev, &QAction::triggered, this, &TPreviewForm::PrevPage);
+    connect(FNext, &QAction::triggered, this, &TPreviewForm::NextPage);
+    connect(FSelectPrinter, &QAction::triggered, this, [this] { SelectReportPrinter(); });
+    connect(FPrint, &QAction::triggered, this, [this] { PrintReport(); });
+    connect(FEmail, &QAction::triggered, this, [this] { EmailReport(); });
+    connect(FExport, &QAction::triggered, this, &TPreviewForm::Export);
+    connect(FClose, &QAction::triggered, this, &QDialog::reject);
+    resize(900, 700);
+    UpdateActions();
+}
+
+TPreviewForm::~TPreviewForm() = default;
+
+int TPreviewForm::PageCount() const {
+    return FReport ? FReport->PageCount() : 0;
+}
+
+void TPreviewForm::SetReport(TReport* report) {
+    FReport = report;
+    FPageIndex = 0;
+    if (report) setWindowTitle(ToQ(report->Title()));
+    if (FPrinterName.isEmpty()) {
+        const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
+        const QStringList printers = ReportPrinterNames();
+        FPrinterName = printers.contains(defaultPrinter) || printers.isEmpty() ? defaultPrinter
+                                                                               : printers.first();
+    }
+    if (!FPrinterName.isEmpty())
+        FPrint->setToolTip("The report will be printed to " + FPrinterName);
+    ShowPage();
+}
+
+void TPreviewForm::ShowReport(TReport* report) {
+    SetReport(report);
+    if (GShowHook) {
+        GShowHook(*this);
+    } else {
+        showMaximized();
+        exec();
+    }
+    SetReport(nullptr);
+}
+
+void TPreviewForm::ShowPage() {
+    FPage->UpdateSize();
+    FScroll->ensureVisible(0, 0);
+    UpdateActions();
+}
+
+void TPreviewForm::UpdateActions() {
+    const int pages = PageCount();
+    FNext->setEnabled(FPageIndex + 1 < pages);
+    FPrev->setEnabled(FPageIndex > 0);
+    FZoomIn->setEnabled(FZoom + ZoomStep <= MaxZoom);
+    FZoomOut->setEnabled(FZoom - ZoomStep >= MinZoom);
+    const bool hasReport = FReport != nullptr;
+    FPrint->setEnabled(hasReport);
+    FEmail->setEnabled(hasReport);
+    FExport->setEnabled(hasReport);
+}
+
+void TPreviewForm::NextPage() {
+    if (FPageIndex + 1 >= PageCount()) return;
+    ++FPageIndex;
+    ShowPage();
+}
+
+void TPreviewForm::PrevPage() {
+    if (FPageIndex <= 0) return;
+    --FPageIndex;
+    ShowPage();
+}
+
+void TPreviewForm::ZoomIn() {
+    if (FZoom + ZoomStep > MaxZoom) return;
+    FZoom += ZoomStep;
+    FPage->UpdateSize();
+    UpdateActions();
+}
+
+void TPreviewForm::ZoomOut() {
+    if (FZoom - ZoomStep < MinZoom) return;
+    FZoom -= ZoomStep;
+    FPage->UpdateSize();
+    UpdateActions();
+}
+
+TExportFormat TPreviewForm::SelectedFormat() const {
+    switch (FFormat->currentIndex()) {
+    case 1:
+        return efPdf;
+    case 2:
+        return efCsv;
+    default:
+        return efXlsx;
+    }
+}
+
+std::string TPreviewForm::ExportName(TExportFormat format) const {
+    return ExportFileName(FReport ? FReport->Title() : std::string(), FReportDate, format);
+}
+
+bool TPreviewForm::ExportToFile(const QString& fileName, TExportFormat format) {
+    if (!FReport) return false;
+    {
+        TWaitCursor wait;
+        try {
+            ExportReport(*FReport, format, fileName.toStdString());
+        } catch (const std::exception& e) {
+            if (format == efPdf)
+                ShowInformation(
+                    windowTitle(),
+                    NotOpenMessage("There was an error saving the report to a PDF file.",
+                                   fileName));
+            else
+                MessageBoxError(windowTitle(), QString::fromUtf8(e.what()));
+            return false;
+        }
+    }
+    ShowInformation(windowTitle(), "The report was saved as " + fileName);
+    CompanySettings().Last_Report_Folder = FromQ(QFileInfo(fileName).absolutePath() + "/");
+    SaveCompanySettings();
+    return true;
+}
+
+void TPreviewForm::Export() {
+    if (!FReport) return;
+    QString folder = ToQ(CompanySettings().Last_Report_Folder);
+    if (folder.isEmpty()) folder = ToQ(DirManager().GetReportDir());
+    const TExportFormat format = SelectedFormat();
+    const QString suggested = QDir(folder).filePath(QString::fromStdString(ExportName(format)));
+    const QString filter = QStringList{FormatNames[0], FormatNames[1], FormatNames[2]}.join(";;");
+    QString chosenFilter = FormatNames[format];
+    const QString fileName =
+        QFileDialog::getSaveFileName(this, "Save As", suggested, filter, &chosenFilter);
+    if (fileName.isEmpty()) return;
+    TExportFormat chosen = efXlsx;
+    for (int i = 0; i < 3; ++i)
+        if (chosenFilter == FormatNames[i]) chosen = static_cast<TExportFormat>(i);
+    QString target = fileName;
+    const QString extension = QString::fromStdString(ExportExtension(chosen));
+    if (!target.endsWith(extension, Qt::CaseInsensitive)) target += extension;
+    ExportToFile(target, chosen);
+}
+
+int TPreviewForm::EmailReport() {
+    if (!FReport) return -2;
+    const TExportFormat format = SelectedFormat();
+    QString folder = FAttachmentFolder;
+    if (folder.isEmpty()) folder = ToQ(DirManager().GetReportDir());
+    const QString fileName = QString::fromStdString(ExportName(format));
+    const QString attachment = QDir(folder).filePath(fileName);
+    bool written = false;
+    {
+        TWaitCursor wait;
+        try {
+            QFile::remove(attachment);
+            ExportReport(*FReport, format, attachment.toStdString());
+            written = QFileInfo::exists(attachment);
+        } catch (const std::exception&) {
+            written = false;
+        }
+    }
+    if (!written) {
+        ShowInformation(
+            windowTitle(),
+            NotOpenMessage("There was an error saving the report to the selected format.",
+                           fileName));
+        return -2;
+    }
+    int result = 0;
+    {
+        TWaitCursor wait;
+        result = SendMail("Ravelin Report", "Report attached.", attachment, FRecipientAddress,
+                          FRecipientName);
+    }
+    if (result == 1)
+        ShowWarning(windowTitle(), "Email not sent: " + MailErrorText(1));
+    else if (result != 0)
+        MessageBoxError(windowTitle(), "Error sending email: " + MailErrorText(result));
+    return result;
+}
+
+bool TPreviewForm::SelectReportPrinter() {
+    const QStringList printers = ReportPrinterNames();
+    if (printers.isEmpty()) {
+        ShowInformation(windowTitle(), "There are no printers available!");
+        return false;
+    }
+    TSelectPrinterForm dlg(printers, FPrinterName, this);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    FPrinterName = dlg.cbPrinters()->currentText();
+    FPrint->setToolTip("The report will be printed to " + FPrinterName);
+    return true;
+}
+
+bool TPreviewForm::PrintReport() {
+    if (!FReport) return false;
+    const QStringList printers = ReportPrinterNames();
+    if (printers.isEmpty() || FPrinterName.isEmpty()) {
+        ShowInformation(windowTitle(), "There are no printers available!");
+        return false;
+    }
+    QPrinterInfo info = QPrinterInfo::printerInfo(FPrinterName);
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName("document");
+    printer.setColorMode(QPrinter::Color);
+    printer.setDuplex(QPrinter::DuplexNone);
+    printer.setCollateCopies(false);
+    if (FReport->Document().Landscape) printer.setPageOrientation(QPageLayout::Landscape);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        MessageBoxError(windowTitle(), "The report could not be printed to " + FPrinterName);
+        return false;
+    }
+    TWaitCursor wait;
+    const double ppi = printer.resolution();
+    for (int page = 0; page < FReport->PageCount(); ++page) {
+        if (page > 0) printer.newPage();
+        // The page is laid out from the paper's corner, not the printable area's.
+        const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+        const QRectF printable = printer.pageRect(QPrinter::DevicePixel);
+        painter.save();
+        painter.translate(paper.left() - printable.left(), paper.top() - printable.top());
+        FReport->Document().PaintPage(painter, page, ppi);
+        painter.restore();
+    }
+    painter.end();
+    return true;
+}
+
+TPreviewForm& PreviewForm() {
+    if (!GPreview) GPreview = new TPreviewForm(MainWindowWidget());
+    return *GPreview;
+}
+
+void FreePreviewForm() {
+    delete GPreview.data();
+}
+
+void SetPreviewShowHook(TPreviewShowHook hook) {
+    GShowHook = std::move(hook);
+}

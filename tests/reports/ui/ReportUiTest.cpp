@@ -1,0 +1,502 @@
+#include "app/MainCommands.h"
+#include "app/MsgAsHint.h"
+#include "app/YesNoDlg.h"
+#include "model/DBSystem.h"
+#include "model/DateUtils.h"
+#include "model/crObj.h"
+#include "reports/RptCatalogue.h"
+#include "reports/RptGen.h"
+#include "reports/ui/ReportCommands.h"
+#include "reports/ui/frmPreview.h"
+#include "reports/ui/frmReportOptions.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TShownMessage {
+    TDialogKind Kind;
+    QString Caption;
+    QString Text;
+};
+
+// A company in the process's company system, the session date fixed at 31/03/2010, one
+// printer, and every dialog answered in code.
+class ReportUiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FreeCreditorsSystem();
+        SetSessionDateOverride(EncodeDate(2010, 3, 31));
+        CreditorsSystem().CompanyRec.Company_Name.Assign("Test Company");
+        SetPrinterNamesQuery([this] { return Printers; });
+        SetDialogHook([this](const TDialogRequest& r) {
+            Messages.push_back({r.Kind, r.Caption, r.Text});
+            return r.DefaultResult;
+        });
+        SetPreviewShowHook([this](TPreviewForm& form) {
+            ++PreviewShown;
+            ShownTitle = form.windowTitle();
+            ShownPages = form.PageCount();
+            if (OnPreview) OnPreview(form);
+        });
+    }
+    void TearDown() override {
+        SetReportOptionsHook(nullptr);
+        SetPreviewShowHook(nullptr);
+        SetDialogHook(nullptr);
+        SetPrinterNamesQuery(nullptr);
+        ReportOptionList().Clear();
+        FreeCreditorsSystem();
+        SetSessionDateOverride(0);
+    }
+
+    tSupplier* AddSupplier(const std::string& code, const std::string& name) {
+        TCreditorsSystem& sys = CreditorsSystem();
+        auto s = std::make_unique<tSupplier>();
+        s->Rec.LRN = sys.NextSupplierLRN();
+        s->Rec.Code.Assign(code);
+        s->Rec.Name.Assign(name);
+        sys.Suppliers.Insert(s.get());
+        return s.release();
+    }
+
+    TBank_Account* AddBankAccount(const std::string& number, const std::string& name) {
+        TCreditorsSystem& sys = CreditorsSystem();
+        auto a = std::make_unique<TBank_Account>();
+        a->Rec.LRN = sys.NextBankAccountLRN();
+        a->Rec.Bank_Account_Number.Assign(number);
+        a->Rec.Bank_Account_Name.Assign(name);
+        sys.BankAccounts.Insert(a.get());
+        return a.release();
+    }
+
+    static QLineEdit* DateEdit(TReportOptionsForm& form, int n) {
+        auto edits = form.findChildren<QLineEdit*>();
+        return n < edits.size() ? edits[n] : nullptr;
+    }
+
+    QStringList Printers{"Office Laser"};
+    std::vector<TShownMessage> Messages;
+    int PreviewShown = 0;
+    QString ShownTitle;
+    int ShownPages = 0;
+    std::function<void(TPreviewForm&)> OnPreview;
+};
+
+TEST(ReportDateCheck, AcceptsTheYears2000To2099AndNamesEveryFault) {
+    const struct {
+        const char* Text;
+        const char* Alert;
+        int Year, Month, Day;
+    } cases[] = {
+        {"15/13/2010", "Please enter a valid date", 0, 0, 0},
+        {"", "Please enter a valid date", 0, 0, 0},
+        {"31/02/2010", "Please enter a valid date", 0, 0, 0},
+        {"abc", "Please enter a valid date", 0, 0, 0},
+        {"31/12/1999", "The minimum date allowed is 01/01/2000", 0, 0, 0},
+        {"01/01/2100", "The maximum date allowed is 31/12/2099", 0, 0, 0},
+        {"01/01/2000", "", 2000, 1, 1},
+        {"31/12/2099", "", 2099, 12, 31},
+        {"5/3/2009", "", 2009, 3, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Date value = 0;
+        EXPECT_EQ(CheckReportDate(c.Text, value).toStdString(), c.Alert);
+        if (c.Year) {
+            EXPECT_EQ(value, EncodeDate(c.Year, c.Month, c.Day));
+        }
+    }
+    EXPECT_EQ(ReportDateText(EncodeDate(2009, 3, 5)), "05/03/2009");
+}
+
+TEST(MailResult, TextsFollowTheResultTable) {
+    const struct {
+        int Result;
+        const char* Text;
+    } cases[] = {
+        {0, ""},
+        {1, "The process was canceled by the user"},
+        {2, "General MAPI failure"},
+        {7, "Unknown error"},
+        {11, "A specified attachment was not found"},
+        {21, "The recipient could not be resolved to a unique email address"},
+        {26, "Not supported"},
+        {27, "Unknown error"},
+        {-1, "Unknown error"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MailErrorText(c.Result).toStdString(), c.Text) << c.Result;
+}
+
+TEST_F(ReportUiTest, InvalidDateIsReportedAndReplacedBySessionDate) {
+    TReportOptionList list;
+    auto* asAt = list.AddDate("As at:", EncodeDate(2010, 1, 15));
+    TReportOptionsForm form(list, EncodeDate(2010, 3, 31));
+    QLineEdit* edit = asAt->Control;
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "15/01/2010");
+    edit->setText("15/13/2010");
+    form.CheckDateEdit(edit);
+    EXPECT_EQ(form.Hint()->Text(), "Please enter a valid date");
+    EXPECT_EQ(edit->text(), "31/03/2010");
+    EXPECT_TRUE(form.Confirm());
+    form.ReadBack();
+    EXPECT_EQ(asAt->Value, EncodeDate(2010, 3, 31));
+    EXPECT_EQ(asAt->Control, nullptr);
+}
+
+TEST_F(ReportUiTest, ReversedRangeKeepsTheDialogOpen) {
+    TReportOptionList list;
+    auto* range = list.AddDateRange("Date range", EncodeDate(2010, 5, 1), EncodeDate(2010, 4, 30));
+    TReportOptionsForm form(list, EncodeDate(2010, 3, 31));
+    EXPECT_FALSE(form.Confirm());
+    EXPECT_EQ(form.Hint()->Text(), "The to date cannot be before the from date");
+    EXPECT_EQ(form.Hint()->Control(), range->ToControl);
+    EXPECT_NE(form.result(), QDialog::Accepted);
+
+    range->ToControl->setText("01/05/2010");
+    EXPECT_TRUE(form.Confirm());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    form.ReadBack();
+    EXPECT_EQ(range->FromDate, EncodeDate(2010, 5, 1));
+    EXPECT_EQ(range->ToDate, EncodeDate(2010, 5, 1));
+}
+
+TEST_F(ReportUiTest, NumberOfDaysStaysWithin0And999) {
+    TReportOptionList list;
+    auto* days = list.AddInteger("Number of days:", 7);
+    TReportOptionsForm form(list, EncodeDate(2010, 3, 31));
+    const struct {
+        int Typed, Kept;
+    } cases[] = {{0, 0}, {999, 999}, {1000, 999}, {-1, 0}, {45, 45}};
+    for (const auto& c : cases) {
+        days->Control->setValue(c.Typed);
+        EXPECT_EQ(days->Control->value(), c.Kept) << c.Typed;
+    }
+}
+
+TEST_F(ReportUiTest, FilterExtraItemsComeFirstAndGiveNoRecord) {
+    AddSupplier("B01", "Beta Ltd");
+    AddSupplier("A01", "Alpha Ltd");
+    TBank_Account* bank = AddBankAccount("12-3456", "Cheque Account");
+    TCreditorsSystem& sys = CreditorsSystem();
+
+    TReportOptionList list;
+    auto* accounts = list.AddFilter(
+        "Bank account:", std::vector<TDBItem*>(sys.BankAccounts.begin(), sys.BankAccounts.end()));
+    list.AddFilterItem("All");
+    list.AddFilterItem("Cash");
+    auto* suppliers = list.AddFilter(
+        "Supplier:", std::vector<TDBItem*>(sys.Suppliers.begin(), sys.Suppliers.end()));
+    list.AddFilterItem("All");
+
+    const struct {
+        int BankIndex;
+        TDBItem* Bank;
+        int SupplierIndex;
+        bool SupplierChosen;
+    } cases[] = {{0, nullptr, 0, false}, {1, nullptr, 1, true}, {2, bank, 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.BankIndex);
+        TReportOptionsForm form(list, EncodeDate(2010, 3, 31));
+        ASSERT_EQ(accounts->Control->count(), 3);
+        EXPECT_EQ(accounts->Control->itemText(0), "  All");
+        EXPECT_EQ(accounts->Control->itemText(1), "  Cash");
+        EXPECT_EQ(accounts->Control->itemText(2), "Cheque Account");
+        EXPECT_EQ(suppliers->Control->itemText(0), "  All");
+        EXPECT_EQ(accounts->Control->currentIndex(), 0);
+        accounts->Control->setCurrentIndex(c.BankIndex);
+        suppliers->Control->setCurrentIndex(c.SupplierIndex);
+        form.ReadBack();
+        EXPECT_EQ(accounts->ItemIndex, c.BankIndex);
+        EXPECT_EQ(accounts->Selected, c.Bank);
+        EXPECT_EQ(suppliers->ItemIndex, c.SupplierIndex);
+        if (c.SupplierChosen)
+            EXPECT_EQ(suppliers->Selected, sys.Suppliers.At(c.SupplierIndex - 1));
+        else
+            EXPECT_EQ(suppliers->Selected, nullptr);
+    }
+}
+
+TEST_F(ReportUiTest, RadioAndCheckBoxValuesAreReadBack) {
+    TReportOptionList list;
+    auto* notes = list.AddBoolean("Include notes", false);
+    auto* order = list.AddRadioGroup("Sort options");
+    list.AddRadioItem("Date within supplier");
+    list.AddRadioItem("Supplier within date");
+    TReportOptionsForm form(list, EncodeDate(2010, 3, 31));
+    EXPECT_EQ(order->Control->checkedId(), 0);
+    notes->Control->setChecked(true);
+    order->Control->button(1)->setChecked(true);
+    form.ReadBack();
+    EXPECT_TRUE(notes->Checked);
+    EXPECT_EQ(order->ItemIndex, 1);
+}
+
+TEST_F(ReportUiTest, EnterMovesToTheNextOptionWithoutConfirming) {
+    TReportOptionList list;
+    auto* notes = list.AddBoolean("Include notes", false);
+    auto* days = list.AddInteger("Number of days:", 7);
+    TReportOptionsForm form(list, EncodeDate(2010, 3, 31));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    notes->Control->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notes->Control->hasFocus(); }));
+    QTest::keyClick(notes->Control, Qt::Key_Return);
+    EXPECT_TRUE(days->Control->hasFocus() ||
+                days->Control->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_NE(form.result(), QDialog::Accepted);
+}
+
+TEST_F(ReportUiTest, LauncherShowsTheReportInThePreview) {
+    AddSupplier("A01", "Alpha Ltd");
+    QString caption;
+    SetReportOptionsHook([&](TReportOptionsForm& form) {
+        caption = form.windowTitle();
+        return form.Confirm();
+    });
+    RegisterReportCommands();
+    ASSERT_TRUE(HasMainCommand("acRptSupplierList"));
+    EXPECT_TRUE(RunMainCommand("acRptSupplierList"));
+    EXPECT_EQ(caption, "Print Supplier List");
+    EXPECT_EQ(PreviewShown, 1);
+    EXPECT_EQ(ShownTitle, "Supplier List");
+    EXPECT_GE(ShownPages, 1);
+    EXPECT_EQ(PreviewForm().Report(), nullptr);
+    ClearMainCommands();
+}
+
+TEST_F(ReportUiTest, CancelledOptionsBuildNothing) {
+    SetReportOptionsHook([](TReportOptionsForm&) { return false; });
+    EXPECT_TRUE(RunReportLauncher("acRptTransactionList"));
+    EXPECT_EQ(PreviewShown, 0);
+    EXPECT_FALSE(RunReportLauncher("acNoSuchReport"));
+}
+
+TEST_F(ReportUiTest, WithoutPrintersReportsAreStillPreviewed) {
+    Printers.clear();
+    AddSupplier("A01", "Alpha Ltd");
+    int asked = 0;
+    SetReportOptionsHook([&](TReportOptionsForm&) { return ++asked, true; });
+    RunReportLauncher("acRptSupplierList");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(PreviewShown, 1);
+    EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(ReportUiTest, NoDataShowsTheMessageThenTheOptionsAgain) {
+    AddSupplier("A01", "Alpha Ltd");
+    int asked = 0;
+    SetReportOptionsHook([&](TReportOptionsForm& form) {
+        ++asked;
+        if (asked > 1) return false;
+        // Pick the supplier, who has no unpaid invoices.
+        auto* filter = dynamic_cast<TFilterReportOption*>(ReportOptionList().Item(1));
+        EXPECT_NE(filter, nullptr);
+        if (filter) filter->Control->setCurrentIndex(1);
+        return form.Confirm();
+    });
+    RunReportLauncher("acRptUnpaidInvoices");
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(PreviewShown, 0);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Kind, TDialogKind::Warning);
+    EXPECT_EQ(Messages[0].Caption, "Unpaid Invoices");
+    EXPECT_EQ(Messages[0].Text, "Alpha Ltd has no unpaid invoices.");
+}
+
+TEST_F(ReportUiTest, PreviewPagesAndZoomSetTheirActions) {
+    for (int i = 0; i < 120; ++i) {
+        char code[8];
+        std::snprintf(code, sizeof code, "S%03d", i);
+        AddSupplier(code, std::string("Supplier ") + code);
+    }
+    TReportOptions options;
+    auto report = BuildReport("supplier-list", options, CreditorsSystem());
+    ASSERT_GE(report->PageCount(), 2);
+    TPreviewForm preview;
+    preview.SetReport(report.get());
+    EXPECT_EQ(preview.windowTitle(), "Supplier List");
+    EXPECT_TRUE(preview.acNext()->isEnabled());
+    EXPECT_FALSE(preview.acPrev()->isEnabled());
+    for (int i = 1; i < report->PageCount(); ++i)
+        preview.NextPage();
+    EXPECT_EQ(preview.PageIndex(), report->PageCount() - 1);
+    EXPECT_FALSE(preview.acNext()->isEnabled());
+    EXPECT_TRUE(preview.acPrev()->isEnabled());
+    preview.PrevPage();
+    EXPECT_EQ(preview.PageIndex(), report->PageCount() - 2);
+
+    EXPECT_EQ(preview.Zoom(), 80);
+    while (preview.acZoomIn()->isEnabled())
+        preview.ZoomIn();
+    EXPECT_LE(preview.Zoom(), TPreviewForm::MaxZoom);
+    EXPECT_GT(preview.Zoom() + TPreviewForm::ZoomStep, TPreviewForm::MaxZoom);
+    while (preview.acZoomOut()->isEnabled())
+        preview.ZoomOut();
+    EXPECT_GE(preview.Zoom(), TPreviewForm::MinZoom);
+    EXPECT_LT(preview.Zoom() - TPreviewForm::ZoomStep, TPreviewForm::MinZoom);
+    EXPECT_FALSE(preview.acZoomOut()->isEnabled());
+    EXPECT_TRUE(preview.acZoomIn()->isEnabled());
+    preview.SetReport(nullptr);
+}
+
+TEST_F(ReportUiTest, ExportWritesTheFileAndNamesIt) {
+    AddSupplier("A01", "Alpha Ltd");
+    auto report = BuildReport("supplier-list", TReportOptions(), CreditorsSystem());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TPreviewForm preview;
+    preview.SetReportDate(EncodeDate(2009, 3, 5));
+    preview.SetReport(report.get());
+    EXPECT_EQ(preview.ExportName(efCsv), "Supplier_List_05_Mar_09.csv");
+    const QString file = dir.filePath("list.csv");
+    EXPECT_TRUE(preview.ExportToFile(file, efCsv));
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(csv.readAll().contains("Alpha Ltd"));
+    ASSERT_FALSE(Messages.empty());
+    EXPECT_EQ(Messages.back().Text, "The report was saved as " + file);
+
+    // A folder that does not exist cannot take the PDF: the user is told to check the file.
+    Messages.clear();
+    const QString bad = dir.filePath("missing/list.pdf");
+    EXPECT_FALSE(preview.ExportToFile(bad, efPdf));
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Text, "There was an error saving the report to a PDF file.\r\n\r\n"
+                                "Please check " +
+                                    bad + " is not already \"open\"");
+    preview.SetReport(nullptr);
+}
+
+TEST_F(ReportUiTest, ExportNameOfTheAgingReport) {
+    auto report = std::make_unique<TReport>("Summarised Aging Report", 1, "Test Company");
+    TPreviewForm preview;
+    preview.SetReportDate(EncodeDate(2009, 3, 5));
+    preview.SetReport(report.get());
+    EXPECT_EQ(preview.ExportName(efPdf), "Summarised_Aging_Report_05_Mar_09.pdf");
+    preview.SetReport(nullptr);
+}
+
+// Writes a script that records its arguments, one a line, and sets it as the mail command.
+class MailCommand {
+public:
+    explicit MailCommand(const QString& folder, int exitCode = 0)
+        : FScript(folder + "/mail.sh"), FLog(folder + "/args.txt") {
+        QFile script(FScript);
+        script.open(QIODevice::WriteOnly);
+        script.write(QString("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '%1'; done\n"
+                             "exit %2\n")
+                         .arg(FLog)
+                         .arg(exitCode)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("RAVELIN_MAIL_COMMAND", FScript.toUtf8());
+    }
+    ~MailCommand() { qunsetenv("RAVELIN_MAIL_COMMAND"); }
+    QStringList Arguments() const {
+        QFile log(FLog);
+        if (!log.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    QString FScript;
+    QString FLog;
+};
+
+TEST_F(ReportUiTest, EmailAttachesTheReportInTheChosenFormat) {
+    AddSupplier("A01", "Alpha Ltd");
+    auto report = BuildReport("supplier-list", TReportOptions(), CreditorsSystem());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        int Format;
+        const char* Address;
+        const char* Name;
+        const char* Extension;
+    } cases[] = {
+        {2, "ap@example.com", "Accounts", ".csv"},
+        {1, "", "", ".pdf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Extension);
+        QTemporaryDir logDir;
+        MailCommand mail(logDir.path());
+        TPreviewForm preview;
+        preview.SetAttachmentFolder(dir.path());
+        preview.SetReportDate(EncodeDate(2010, 3, 31));
+        preview.SetRecipientAddress(c.Address);
+        preview.SetRecipientName(c.Name);
+        preview.cbSelectFormat()->setCurrentIndex(c.Format);
+        preview.SetReport(report.get());
+        EXPECT_EQ(preview.EmailReport(), 0);
+        const QString attachment = dir.filePath(QString("Supplier_List_31_Mar_10") + c.Extension);
+        EXPECT_TRUE(QFile::exists(attachment));
+        QStringList expected{"--subject",        "Ravelin Report", "--body",
+                             "Report attached.", "--attach",       attachment};
+        if (*c.Address) expected << QString("%1 <%2>").arg(c.Name, c.Address);
+        EXPECT_EQ(mail.Arguments(), expected);
+        preview.SetReport(nullptr);
+    }
+}
+
+TEST_F(ReportUiTest, MailClientFailuresAreShown) {
+    auto report = BuildReport("supplier-list", TReportOptions(), CreditorsSystem());
+    QTemporaryDir dir;
+    const struct {
+        bool Missing;
+        int ExitCode;
+        int Result;
+        const char* Text;
+    } cases[] = {
+        {true, 0, -1, "Error sending email: Unknown error"},
+        {false, 4, 2, "Error sending email: General MAPI failure"},
+    };
+    for (const auto& c : cases) {
+        Messages.clear();
+        MailCommand mail(dir.path(), c.ExitCode);
+        if (c.Missing) qputenv("RAVELIN_MAIL_COMMAND", dir.filePath("no-such-mailer").toUtf8());
+        TPreviewForm preview;
+        preview.SetAttachmentFolder(dir.path());
+        preview.cbSelectFormat()->setCurrentIndex(2);
+        preview.SetReport(report.get());
+        EXPECT_EQ(preview.EmailReport(), c.Result);
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_EQ(Messages[0].Kind, TDialogKind::Error);
+        EXPECT_EQ(Messages[0].Text, c.Text);
+        preview.SetReport(nullptr);
+    }
+}
+
+TEST_F(ReportUiTest, SelectingAPrinterWithoutPrintersSaysSo) {
+    Printers.clear();
+    auto report = BuildReport("supplier-list", TReportOptions(), CreditorsSystem());
+    TPreviewForm preview;
+    preview.SetReport(report.get());
+    EXPECT_FALSE(preview.SelectReportPrinter());
+    EXPECT_FALSE(preview.PrintReport());
+    ASSERT_EQ(Messages.size(), 2u);
+    EXPECT_EQ(Messages[0].Text, "There are no printers available!");
+    EXPECT_EQ(Messages[1].Text, "There are no printers available!");
+    preview.SetReport(nullptr);
+}
+
+} // namespace
