@@ -59,7 +59,7 @@ void SetCliAnswers(bool yes, const std::string& inputText);
 
 // The company a command means: a GUID or an exact name; without one, the company the program
 // would open (the last one used, else the first). Raises when there is none.
-std::string ResolveCompany(const std::optional<std::string>& spec);
+std::string ResolveCompany(const std::optional<std::string>& which);
 // Loads the company's data file for reading only: no lock is taken and nothing is saved.
 TCreditorsSystem& LoadCompanyForReading(const std::string& guid);
 // Opens the company under its lock, as the program does, for a command that changes it.

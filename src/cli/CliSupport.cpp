@@ -175,16 +175,16 @@ void SetCliAnswers(bool yes, const std::string& inputText)
     SetUserDialogs(&GCliDialogs);
 }
 
-std::string ResolveCompany(const std::optional<std::string>& spec)
+std::string ResolveCompany(const std::optional<std::string>& which)
 {
     TCompanyListManager& list = CompanyListManager();
     list.RebuildList();
     if (list.Count() == 0) throw ECliFailure("There is no company in the data folder yet");
-    if (spec) {
-        if (TCompanyListItem* item = list.FindByGUID(*spec)) return item->GUID;
-        if (TCompanyListItem* item = list.FindByName(ToAnsi(*spec, "The company name")))
+    if (which) {
+        if (TCompanyListItem* item = list.FindByGUID(*which)) return item->GUID;
+        if (TCompanyListItem* item = list.FindByName(ToAnsi(*which, "The company name")))
             return item->GUID;
-        throw ECliFailure("No company has the identifier or name \"" + *spec + "\"");
+        throw ECliFailure("No company has the identifier or name \"" + *which + "\"");
     }
     const std::string last = IniFileSettings().Last_Company;
     if (!last.empty() && list.FindByGUID(last)) return last;

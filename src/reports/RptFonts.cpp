@@ -30,9 +30,9 @@ public:
         return registry;
     }
 
-    int IndexOf(const TReportFontSpec& spec) {
+    int IndexOf(const TReportFontStyle& style) {
         for (std::size_t i = 0; i < FEntries.size(); ++i)
-            if (FEntries[i]->Metrics.FSpec == spec) return static_cast<int>(i);
+            if (FEntries[i]->Metrics.FStyle == style) return static_cast<int>(i);
         if (!QGuiApplication::instance())
             throw Exception("Reports need a QGuiApplication to measure their fonts");
         InitReportFonts();
@@ -43,10 +43,10 @@ public:
             FDevice->setDotsPerMeterY(dpm);
         }
         auto entry = std::make_unique<TFontEntry>();
-        QFont font(QString::fromStdString(Win1252ToUtf8(spec.Name)));
-        font.setPointSizeF(spec.Size > 0 ? spec.Size : 8);
-        font.setBold(spec.Bold);
-        font.setItalic(spec.Italic);
+        QFont font(QString::fromStdString(Win1252ToUtf8(style.Name)));
+        font.setPointSizeF(style.Size > 0 ? style.Size : 8);
+        font.setBold(style.Bold);
+        font.setItalic(style.Italic);
         font.setKerning(false);
         font.setHintingPreference(QFont::PreferNoHinting);
         entry->Font = font;
@@ -55,7 +55,7 @@ public:
         const double dpi = FDevice->logicalDpiY();
         QFontMetricsF fm(font, FDevice.get());
         TReportFontMetrics& m = entry->Metrics;
-        m.FSpec = spec;
+        m.FStyle = style;
         m.FHeight = fm.height() / dpi;
         m.FAscent = fm.ascent() / dpi;
         for (int c = 0; c < 256; ++c) {
@@ -96,8 +96,8 @@ void InitReportFonts() {
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
 }
 
-int ReportFontIndex(const TReportFontSpec& spec) {
-    return TReportFontRegistry::Instance().IndexOf(spec);
+int ReportFontIndex(const TReportFontStyle& style) {
+    return TReportFontRegistry::Instance().IndexOf(style);
 }
 
 const TReportFontMetrics& ReportFontMetrics(int index) {

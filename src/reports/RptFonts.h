@@ -5,22 +5,22 @@
 #include <string_view>
 
 // A report font as the report settings describe it.
-struct TReportFontSpec {
+struct TReportFontStyle {
     std::string Name = "Arial";
     double Size = 8; // points
     bool Bold = false;
     bool Italic = false;
     std::uint32_t Color = 0; // 0xRRGGBB
 
-    bool operator==(const TReportFontSpec&) const = default;
+    bool operator==(const TReportFontStyle&) const = default;
 };
 
 // The settings a report is laid out with. Filled from the report's stored settings by the
 // settings store; these are the defaults of a report without stored settings.
 struct TReportLayoutSettings {
-    TReportFontSpec StandardFont{"Arial", 8, false, false, 0};
-    TReportFontSpec HeadingFont{"Arial", 10, true, false, 0};
-    TReportFontSpec PageHeaderFont{"Arial", 14, true, false, 0};
+    TReportFontStyle StandardFont{"Arial", 8, false, false, 0};
+    TReportFontStyle HeadingFont{"Arial", 10, true, false, 0};
+    TReportFontStyle PageHeaderFont{"Arial", 14, true, false, 0};
     // Stored with the settings but not consulted: every report is laid out on A4.
     double PageLengthInches = 11.7;
     double PageWidthInches = 8.25;
@@ -33,7 +33,7 @@ struct TReportLayoutSettings {
 // the sum of its characters' advances.
 class TReportFontMetrics {
 public:
-    const TReportFontSpec& Spec() const { return FSpec; }
+    const TReportFontStyle& Style() const { return FStyle; }
     // Height of a line of text (ascent + descent), as a canvas gives for " ".
     double Height() const { return FHeight; }
     double Ascent() const { return FAscent; }
@@ -43,7 +43,7 @@ public:
 
 private:
     friend class TReportFontRegistry;
-    TReportFontSpec FSpec;
+    TReportFontStyle FStyle;
     double FHeight = 0;
     double FAscent = 0;
     double FAdvance[256] = {};
@@ -51,7 +51,7 @@ private:
 
 // Process-wide index of the fonts reports use; an index stays valid for the whole run.
 // Needs a QGuiApplication; raises Exception without one.
-int ReportFontIndex(const TReportFontSpec& spec);
+int ReportFontIndex(const TReportFontStyle& style);
 const TReportFontMetrics& ReportFontMetrics(int index);
 
 // Sets up the font substitutions reports rely on ("Arial" to a metric-compatible font).

@@ -89,7 +89,7 @@ TReport::TReport(std::string title, int countryCode, std::string companyName,
     AddHeading(FTitle, rsCenter + rsBold + rsPageHeaderFont);
 
     const TReportTimestamp now = ReportNow();
-    FDocument.FooterFont = ReportFontIndex(TReportFontSpec{"Arial", 8, false, false, 0});
+    FDocument.FooterFont = ReportFontIndex(TReportFontStyle{"Arial", 8, false, false, 0});
     FDocument.FooterLeft = "Printed on " + FormatFooterDate(now) + " at " + FormatFooterTime(now);
     FDocument.FooterRight = "Page {PAGE} of {NUMPAGES}";
     FDocument.FooterLine = true;
@@ -152,18 +152,18 @@ void TReport::SpreadWidth(double extra) {
 }
 
 int TReport::FontForFlags(std::uint16_t flags) const {
-    TReportFontSpec spec;
+    TReportFontStyle style;
     if (flags & rsStandardFont)
-        spec = FSettings.StandardFont;
+        style = FSettings.StandardFont;
     else if (flags & rsHeadingFont)
-        spec = FSettings.HeadingFont;
+        style = FSettings.HeadingFont;
     else if (flags & rsPageHeaderFont)
-        spec = FSettings.PageHeaderFont;
+        style = FSettings.PageHeaderFont;
     else
-        spec = FSettings.HeadingFont;
-    if (flags & rsBold) spec.Bold = true;
-    if (flags & rsItalic) spec.Italic = true;
-    return ReportFontIndex(spec);
+        style = FSettings.HeadingFont;
+    if (flags & rsBold) style.Bold = true;
+    if (flags & rsItalic) style.Italic = true;
+    return ReportFontIndex(style);
 }
 
 void TReport::PushFont() {

@@ -41,7 +41,7 @@ const TFontGlyphs& GlyphsFor(int fontIndex, double ppi) {
     if (cache.size() > 64) cache.clear(); // zooming through many sizes
     TFontGlyphs& g = cache[key];
     g.Font = QRawFont::fromFont(ReportQFont(fontIndex));
-    g.Font.setPixelSize(ReportFontMetrics(fontIndex).Spec().Size / 72.0 * ppi);
+    g.Font.setPixelSize(ReportFontMetrics(fontIndex).Style().Size / 72.0 * ppi);
     for (int c = 32; c < 256; ++c) {
         const char32_t cp = Win1252ToCodePoint(static_cast<unsigned char>(c));
         const QChar ch(static_cast<char16_t>(cp));
@@ -88,7 +88,7 @@ void TReportDocument::PaintPage(QPainter& painter, int pageIndex, double pixelsP
     auto useFont = [&](int index) {
         if (index == current) return;
         glyphs = &GlyphsFor(index, ppi);
-        const std::uint32_t rgb = ReportFontMetrics(index).Spec().Color;
+        const std::uint32_t rgb = ReportFontMetrics(index).Style().Color;
         painter.setPen(QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
         current = index;
     };
