@@ -109,7 +109,12 @@ TBackupListEntry* FindEntry(TBackupRestore& br, const std::string& guid)
 int CmdBackup(const std::vector<std::string>& raw)
 {
     TCliArgs args(raw, {"company", "to"}, {"all"});
-    CompanyListManager().RebuildList();
+    // Resolving a company builds the list; --all builds it here.
+    std::string guid;
+    if (args.Flag("all"))
+        CompanyListManager().RebuildList();
+    else
+        guid = ResolveCompany(args.Value("company"));
     TCliToolHost host(true);
     TBackupRestore br(brBackup, host);
     if (auto to = args.Value("to")) br.SetLocation(*to);
@@ -117,7 +122,6 @@ int CmdBackup(const std::vector<std::string>& raw)
     if (args.Flag("all")) {
         br.SelectAll();
     } else {
-        std::string guid = ResolveCompany(args.Value("company"));
         TBackupListEntry* e = FindEntry(br, guid);
         if (!e) throw ECliFailure("That company cannot be backed up");
         e->Checked = true;

@@ -4,13 +4,13 @@
 #include "codecs/CRcoIO.h"
 #include "codecs/TokenIds.h"
 #include "common/database/IOStream.h"
+#include "common/lib/SysUtils.h"
 #include "model/crObj.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -27,23 +27,10 @@ std::string ErrnoText(int err)
     return std::strerror(err);
 }
 
-bool FileExists(const std::string& name)
-{
-    struct stat st;
-    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string FolderOf(const std::string& fileName)
-{
-    size_t slash = fileName.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return fileName.substr(0, slash);
-}
-
 void SyncFolder(const std::string& fileName)
 {
-    int fd = ::open(FolderOf(fileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string folder = ExtractFilePath(fileName);
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -116,11 +103,7 @@ void SetCompanySaveFaultHook(std::function<void(TSaveStep)> hook)
 
 std::string CompanyBackupFileName(const std::string& dataFileName)
 {
-    size_t slash = dataFileName.find_last_of('/');
-    size_t dot = dataFileName.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return dataFileName + ".BAK";
-    return dataFileName.substr(0, dot) + ".BAK";
+    return ChangeFileExt(dataFileName, ".BAK");
 }
 
 void ParseCompanyBody(TCreditorsSystem& system, TIOStream& stream)

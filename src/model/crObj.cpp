@@ -4,19 +4,12 @@
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/IniSettings.h"
 #include "common/lib/LockUtils.h"
+#include "common/lib/SysUtils.h"
 #include "common/lib/UserDialogs.h"
 
 #include <limits>
 #include <memory>
-#include <sys/stat.h>
 
-namespace {
-bool FileExists(const std::string& name)
-{
-    struct stat st;
-    return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-} // namespace
 
 namespace {
 std::unique_ptr<TCreditorsSystem> GCreditorsSystem;

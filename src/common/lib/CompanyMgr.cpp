@@ -5,6 +5,7 @@
 #include "common/database/IOStream.h"
 #include "common/lib/DirMgr.h"
 #include "common/lib/LockUtils.h"
+#include "common/lib/SysUtils.h"
 #include "common/lib/UserDialogs.h"
 #include "platform/Environment.h"
 
@@ -38,18 +39,6 @@ private:
     TCompanyListManager& FList;
     bool FTook;
 };
-
-std::string FolderOfFile(const std::string& fileName)
-{
-    size_t slash = fileName.find_last_of('/');
-    return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
-}
-
-bool FileExists(const std::string& name)
-{
-    std::error_code ec;
-    return !name.empty() && fs::is_regular_file(name, ec);
-}
 
 bool IsRavelin()
 {
@@ -134,7 +123,7 @@ bool TCompanyListItem::LoadFromFile(const std::string& fileName)
         return false;
     }
     HeaderToFields();
-    Folder = FolderOfFile(fileName);
+    Folder = ExtractFilePath(fileName);
     return true;
 }
 
@@ -246,7 +235,7 @@ void TCompanyListManager::RebuildList()
             std::string folderName = line.substr(0, at);
             item->GUID = NewGUID();
             item->Name = folderName;
-            item->Folder = FolderOfFile(path);
+            item->Folder = ExtractFilePath(path);
             item->BackupDate = NowAsDateTime();
             item->Active = true;
         }
@@ -274,7 +263,7 @@ void TCompanyListManager::DeleteCompany(const std::string& guid)
     TListLockGuard guard(*this);
     TCompanyListItem* item = FindByGUID(guid);
     if (!item) return;
-    std::string folder = FolderOfFile(item->DataFilePath());
+    std::string folder = ExtractFilePath(item->DataFilePath());
     Remove(item);
     if (!folder.empty()) DeleteDirectoryTree(folder);
 }
