@@ -144,7 +144,6 @@ TEST_F(CliTest, ACompanyInUseCannotBeChanged)
     TDirManagerEnvironment env;
     env.ProgramPath = std::string(RAVELIN_BIN_DIR) + "/ravelin";
     env.DatapathValue = Data() + "/";
-    env.ProgramDirWritable = true;
     SetDirManager(std::make_unique<TDirManager>(env));
     LockUtilsInitialization();
     CompanyListManager().RebuildList();
