@@ -117,8 +117,7 @@ const std::string& TCliArgs::Required(size_t index, const char* what) const
     return FPositional[index];
 }
 
-int TCliArgs::RequiredLRN(size_t index, const char* what) const
-{
+int TCliArgs::RequiredLRN(size_t index, const char* what) const {
     const std::string& text = Required(index, what);
     char* end = nullptr;
     errno = 0;
@@ -161,8 +160,7 @@ std::string ToUtf8(const std::string& ansi)
 namespace {
 
 // The length of the well-formed UTF-8 sequence of two to four bytes at text[at], else 0.
-size_t Utf8SequenceLength(const std::string& text, size_t at)
-{
+size_t Utf8SequenceLength(const std::string& text, size_t at) {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(at);
     size_t length = 0;
@@ -189,8 +187,7 @@ size_t Utf8SequenceLength(const std::string& text, size_t at)
 
 } // namespace
 
-std::string MessageToUtf8(const std::string& message)
-{
+std::string MessageToUtf8(const std::string& message) {
     std::string out;
     out.reserve(message.size());
     for (size_t i = 0; i < message.size();) {
@@ -238,8 +235,7 @@ void SetCliAnswers(bool yes, const std::string& inputText)
     SetUserDialogs(&GCliDialogs);
 }
 
-std::string CompanyFolderName(const TCompanyListItem& item)
-{
+std::string CompanyFolderName(const TCompanyListItem& item) {
     std::string folder = item.Folder;
     if (!folder.empty() && folder.back() == '/') folder.pop_back();
     size_t slash = folder.find_last_of('/');
@@ -293,7 +289,8 @@ TCreditorsSystem& OpenCompanyForChange(const std::string& guid)
     // The company lock and the settings name a company by its identifier: without one it
     // cannot be opened for a change.
     if (guid.empty())
-        throw ECliFailure("Nothing was changed: " + company + " has no identifier in the header of " +
+        throw ECliFailure("Nothing was changed: " + company +
+                          " has no identifier in the header of " +
                           (item ? item->DataFilePath() : std::string("its data file")));
     TCreditorsSystem& sys = CreditorsSystem();
     // A failed open has shown its reason ("Error loading database: ...") already.

@@ -104,8 +104,7 @@ std::string BackupText(double backupDate)
 }
 
 // The name of a new company, refused when it is blank or holds control characters.
-std::string NewCompanyName(const std::string& utf8)
-{
+std::string NewCompanyName(const std::string& utf8) {
     std::string name = ToAnsi(utf8, "The company name");
     if (std::string problem = CompanyNameProblem(name); !problem.empty()) throw ECliUsage(problem);
     return name;
@@ -113,8 +112,7 @@ std::string NewCompanyName(const std::string& utf8)
 
 // Creates the company and opens it under its lock. A company whose data file cannot be
 // written is removed again, so a failure here leaves nothing behind.
-TCreditorsSystem& CreateCompany(const std::string& name)
-{
+TCreditorsSystem& CreateCompany(const std::string& name) {
     TCreditorsSystem& sys = CreditorsSystem();
     try {
         sys.NewCompany(name);
@@ -129,8 +127,7 @@ TCreditorsSystem& CreateCompany(const std::string& name)
 
 // The company is complete once its data file is written; the settings only remember it as the
 // last one used, so a failure to write them is a warning and the company stays.
-void RememberLastCompany(const std::string& guid)
-{
+void RememberLastCompany(const std::string& guid) {
     IniFileSettings().Last_Company = guid;
     try {
         SaveIniFileSettings();
@@ -312,7 +309,8 @@ int CmdVoidPayment(const std::vector<std::string>& raw)
     if (supplier && !supplier->IsActive())
         throw ECliFailure("The payment's supplier is marked deleted");
     SetCliAnswers(false, reason);
-    if (!sys.VoidPayment(pay)) throw ECliFailure("The payment was not voided: the reason was refused");
+    if (!sys.VoidPayment(pay))
+        throw ECliFailure("The payment was not voided: the reason was refused");
     sys.SaveCompany();
     return 0;
 }

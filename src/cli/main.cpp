@@ -87,8 +87,7 @@ const std::map<std::string, TCommand>& Commands()
 
 // The company list reads a missing data folder as an empty one, and the lock module ends the
 // process without a word when it cannot create its file: find out first, and say why.
-void CheckDataFolderAndLockFile()
-{
+void CheckDataFolderAndLockFile() {
     const std::string dataDir = DirManager().DataDir();
     std::error_code ec;
     if (!fs::is_directory(dataDir, ec)) {
@@ -109,7 +108,8 @@ void CheckDataFolderAndLockFile()
         throw ECliFailure("The lock file " + lockFile + " cannot be used: " + std::strerror(errno));
     const std::string lockDir = ExtractFilePath(lockFile);
     if (::access(lockDir.empty() ? "." : lockDir.c_str(), W_OK | X_OK) != 0)
-        throw ECliFailure("The lock file " + lockFile + " cannot be created: " + std::strerror(errno));
+        throw ECliFailure("The lock file " + lockFile +
+                          " cannot be created: " + std::strerror(errno));
 }
 
 // Frees the process-wide objects in the reverse order of their creation.

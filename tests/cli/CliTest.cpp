@@ -30,18 +30,17 @@ struct TRun {
 };
 
 // One word for the shell, whatever bytes it holds.
-std::string Quote(const std::string& word)
-{
+std::string Quote(const std::string& word) {
     std::string out = "'";
-    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : word)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
 
 // Runs a copy of the program with the given arguments against a data folder (none: the one it
 // finds itself), after the shell commands of setUp.
 TRun CliAt(const std::string& program, const std::string& dataDir, const std::string& args,
-           const std::string& setUp = "")
-{
+           const std::string& setUp = "") {
     TTempDir scratch;
     std::string errFile = scratch.File("err.txt");
     std::string cmd = setUp + Quote(program) +
@@ -60,8 +59,7 @@ TRun CliAt(const std::string& program, const std::string& dataDir, const std::st
 }
 
 // Runs the real program with the given arguments against a data folder.
-TRun Cli(const std::string& dataDir, const std::string& args)
-{
+TRun Cli(const std::string& dataDir, const std::string& args) {
     return CliAt(std::string(RAVELIN_BIN_DIR) + "/ravelin-cli", dataDir, args);
 }
 
@@ -80,8 +78,7 @@ int CountOf(const std::string& text, const std::string& what)
 
 // Gives the data file's header another identifier under a valid checksum, as a damaged or
 // hand-made file could carry it.
-void SetHeaderGUID(const std::string& dataFile, const std::string& guid)
-{
+void SetHeaderGUID(const std::string& dataFile, const std::string& guid) {
     std::vector<uint8_t> bytes;
     {
         std::ifstream in(dataFile, std::ios::binary);
@@ -284,15 +281,14 @@ TEST_F(CliTest, ImportBackupAndRestore)
     EXPECT_EQ(CountOf(after, "\"OutstandingTotal\""), 4);
 }
 
-TEST_F(CliTest, ACompanyWithoutAnIdentifierIsRefusedAloud)
-{
+TEST_F(CliTest, ACompanyWithoutAnIdentifierIsRefusedAloud) {
     ASSERT_EQ(Cli(Data(), "demo --suppliers 2 --invoices 10 --name Blank").Status, 0);
     SetHeaderGUID(Data() + "/Company0001/" + DirManager().GetDataFileName(), "");
     const std::string chart = Dir.File("chart.csv");
     std::ofstream(chart) << "400,Sales\r\n";
-    for (const std::string& args : {std::string("void-payment 1 --reason x"),
-                                    std::string("delete-transaction 1 --yes"),
-                                    "import chart " + Quote(chart) + " --yes"}) {
+    for (const std::string& args :
+         {std::string("void-payment 1 --reason x"), std::string("delete-transaction 1 --yes"),
+          "import chart " + Quote(chart) + " --yes"}) {
         TRun r = Cli(Data(), args);
         EXPECT_EQ(r.Status, 1) << args;
         EXPECT_NE(r.Err.find("Company0001"), std::string::npos) << args << ": " << r.Err;
@@ -302,8 +298,7 @@ TEST_F(CliTest, ACompanyWithoutAnIdentifierIsRefusedAloud)
     EXPECT_EQ(Cli(Data(), "show").Status, 0);
 }
 
-TEST_F(CliTest, FailuresSayWhatAndWhy)
-{
+TEST_F(CliTest, FailuresSayWhatAndWhy) {
     TRun none = Cli(Data(), "backup --all");
     EXPECT_EQ(none.Status, 1);
     EXPECT_NE(none.Err.find("There is no company to back up"), std::string::npos) << none.Err;
@@ -331,8 +326,7 @@ TEST_F(CliTest, FailuresSayWhatAndWhy)
     }
 }
 
-TEST_F(CliTest, AnUnusableDataFolderOrLockFileIsNamedWithTheReason)
-{
+TEST_F(CliTest, AnUnusableDataFolderOrLockFileIsNamedWithTheReason) {
     // A data folder inside a plain file can never be made.
     std::ofstream(Dir.File("plain")) << "not a folder";
     const std::string inside = Dir.File("plain") + "/data";
@@ -355,12 +349,13 @@ TEST_F(CliTest, AnUnusableDataFolderOrLockFileIsNamedWithTheReason)
     EXPECT_NE(r.Err.find("Is a directory"), std::string::npos) << r.Err;
 }
 
-TEST_F(CliTest, AnotherUserWithoutHomeOrWriteAccessIsToldWhy)
-{
-    if (::geteuid() != 0 || std::system("command -v setpriv >/dev/null && id nobody >/dev/null") != 0)
+TEST_F(CliTest, AnotherUserWithoutHomeOrWriteAccessIsToldWhy) {
+    if (::geteuid() != 0 ||
+        std::system("command -v setpriv >/dev/null && id nobody >/dev/null") != 0)
         GTEST_SKIP() << "needs root, setpriv and the user nobody";
-    const std::string asNobody = "setpriv --reuid=nobody --regid=nogroup --clear-groups env -u HOME "
-                                 "-u XDG_DATA_HOME -u RAVELIN_DATAPATH ";
+    const std::string asNobody =
+        "setpriv --reuid=nobody --regid=nogroup --clear-groups env -u HOME "
+        "-u XDG_DATA_HOME -u RAVELIN_DATAPATH ";
     // Neither the program's folder nor this data folder is the other user's to write in.
     fs::permissions(Dir.Path(), fs::perms::owner_all | fs::perms::others_exec);
     const std::string shared = Dir.File("shared");
@@ -374,8 +369,7 @@ TEST_F(CliTest, AnotherUserWithoutHomeOrWriteAccessIsToldWhy)
     }
 }
 
-TEST_F(CliTest, ACompanyIsKeptWhenOnlyTheSettingsCannotBeWritten)
-{
+TEST_F(CliTest, ACompanyIsKeptWhenOnlyTheSettingsCannotBeWritten) {
     // A folder where the settings file belongs: every write of the settings fails.
     fs::create_directories(Data() + "/ravelin.INI");
     for (const char* args : {"new-company Acme", "demo --suppliers 2 --invoices 5 --name Demo"}) {
@@ -393,8 +387,7 @@ TEST_F(CliTest, ACompanyIsKeptWhenOnlyTheSettingsCannotBeWritten)
     }
 }
 
-TEST_F(CliTest, ACompanyThatCannotBeWrittenLeavesNothingBehind)
-{
+TEST_F(CliTest, ACompanyThatCannotBeWrittenLeavesNothingBehind) {
     // Files may grow to 512 bytes, less than any company data file: a full disk.
     TRun full = CliAt(std::string(RAVELIN_BIN_DIR) + "/ravelin-cli", Data(), "new-company Acme",
                       "ulimit -f 1; trap '' XFSZ; ");
@@ -404,8 +397,7 @@ TEST_F(CliTest, ACompanyThatCannotBeWrittenLeavesNothingBehind)
     EXPECT_EQ(Cli(Data(), "companies").Out, "");
 }
 
-TEST_F(CliTest, FileNamesInMessagesAreShownAsTheyAre)
-{
+TEST_F(CliTest, FileNamesInMessagesAreShownAsTheyAre) {
     const std::string data = Dir.File("Donn\u00e9es");
     ASSERT_EQ(Cli(data, "new-company Acme").Status, 0);
     const std::string missing = data + "/Fournisseurs \u00e9t\u00e9.csv";
@@ -426,8 +418,7 @@ TEST_F(CliTest, FileNamesInMessagesAreShownAsTheyAre)
         EXPECT_EQ((r->Out + r->Err).find("\u00c3"), std::string::npos) << r->Out << r->Err;
 }
 
-TEST_F(CliTest, CompanyNamesArePrintableAndPickedUnambiguously)
-{
+TEST_F(CliTest, CompanyNamesArePrintableAndPickedUnambiguously) {
     struct Case {
         const char* Name;
         const char* Message;

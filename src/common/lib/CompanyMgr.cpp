@@ -374,8 +374,7 @@ void FreeCompanyListManager()
     GCompanyList.reset();
 }
 
-std::string CompanyNameProblem(const std::string& name)
-{
+std::string CompanyNameProblem(const std::string& name) {
     auto blank = [](unsigned char c) { return c <= ' ' || c == 0xA0; };
     if (std::all_of(name.begin(), name.end(), blank)) return "You must enter a company name";
     for (unsigned char c : name) {
