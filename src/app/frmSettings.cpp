@@ -174,8 +174,10 @@ bool TSettingsForm::Fail(int tab, QWidget* control, const QString& message) {
 }
 
 bool TSettingsForm::Validate() {
+    // The same rule as every other place a company is named.
+    const std::string problem = CompanyNameProblem(FromQ(FCompanyName->text()));
+    if (!problem.empty()) return Fail(tabGeneral, FCompanyName, ToQ(problem));
     const QString name = FCompanyName->text().trimmed();
-    if (name.isEmpty()) return Fail(tabGeneral, FCompanyName, "You must enter a company name");
     if (!CreditorsSystem().IsCompanyNameFree(FromQ(name)))
         return Fail(tabGeneral, FCompanyName,
                     "This company already exists, please enter a different company name");

@@ -52,7 +52,9 @@ public:
     // failure is shown as "Error loading database: " + the reason and leaves no company open
     // that a save could write over.
     bool OpenCompany(const std::string& guid);
-    // Creates a company in a new folder, saves it and opens it.
+    // Creates a company in a new folder, saves it and opens it. When its data file cannot be
+    // written the company is removed again, folder and all, the company open before is opened
+    // again, and the error is raised.
     void NewCompany(const std::string& name);
     // Saves the open company and opens another; falls back to the old one on failure.
     void ChangeCompany(const std::string& guid);
@@ -112,6 +114,7 @@ public:
 private:
     static LRN NextLRN(std::int32_t& counter);
     void CloseFailedOpen();
+    void AbandonNewCompany(const std::string& guid);
 
     std::string FCompanyGUID;
     std::string FPreviousCompanyGUID;
