@@ -88,3 +88,8 @@ int CmdImport(const std::vector<std::string>& args);
 int CmdBackup(const std::vector<std::string>& args);
 int CmdBackups(const std::vector<std::string>& args);
 int CmdRestore(const std::vector<std::string>& args);
+int CmdAddSupplier(const std::vector<std::string>& args);
+int CmdEditSupplier(const std::vector<std::string>& args);
+int CmdAccounts(const std::vector<std::string>& args);
+int CmdAddAccount(const std::vector<std::string>& args);
+int CmdDeleteAccount(const std::vector<std::string>& args);
