@@ -77,3 +77,7 @@ int CmdImport(const std::vector<std::string>& args);
 int CmdBackup(const std::vector<std::string>& args);
 int CmdBackups(const std::vector<std::string>& args);
 int CmdRestore(const std::vector<std::string>& args);
+int CmdSuppliers(const std::vector<std::string>& args);
+int CmdTransactions(const std::vector<std::string>& args);
+int CmdDeleteSupplier(const std::vector<std::string>& args);
+int CmdUndeleteSupplier(const std::vector<std::string>& args);

@@ -54,6 +54,12 @@ const char* const HelpText =
     "  backup [--company C | --all] [--to DIR] back companies up to zip archives\n"
     "  backups [--from DIR]                    the backups a restore would offer\n"
     "  restore [--company C] [--from DIR] [--yes]   restore a company from its backup\n"
+    "  suppliers [--filter all|current|overdue|deleted] [--json] [--company C]\n"
+    "                                          the suppliers with what they are owed\n"
+    "  transactions CODE [--show-voided] [--cutoff all|3|6|12] [--json] [--company C]\n"
+    "                                          a supplier's transactions with the running balance\n"
+    "  delete-supplier CODE [--yes] [--company C]   delete a supplier, or mark it deleted\n"
+    "  undelete-supplier CODE [--company C]    make a supplier marked deleted active again\n"
     "\n"
     "Exit status: 0 done, 1 failed, 2 wrong use, 3 a report with no data.\n";
 
@@ -74,6 +80,10 @@ const std::map<std::string, TCommand>& Commands()
         {"backup", CmdBackup},
         {"backups", CmdBackups},
         {"restore", CmdRestore},
+        {"suppliers", CmdSuppliers},
+        {"transactions", CmdTransactions},
+        {"delete-supplier", CmdDeleteSupplier},
+        {"undelete-supplier", CmdUndeleteSupplier},
     };
     return commands;
 }
