@@ -93,3 +93,7 @@ int CmdEditSupplier(const std::vector<std::string>& args);
 int CmdAccounts(const std::vector<std::string>& args);
 int CmdAddAccount(const std::vector<std::string>& args);
 int CmdDeleteAccount(const std::vector<std::string>& args);
+int CmdSuppliers(const std::vector<std::string>& args);
+int CmdTransactions(const std::vector<std::string>& args);
+int CmdDeleteSupplier(const std::vector<std::string>& args);
+int CmdUndeleteSupplier(const std::vector<std::string>& args);

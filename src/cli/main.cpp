@@ -72,6 +72,12 @@ const char* const HelpText =
     "  add-account CODE --description TEXT [--no-posting] [--company C]\n"
     "                                          add an account to the chart\n"
     "  delete-account CODE [--yes] [--company C]    delete an account of the chart\n"
+    "  suppliers [--filter all|current|overdue|deleted] [--json] [--company C]\n"
+    "                                          the suppliers with what they are owed\n"
+    "  transactions CODE [--show-voided] [--cutoff all|3|6|12] [--json] [--company C]\n"
+    "                                          a supplier's transactions with the running balance\n"
+    "  delete-supplier CODE [--yes] [--company C]   delete a supplier, or mark it deleted\n"
+    "  undelete-supplier CODE [--company C]    make a supplier marked deleted active again\n"
     "\n"
     "Exit status: 0 done, 1 failed, 2 wrong use, 3 a report with no data.\n";
 
@@ -97,6 +103,10 @@ const std::map<std::string, TCommand>& Commands()
         {"accounts", CmdAccounts},
         {"add-account", CmdAddAccount},
         {"delete-account", CmdDeleteAccount},
+        {"suppliers", CmdSuppliers},
+        {"transactions", CmdTransactions},
+        {"delete-supplier", CmdDeleteSupplier},
+        {"undelete-supplier", CmdUndeleteSupplier},
     };
     return commands;
 }
