@@ -97,3 +97,5 @@ int CmdSuppliers(const std::vector<std::string>& args);
 int CmdTransactions(const std::vector<std::string>& args);
 int CmdDeleteSupplier(const std::vector<std::string>& args);
 int CmdUndeleteSupplier(const std::vector<std::string>& args);
+int CmdPay(const std::vector<std::string>& args);
+int CmdEditPayment(const std::vector<std::string>& args);

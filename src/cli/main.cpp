@@ -78,6 +78,16 @@ const char* const HelpText =
     "                                          a supplier's transactions with the running balance\n"
     "  delete-supplier CODE [--yes] [--company C]   delete a supplier, or mark it deleted\n"
     "  undelete-supplier CODE [--company C]    make a supplier marked deleted active again\n"
+    "  pay --supplier CODE [--date DATE] [--method NAME] [--bank-account NUMBER]\n"
+    "      [--reference REF] [--invoice REF]... [--invoice REF=AMOUNT]... [--use-discount REF]...\n"
+    "      [--credit-note REF]... [--note TEXT] [--company C]\n"
+    "                                          pay a supplier; prints the payment's LRN. In the\n"
+    "                                          order given, --invoice ticks \"Pay in Full\",\n"
+    "                                          REF=AMOUNT types the amount paid, --use-discount\n"
+    "                                          ticks \"Use Discount\", --credit-note ticks\n"
+    "                                          \"Use Credit\"\n"
+    "  edit-payment LRN [--method NAME] [--bank-account NUMBER] [--reference REF]\n"
+    "      [--note TEXT] [--company C]         change what a posted payment allows\n"
     "\n"
     "Exit status: 0 done, 1 failed, 2 wrong use, 3 a report with no data.\n";
 
@@ -107,6 +117,8 @@ const std::map<std::string, TCommand>& Commands()
         {"transactions", CmdTransactions},
         {"delete-supplier", CmdDeleteSupplier},
         {"undelete-supplier", CmdUndeleteSupplier},
+        {"pay", CmdPay},
+        {"edit-payment", CmdEditPayment},
     };
     return commands;
 }
