@@ -1,0 +1,150 @@
+// The payment screen's rules over a generated company of 5,000 suppliers and 100,000
+// invoices, with one supplier of 2,000 open invoices (every third with a discount, every
+// tenth part paid) and 200 unused credit notes. Targets: choosing that supplier fills both
+// grids in 50 ms or less, also right after a change; a tick recomputes the totals in 1 ms or
+// less.
+
+#include "model/DateUtils.h"
+#include "model/crObj.h"
+#include "tools/DemoCompany.h"
+#include "transactions/PaymentEntry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int OpenInvoices = 2000;
+constexpr int CreditNotes = 200;
+
+TInvoice* AddItem(TCreditorsSystem& sys, tSupplier* s, Date date, Money amount,
+                  const std::string& ref) {
+    auto inv = std::make_unique<TInvoice>();
+    inv->Rec.LRN = sys.NextInvoiceLRN();
+    inv->Rec.Supplier_LRN = s->Rec.LRN;
+    inv->Rec.Invoice_Date = date;
+    inv->Rec.Date_Due = amount > 0 ? date + 30 : 0;
+    inv->Rec.Amount = amount;
+    inv->Rec.Reference.Assign(ref);
+    auto line = std::make_unique<TInvoiceLine>();
+    line->Rec.Amount = amount < 0 ? -amount : amount;
+    inv->Lines.Add(line.release());
+    sys.Invoices.Insert(inv.get());
+    return inv.release();
+}
+
+tSupplier* AddBigSupplier(TCreditorsSystem& sys) {
+    auto owned = std::make_unique<tSupplier>();
+    owned->Rec.LRN = sys.NextSupplierLRN();
+    owned->Rec.Code.Assign("ZZPAY");
+    owned->Rec.Name.Assign("Many Invoices Ltd");
+    sys.Suppliers.Insert(owned.get());
+    tSupplier* s = owned.release();
+
+    const Date start = EncodeDate(2009, 1, 1);
+    for (int i = 0; i < OpenInvoices; ++i) {
+        TInvoice* inv = AddItem(sys, s, start + i / 8, 10000 + i * 13, "INV" + std::to_string(i));
+        if (i % 3 == 0) {
+            inv->Rec.Discount_Amount = 200;
+            inv->Rec.Discount_Expiry_Date = inv->Rec.Invoice_Date + 500;
+        }
+        if (i % 10 == 9) {
+            auto pay = std::make_unique<TPayment>();
+            pay->Rec.LRN = sys.NextPaymentLRN();
+            pay->Rec.Supplier_LRN = s->Rec.LRN;
+            pay->Rec.Date = inv->Rec.Invoice_Date + 5;
+            pay->Rec.Amount = 1000;
+            auto link = std::make_unique<TPaymentLine>();
+            link->Rec.Supplier_LRN = s->Rec.LRN;
+            link->Rec.Payment_LRN = pay->Rec.LRN;
+            link->Rec.Invoice_LRN = inv->Rec.LRN;
+            link->Rec.Amount = 1000;
+            link->Invoice = inv;
+            TPaymentLine* raw = link.release();
+            pay->PaymentLinks.AddLink(raw);
+            inv->PaymentLinks().AddLink(raw);
+            sys.Payments.Insert(pay.release());
+        }
+    }
+    for (int i = 0; i < CreditNotes; ++i)
+        AddItem(sys, s, start + i * 2, -(1000 + i), "CN" + std::to_string(i));
+    return s;
+}
+
+struct TBenchCompany {
+    std::unique_ptr<TCreditorsSystem> System;
+    tSupplier* Big = nullptr;
+};
+
+// Generated once per process.
+TBenchCompany& Company() {
+    static TBenchCompany company = [] {
+        SetSessionDateOverride(EncodeDate(2010, 3, 31));
+        TBenchCompany c;
+        c.System = std::make_unique<TCreditorsSystem>();
+        TDemoCompanyOptions options;
+        options.Suppliers = 5000;
+        options.Invoices = 100000;
+        options.CreditNotes = 10000;
+        options.Payments = 100000;
+        GenerateDemoCompany(*c.System, options);
+        c.Big = AddBigSupplier(*c.System);
+        return c;
+    }();
+    return company;
+}
+
+// Choosing the supplier: both grids filled, the method and bank account chosen. With
+// range(0) set, a record changed just before, so the supplier's list is built again.
+void BM_FillForSupplier(benchmark::State& state) {
+    TBenchCompany& c = Company();
+    TPaymentEntry entry(*c.System);
+    const bool afterChange = state.range(0) != 0;
+    size_t rows = 0;
+    for (auto _ : state) {
+        if (afterChange) c.Big->Invalidate();
+        entry.SelectSupplier(c.Big);
+        rows = entry.InvoiceRows().size() + entry.CreditRows().size();
+        benchmark::DoNotOptimize(rows);
+        entry.SelectSupplier(nullptr);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    if (rows != OpenInvoices + CreditNotes) state.SkipWithError("the grids are not full");
+}
+BENCHMARK(BM_FillForSupplier)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One click in each grid, each recomputing the three totals.
+void BM_TickRecomputesTotals(benchmark::State& state) {
+    TBenchCompany& c = Company();
+    TPaymentEntry entry(*c.System);
+    entry.SelectSupplier(c.Big);
+    const bool credits = state.range(0) != 0;
+    int row = 0;
+    for (auto _ : state) {
+        if (credits)
+            entry.ClickCreditCheckBox(row % CreditNotes);
+        else
+            entry.ClickInvoiceCheckBox(row % OpenInvoices, icPayInFull);
+        ++row;
+        benchmark::DoNotOptimize(entry.PaymentTotal());
+    }
+}
+BENCHMARK(BM_TickRecomputesTotals)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A typed amount on a row of the big grid.
+void BM_TypeAmount(benchmark::State& state) {
+    TBenchCompany& c = Company();
+    TPaymentEntry entry(*c.System);
+    entry.SelectSupplier(c.Big);
+    int row = 0;
+    for (auto _ : state) {
+        entry.TypeAmountPaid(row % OpenInvoices, 500 + row % 7);
+        ++row;
+        benchmark::DoNotOptimize(entry.PaymentTotal());
+    }
+}
+BENCHMARK(BM_TypeAmount)->Unit(benchmark::kMicrosecond);
+
+} // namespace
