@@ -277,8 +277,10 @@ std::vector<tSupplier*> TPaymentEntry::SupplierChoices() const {
         if (FSupplier) choices.push_back(FSupplier);
         return choices;
     }
+    // The supplier chosen through one of its credit notes may have nothing unpaid; the combo
+    // lists it all the same.
     for (tSupplier* s : FSystem.Suppliers)
-        if (TCreditorsSystem::HasUnpaid(s)) choices.push_back(s);
+        if (s == FSupplier || TCreditorsSystem::HasUnpaid(s)) choices.push_back(s);
     return choices;
 }
 
@@ -684,7 +686,7 @@ TPayment* TPaymentEntry::PostPayment(IPaymentEntryDialogs* dialogs) {
     auto payment = std::make_unique<TPayment>();
     Payment_Rec& rec = payment->Rec;
     rec.Date = FDate;
-    rec.Supplier_LRN = FSupplier->Rec.LRN;
+    rec.Supplier_LRN = FSupplier ? FSupplier->Rec.LRN : NoLRN; // the company refuses none
     rec.Amount = FPaymentTotal;
     rec.Payment_Method_LRN = FPaymentMethod ? FPaymentMethod->Rec.LRN : NoLRN;
     rec.Bank_Account = FBankAccount ? FBankAccount->Rec.LRN : NoLRN;
@@ -795,18 +797,21 @@ unsigned TPaymentEntry::InvoiceChanged(int kind, TInvoice* item) {
     // item no longer belongs there, or added when it now does.
     const int invoiceRow = FindInvoiceRow(item);
     const bool invoiceFits = !gone && AdmitsInvoice(item);
-    if (invoiceRow >= 0 && !invoiceFits)
+    if (invoiceRow >= 0 && !invoiceFits) {
         FInvoiceRows.erase(FInvoiceRows.begin() + invoiceRow);
-    else if (invoiceRow >= 0)
+        // The row awaiting a correction keeps its place among the rows left.
+        if (invoiceRow < FFixInvoiceRow) --FFixInvoiceRow;
+    } else if (invoiceRow >= 0)
         FInvoiceRows[static_cast<size_t>(invoiceRow)] = PaintInvoiceRow(item);
     else if (invoiceFits && (added = true))
         FInvoiceRows.push_back(PaintInvoiceRow(item));
 
     const int creditRow = FindCreditRow(item);
     const bool creditFits = !gone && AdmitsCredit(item);
-    if (creditRow >= 0 && !creditFits)
+    if (creditRow >= 0 && !creditFits) {
         FCreditRows.erase(FCreditRows.begin() + creditRow);
-    else if (creditRow >= 0)
+        if (creditRow < FFixCreditRow) --FFixCreditRow;
+    } else if (creditRow >= 0)
         FCreditRows[static_cast<size_t>(creditRow)].UseCredit = false;
     else if (creditFits && (added = true))
         FCreditRows.push_back({item, false});

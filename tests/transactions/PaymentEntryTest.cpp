@@ -876,3 +876,29 @@ TEST_F(PaymentEntryTest, ChangesOfTheSuppliersItemsReachTheGrids) {
     EXPECT_FALSE(Entry.IsExisting());
     EXPECT_EQ(Entry.Payment(), nullptr);
 }
+
+TEST_F(PaymentEntryTest, TheRowToCorrectIsFoundAgainWhenRowsAboveItGo) {
+    Sys.CompanyRec.Use_Chart = true;
+    Co.ALive->Lines.At(0)->Rec.Account_Code.Assign("999");
+    Entry.SelectSupplier(Co.Acme);
+    Entry.ClickInvoiceCheckBox(Row(Co.ALive), icPayInFull);
+    ASSERT_EQ(Entry.SaveAndExit(Dialogs).Item, Co.ALive);
+    ASSERT_EQ(Entry.FixInvoiceRow(), 2);
+
+    // Paid in full elsewhere meanwhile: the first row goes.
+    Co.Post(Co.Acme, TPaymentCompany::D(2010, 3, 30), {{Co.AOld, 11000}});
+    Entry.HandleBroadcast(msgInvoicesChanged, bkChanged, Co.AOld);
+    EXPECT_EQ(InvoiceRefs(), (Refs{"A-PART", "A-LIVE", "A-PLAIN"}));
+
+    Entry.Open(pmNew, poPaymentList, nullptr, Dialogs);
+    EXPECT_EQ(*Entry.CurrentCell(),
+              (TPaymentCell{TPaymentGrid::Invoices, Row(Co.ALive), icPayInFull}));
+}
+
+TEST_F(PaymentEntryTest, TheSupplierOfACreditNoteToUseIsListed) {
+    TInvoice* credit = Co.AddInvoice(Co.Zeta, TPaymentCompany::D(2010, 3, 1), -2000, "Z-CN");
+    Entry.Open(pmNew, poCreditNoteList, credit, Dialogs);
+    EXPECT_EQ(Entry.Supplier(), Co.Zeta);
+    EXPECT_EQ(Entry.SupplierChoices(), (std::vector<tSupplier*>{Co.Acme, Co.Beta, Co.Zeta}));
+    EXPECT_EQ(Entry.CreditNoteTotal(), 2000);
+}
