@@ -75,7 +75,8 @@ void SetNewSupplierEditor(TNewSupplierEditor editor) {
     NewSupplierEditor() = std::move(editor);
 }
 
-TSettingsForm::TSettingsForm(QWidget* parent) : TModalBaseForm(parent) {
+TSettingsForm::TSettingsForm(TCreditorsSystem& system, QWidget* parent)
+    : TModalBaseForm(parent), FSystem(system) {
     setObjectName("SettingsForm");
     btnOK()->setText("&Save");
     SetOKClosesDialog(false);
@@ -142,7 +143,7 @@ TSettingsForm::TSettingsForm(QWidget* parent) : TModalBaseForm(parent) {
 }
 
 void TSettingsForm::LoadFromCompany() {
-    const Company_Rec& rec = CreditorsSystem().CompanyRec;
+    const Company_Rec& rec = FSystem.CompanyRec;
     Load(FCompanyName, rec.Company_Name);
     Load(FAddress[0], rec.Address_L1);
     Load(FAddress[1], rec.Address_L2);
@@ -176,7 +177,7 @@ bool TSettingsForm::Fail(int tab, QWidget* control, const QString& message) {
 bool TSettingsForm::Validate() {
     const QString name = FCompanyName->text().trimmed();
     if (name.isEmpty()) return Fail(tabGeneral, FCompanyName, "You must enter a company name");
-    if (!CreditorsSystem().IsCompanyNameFree(FromQ(name)))
+    if (!FSystem.IsCompanyNameFree(FromQ(name)))
         return Fail(tabGeneral, FCompanyName,
                     "This company already exists, please enter a different company name");
     std::string message;
@@ -194,7 +195,7 @@ bool TSettingsForm::Validate() {
 }
 
 void TSettingsForm::StoreToCompany() {
-    TCreditorsSystem& system = CreditorsSystem();
+    TCreditorsSystem& system = FSystem;
     Company_Rec& rec = system.CompanyRec;
     Store(rec.Company_Name, FCompanyName);
     Store(rec.Address_L1, FAddress[0]);
@@ -219,7 +220,7 @@ void TSettingsForm::StoreToCompany() {
     Store(rec.Practice_Website, FPracticeWebsite);
     rec.Supplier_From_Practice = FSupplierFromPractice->isChecked();
     rec.Setup_Completed = true;
-    if (rec.Supplier_From_Practice) UpdateAccountantSupplier();
+    if (rec.Supplier_From_Practice) UpdateAccountantSupplier(FSystem);
     system.SaveCompany();
 }
 
@@ -229,14 +230,14 @@ void TSettingsForm::OKClicked() {
 
 void TSettingsForm::showEvent(QShowEvent* event) {
     TModalBaseForm::showEvent(event);
-    if (!CreditorsSystem().CompanyRec.Setup_Completed) {
+    if (!FSystem.CompanyRec.Setup_Completed) {
         FCompanyName->setFocus(Qt::OtherFocusReason);
         FCompanyName->selectAll();
     }
 }
 
 bool TSettingsForm::EditCompanyDetails() {
-    TCreditorsSystem& system = CreditorsSystem();
+    TCreditorsSystem& system = FSystem;
     setWindowTitle("Company Details for " + ToQ(system.CompanyRec.Company_Name.View()));
     SetHelpContext(115);
     FTabs->setCurrentIndex(tabGeneral);
@@ -259,8 +260,7 @@ bool TSettingsForm::EditCompanyDetails() {
     return false;
 }
 
-void UpdateAccountantSupplier() {
-    TCreditorsSystem& system = CreditorsSystem();
+void UpdateAccountantSupplier(TCreditorsSystem& system) {
     const Company_Rec& c = system.CompanyRec;
     auto fill = [&c](tSupplier* s) {
         s->Rec.Code.Assign("ACCTNT");

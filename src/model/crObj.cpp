@@ -1,5 +1,6 @@
 #include "model/crObj.h"
 
+#include "model/MoneyUtils.h"
 #include "codecs/CompanyFile.h"
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/IniSettings.h"
@@ -38,7 +39,7 @@ std::string EscapeAmpersands(const std::string& text)
     return out;
 }
 
-TCreditorsSystem::TCreditorsSystem() = default;
+TCreditorsSystem::TCreditorsSystem() : TCompanyData(this) {}
 
 TCreditorsSystem::~TCreditorsSystem()
 {
@@ -217,7 +218,7 @@ std::string TCreditorsSystem::DeleteConfirmationText(TInvoice* item)
     text += LineBreak;
     text += "Reference: " + EscapeAmpersands(item->GetReference());
     text += LineBreak;
-    text += "Amount: " + MoneyToText(3, credit ? MoneyNeg(item->Rec.Amount) : item->Rec.Amount);
+    text += "Amount: " + MoneyToText(moShowSign | moBlankZero, credit ? MoneyNeg(item->Rec.Amount) : item->Rec.Amount);
     return text;
 }
 
@@ -248,14 +249,9 @@ bool TCreditorsSystem::VoidPayment(TPayment* payment)
     return true;
 }
 
-TCreditorsSystem* ActiveCreditorsSystem()
-{
-    return dynamic_cast<TCreditorsSystem*>(CurrentDBSystem());
-}
-
 int TCreditorsSystem::Country() const
 {
-    return CompanyRec.Country == 0 ? 0 : CompanyRec.Country == 1 ? 1 : 2;
+    return CountryFromCode(CompanyRec.Country);
 }
 
 TDBItem* TCreditorsSystem::FindSupplierByLRN(LRN lrn) const
@@ -335,7 +331,7 @@ bool TCreditorsSystem::AllSettled()
 {
     for (TInvoice* inv : Invoices) {
         if (inv->IsInvoice() && inv->Balance() != 0) return false;
-        if (inv->IsCreditNote() && inv->StatusText() != "Used") return false;
+        if (inv->IsCreditNote() && inv->Status() != TTxStatus::Used) return false;
     }
     return true;
 }

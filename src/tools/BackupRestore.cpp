@@ -146,17 +146,12 @@ void SetBackupClock(std::function<double()> clock) {
     ClockHook() = std::move(clock);
 }
 
-void IBackupRestoreHost::BeginBusy(const std::string& text) {
-    if (TCreditorsSystem* system = ActiveCreditorsSystem()) system->ShowStatus(text);
-}
+// A host without a status display shows no progress.
+void IBackupRestoreHost::BeginBusy(const std::string&) {}
 
-void IBackupRestoreHost::ShowProgress(int percent) {
-    if (TCreditorsSystem* system = ActiveCreditorsSystem()) system->ShowProgress(percent);
-}
+void IBackupRestoreHost::ShowProgress(int) {}
 
-void IBackupRestoreHost::EndBusy() {
-    if (TCreditorsSystem* system = ActiveCreditorsSystem()) system->ClearStatus();
-}
+void IBackupRestoreHost::EndBusy() {}
 
 TBackupRestore::TBackupRestore(TBackupRestoreMode mode, IBackupRestoreHost& host)
     : FMode(mode), FHost(host) {

@@ -143,4 +143,5 @@ void SetReportOptionsHook(TReportOptionsHook hook);
 
 // Shows the options under the launcher's caption; true when the user confirmed. The
 // options hold the chosen values either way.
-bool ShowReportOptions(const std::string& caption, TReportOptionList& options, int helpContext);
+bool ShowReportOptions(const std::string& caption, TReportOptionList& options, int helpContext,
+                       Date sessionDate);
