@@ -190,7 +190,13 @@ int RunProgram(int argc, char** argv) {
     }
     if (options.SessionDate > 0) SetSessionDateOverride(options.SessionDate);
 
-    InitialiseModules(argc, argv);
+    try {
+        InitialiseModules(argc, argv);
+    } catch (const std::exception& e) {
+        // No window exists yet (a lock file that cannot be made, for one).
+        std::fprintf(stderr, "ravelin: %s\n", e.what());
+        return 1;
+    }
     int exitCode = 0;
     bool refused = false;
     {

@@ -175,8 +175,10 @@ bool TSettingsForm::Fail(int tab, QWidget* control, const QString& message) {
 }
 
 bool TSettingsForm::Validate() {
+    // The same rule as every other place a company is named.
+    const std::string problem = CompanyNameProblem(FromQ(FCompanyName->text()));
+    if (!problem.empty()) return Fail(tabGeneral, FCompanyName, ToQ(problem));
     const QString name = FCompanyName->text().trimmed();
-    if (name.isEmpty()) return Fail(tabGeneral, FCompanyName, "You must enter a company name");
     if (!FSystem.IsCompanyNameFree(FromQ(name)))
         return Fail(tabGeneral, FCompanyName,
                     "This company already exists, please enter a different company name");
@@ -261,35 +263,16 @@ bool TSettingsForm::EditCompanyDetails() {
 }
 
 void UpdateAccountantSupplier(TCreditorsSystem& system) {
-    const Company_Rec& c = system.CompanyRec;
-    auto fill = [&c](tSupplier* s) {
-        s->Rec.Code.Assign("ACCTNT");
-        s->Rec.Name = c.Practice_Name.View();
-        s->Rec.Address_L1 = c.Practice_Address_L1.View();
-        s->Rec.Address_L2 = c.Practice_Address_L2.View();
-        s->Rec.Address_L3 = c.Practice_Address_L3.View();
-        s->Rec.Address_L4 = c.Practice_Address_L4.View();
-        s->Rec.Contact_Name = c.Practice_Contact_Name.View();
-        s->Rec.Phone_No = c.Practice_Phone_No.View();
-        s->Rec.Fax_No = c.Practice_Fax_No.View();
-        s->Rec.EMail_Address = c.Practice_EMail_Address.View();
-        s->Rec.Website = c.Practice_Website.View();
-        s->Invalidate();
-    };
-    if (tSupplier* existing = system.Suppliers.FindByCode("ACCTNT")) {
-        fill(existing);
-        system.Broadcast(msgSuppliersChanged, bkChanged, existing);
+    const TNewSupplierEditor& editor = NewSupplierEditor();
+    if (!editor) {
+        system.SyncAccountantSupplier();
         return;
     }
-    auto supplier = std::make_unique<tSupplier>();
-    fill(supplier.get());
-    if (const TNewSupplierEditor& editor = NewSupplierEditor()) {
-        // The editor numbers, inserts and broadcasts a saved supplier.
-        if (editor(supplier.get())) supplier.release();
-        return;
-    }
-    supplier->Rec.LRN = system.NextSupplierLRN();
-    tSupplier* added = supplier.release();
-    system.Suppliers.Insert(added);
-    system.Broadcast(msgSuppliersChanged, bkAdded, added);
+    // A new accountant's supplier goes through the supplier editor, which numbers, inserts
+    // and broadcasts it when the user saves it.
+    system.SyncAccountantSupplier([&editor](std::unique_ptr<tSupplier> supplier) -> tSupplier* {
+        tSupplier* offered = supplier.get();
+        if (!editor(offered)) return nullptr;
+        return supplier.release();
+    });
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class TCompanyListItem;
 class TCreditorsSystem;
 
 // Wrong use of the command line: the message and exit status 2.
@@ -15,7 +16,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A command that failed: the message (UTF-8) on standard error and the exit status.
+// A command that failed: the message on standard error (through MessageToUtf8, so UTF-8 or
+// the core's own text) and the exit status.
 class ECliFailure : public std::runtime_error {
 public:
     explicit ECliFailure(const std::string& message, int status = 1)
@@ -39,6 +41,8 @@ public:
     const std::vector<std::string>& Positional() const { return FPositional; }
     // The positional word at index, or a usage error naming what is missing.
     const std::string& Required(size_t index, const char* what) const;
+    // The positional word at index as a record number, or a usage error.
+    int RequiredLRN(size_t index, const char* what) const;
     int IntValue(const std::string& name, int fallback, int low, int high) const;
 
 private:
@@ -50,6 +54,10 @@ private:
 // Texts cross the command line as UTF-8; the company holds Windows-1252.
 std::string ToAnsi(const std::string& utf8, const char* what);
 std::string ToUtf8(const std::string& ansi);
+// A message of the core for the terminal: Windows-1252 text, except for the file names in it,
+// which are the file system's own UTF-8 bytes and are kept as they are. UTF-8 text passes
+// unchanged.
+std::string MessageToUtf8(const std::string& message);
 // YYYY-MM-DD or dd/mm/yyyy.
 bool ParseCliDate(const std::string& text, Date& date);
 Date RequiredDate(const TCliArgs& args, const std::string& name);
@@ -58,8 +66,11 @@ Date RequiredDate(const TCliArgs& args, const std::string& name);
 void SetCliAnswers(bool yes, const std::string& inputText);
 
 // The company a command means: a GUID or an exact name; without one, the company the program
-// would open (the last one used, else the first). Raises when there is none.
+// would open (the last one used, else the first). Raises when there is none, and when the
+// name belongs to several companies (exit status 2, listing them).
 std::string ResolveCompany(const std::optional<std::string>& which);
+// The name of the company's own folder, e.g. "Company0001".
+std::string CompanyFolderName(const TCompanyListItem& item);
 // Loads the company's data file for reading only: no lock is taken and nothing is saved.
 TCreditorsSystem& LoadCompanyForReading(const std::string& guid);
 // Opens the company under its lock, as the program does, for a command that changes it.

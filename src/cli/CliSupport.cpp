@@ -9,7 +9,11 @@
 #include "model/crObj.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -42,7 +46,7 @@ public:
 private:
     static void Print(const std::string& ansi)
     {
-        std::string text = Win1252ToUtf8(ansi);
+        std::string text = MessageToUtf8(ansi);
         // Message boxes break lines with CR, LF or both: a terminal wants plain line feeds.
         std::string out;
         for (size_t i = 0; i < text.size(); ++i) {
@@ -113,6 +117,17 @@ const std::string& TCliArgs::Required(size_t index, const char* what) const
     return FPositional[index];
 }
 
+int TCliArgs::RequiredLRN(size_t index, const char* what) const {
+    const std::string& text = Required(index, what);
+    char* end = nullptr;
+    errno = 0;
+    long n = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || errno == ERANGE || n < 1 || n > 2147483647)
+        throw ECliUsage(std::string(what) + " must be a whole number from 1 up, not \"" + text +
+                        "\"");
+    return static_cast<int>(n);
+}
+
 int TCliArgs::IntValue(const std::string& name, int fallback, int low, int high) const
 {
     std::optional<std::string> v = Value(name);
@@ -140,6 +155,51 @@ std::string ToAnsi(const std::string& utf8, const char* what)
 std::string ToUtf8(const std::string& ansi)
 {
     return Win1252ToUtf8(ansi);
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence of two to four bytes at text[at], else 0.
+size_t Utf8SequenceLength(const std::string& text, size_t at) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;  // no overlong forms
+        if (lead == 0xED) high = 0x9F; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F; // nothing beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+    for (size_t i = at + 2; i < at + length; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+    return length;
+}
+
+} // namespace
+
+std::string MessageToUtf8(const std::string& message) {
+    std::string out;
+    out.reserve(message.size());
+    for (size_t i = 0; i < message.size();) {
+        if (size_t n = Utf8SequenceLength(message, i)) {
+            out.append(message, i, n);
+            i += n;
+        } else {
+            out += Win1252ToUtf8(std::string_view(message).substr(i, 1));
+            ++i;
+        }
+    }
+    return out;
 }
 
 bool ParseCliDate(const std::string& text, Date& date)
@@ -175,6 +235,13 @@ void SetCliAnswers(bool yes, const std::string& inputText)
     SetUserDialogs(&GCliDialogs);
 }
 
+std::string CompanyFolderName(const TCompanyListItem& item) {
+    std::string folder = item.Folder;
+    if (!folder.empty() && folder.back() == '/') folder.pop_back();
+    size_t slash = folder.find_last_of('/');
+    return slash == std::string::npos ? folder : folder.substr(slash + 1);
+}
+
 std::string ResolveCompany(const std::optional<std::string>& which)
 {
     TCompanyListManager& list = CompanyListManager();
@@ -182,9 +249,19 @@ std::string ResolveCompany(const std::optional<std::string>& which)
     if (list.Count() == 0) throw ECliFailure("There is no company in the data folder yet");
     if (which) {
         if (TCompanyListItem* item = list.FindByGUID(*which)) return item->GUID;
-        if (TCompanyListItem* item = list.FindByName(ToAnsi(*which, "The company name")))
-            return item->GUID;
-        throw ECliFailure("No company has the identifier or name \"" + *which + "\"");
+        const std::string name = ToAnsi(*which, "The company name");
+        std::vector<TCompanyListItem*> named;
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Item(i)->Name == name) named.push_back(list.Item(i));
+        if (named.size() == 1) return named[0]->GUID;
+        if (named.empty())
+            throw ECliFailure("No company has the identifier or name \"" + *which + "\"");
+        // Picking one of them could change the wrong books.
+        std::string text = std::to_string(named.size()) + " companies have the name \"" + *which +
+                           "\"; name one by its identifier (--company GUID):";
+        for (const TCompanyListItem* item : named)
+            text += "\n  " + item->GUID + "  " + CompanyFolderName(*item);
+        throw ECliFailure(text, 2);
     }
     const std::string last = IniFileSettings().Last_Company;
     if (!last.empty() && list.FindByGUID(last)) return last;
@@ -198,15 +275,26 @@ TCreditorsSystem& LoadCompanyForReading(const std::string& guid)
     try {
         LoadCompanyFile(sys, path);
     } catch (const std::exception& e) {
-        throw ECliFailure(ToUtf8(std::string("Error loading database: ") + e.what()));
+        throw ECliFailure(std::string("Error loading database: ") + e.what());
     }
     return sys;
 }
 
 TCreditorsSystem& OpenCompanyForChange(const std::string& guid)
 {
+    TCompanyListItem* item = CompanyListManager().FindByGUID(guid);
+    const std::string company =
+        item ? "the company \"" + ToUtf8(item->Name) + "\" in " + CompanyFolderName(*item)
+             : "the company " + guid;
+    // The company lock and the settings name a company by its identifier: without one it
+    // cannot be opened for a change.
+    if (guid.empty())
+        throw ECliFailure("Nothing was changed: " + company +
+                          " has no identifier in the header of " +
+                          (item ? item->DataFilePath() : std::string("its data file")));
     TCreditorsSystem& sys = CreditorsSystem();
-    // The open shows its own failure ("Error loading database: ...") on standard error.
-    if (!sys.OpenCompany(guid) || sys.CompanyGUID() != guid) throw ECliFailure("", 1);
+    // A failed open has shown its reason ("Error loading database: ...") already.
+    if (!sys.OpenCompany(guid) || sys.CompanyGUID() != guid)
+        throw ECliFailure("Nothing was changed: " + company + " could not be opened");
     return sys;
 }

@@ -103,12 +103,40 @@ std::string BackupText(double backupDate)
     return DateToIsoText(day) + buf;
 }
 
-std::string CompanyFolderName(const TCompanyListItem& item)
-{
-    std::string folder = item.Folder;
-    if (!folder.empty() && folder.back() == '/') folder.pop_back();
-    size_t slash = folder.find_last_of('/');
-    return slash == std::string::npos ? folder : folder.substr(slash + 1);
+// The name of a new company, refused when it is blank or holds control characters.
+std::string NewCompanyName(const std::string& utf8) {
+    std::string name = ToAnsi(utf8, "The company name");
+    if (std::string problem = CompanyNameProblem(name); !problem.empty()) throw ECliUsage(problem);
+    return name;
+}
+
+// Creates the company and opens it under its lock. A company whose data file cannot be
+// written is removed again, so a failure here leaves nothing behind.
+TCreditorsSystem& CreateCompany(const std::string& name) {
+    TCreditorsSystem& sys = CreditorsSystem();
+    try {
+        sys.NewCompany(name);
+    } catch (const std::exception& e) {
+        throw ECliFailure(std::string("The company was not created: ") + e.what());
+    }
+    // The open has shown its reason already.
+    if (!sys.HasOpenCompany())
+        throw ECliFailure("The company was saved but could not be opened again");
+    return sys;
+}
+
+// The company is complete once its data file is written; the settings only remember it as the
+// last one used, so a failure to write them is a warning and the company stays.
+void RememberLastCompany(const std::string& guid) {
+    IniFileSettings().Last_Company = guid;
+    try {
+        SaveIniFileSettings();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr,
+                     "Warning: the company was created, but the settings that name it as the last "
+                     "one used were not saved: %s\n",
+                     MessageToUtf8(e.what()).c_str());
+    }
 }
 
 } // namespace
@@ -147,14 +175,10 @@ int CmdCompanies(const std::vector<std::string>& raw)
 int CmdNewCompany(const std::vector<std::string>& raw)
 {
     TCliArgs args(raw, {}, {});
-    std::string name = ToAnsi(args.Required(0, "the company name"), "The company name");
-    if (name.empty()) throw ECliUsage("the company name is empty");
+    std::string name = NewCompanyName(args.Required(0, "the company name"));
     CompanyListManager().RebuildList();
-    TCreditorsSystem& sys = CreditorsSystem();
-    sys.NewCompany(name);
-    if (!sys.HasOpenCompany()) throw ECliFailure("The company could not be created");
-    IniFileSettings().Last_Company = sys.CompanyGUID();
-    SaveIniFileSettings();
+    TCreditorsSystem& sys = CreateCompany(name);
+    RememberLastCompany(sys.CompanyGUID());
     std::printf("%s\n", sys.CompanyGUID().c_str());
     return 0;
 }
@@ -216,7 +240,7 @@ int CmdCheck(const std::vector<std::string>& raw)
     try {
         LoadCompanyFile(sys, file);
     } catch (const std::exception& e) {
-        throw ECliFailure(ToUtf8(e.what()));
+        throw ECliFailure(e.what());
     }
     int lines = 0, links = 0;
     for (const TInvoice* inv : sys.Invoices) lines += inv->Lines.Count();
@@ -238,17 +262,14 @@ int CmdDemo(const std::vector<std::string>& raw)
     opt.CreditNotes = opt.Invoices / 10;
     opt.Payments = opt.Invoices;
     opt.Seed = static_cast<std::uint64_t>(args.IntValue("seed", 1, 0, 2147483647));
-    opt.Name = ToAnsi(args.Value("name").value_or("Demo Company"), "The company name");
+    opt.Name = NewCompanyName(args.Value("name").value_or("Demo Company"));
     CompanyListManager().RebuildList();
-    TCreditorsSystem& sys = CreditorsSystem();
-    sys.NewCompany(opt.Name);
-    if (!sys.HasOpenCompany()) throw ECliFailure("The company could not be created");
+    TCreditorsSystem& sys = CreateCompany(opt.Name);
     opt.Country = sys.CompanyRec.Country;
     GenerateDemoCompany(sys, opt);
     sys.SaveCompany();
     CompanyListManager().RenameCompany(sys.CompanyGUID(), sys.CompanyRec.Company_Name.Str());
-    IniFileSettings().Last_Company = sys.CompanyGUID();
-    SaveIniFileSettings();
+    RememberLastCompany(sys.CompanyGUID());
     std::printf("%s\n", sys.CompanyGUID().c_str());
     return 0;
 }
@@ -256,7 +277,7 @@ int CmdDemo(const std::vector<std::string>& raw)
 int CmdDeleteTransaction(const std::vector<std::string>& raw)
 {
     TCliArgs args(raw, {"company"}, {"yes"});
-    int lrn = std::stoi(args.Required(0, "the invoice or credit note number (LRN)"));
+    int lrn = args.RequiredLRN(0, "the invoice or credit note number (LRN)");
     std::string guid = ResolveCompany(args.Value("company"));
     TCreditorsSystem& sys = OpenCompanyForChange(guid);
     TInvoice* item = sys.Invoices.FindByLRN(lrn);
@@ -274,7 +295,7 @@ int CmdDeleteTransaction(const std::vector<std::string>& raw)
 int CmdVoidPayment(const std::vector<std::string>& raw)
 {
     TCliArgs args(raw, {"company", "reason"}, {});
-    int lrn = std::stoi(args.Required(0, "the payment number (LRN)"));
+    int lrn = args.RequiredLRN(0, "the payment number (LRN)");
     std::string reason = ToAnsi(args.Value("reason").value_or(""), "The reason");
     if (reason.find_first_not_of(' ') == std::string::npos)
         throw ECliUsage("--reason is needed: the reason for voiding the payment");
@@ -288,7 +309,8 @@ int CmdVoidPayment(const std::vector<std::string>& raw)
     if (supplier && !supplier->IsActive())
         throw ECliFailure("The payment's supplier is marked deleted");
     SetCliAnswers(false, reason);
-    if (!sys.VoidPayment(pay)) return 1;
+    if (!sys.VoidPayment(pay))
+        throw ECliFailure("The payment was not voided: the reason was refused");
     sys.SaveCompany();
     return 0;
 }

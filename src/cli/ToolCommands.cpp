@@ -5,19 +5,22 @@
 #include "tools/BackupRestore.h"
 #include "tools/CSVImport.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
 void PrintMessage(FILE* to, const std::string& title, const std::string& text)
 {
-    std::string t = ToUtf8(text);
+    std::string t = MessageToUtf8(text);
     for (char& c : t)
         if (c == '\r') c = '\n';
     if (title.empty())
         std::fprintf(to, "%s\n", t.c_str());
     else
-        std::fprintf(to, "%s: %s\n", ToUtf8(title).c_str(), t.c_str());
+        std::fprintf(to, "%s: %s\n", MessageToUtf8(title).c_str(), t.c_str());
 }
 
 // The questions of the tools answered by --yes; their messages on the terminal.
@@ -25,9 +28,10 @@ class TCliToolHost : public ICSVImportDialogs, public IBackupRestoreHost {
 public:
     explicit TCliToolHost(bool yes) : FYes(yes) {}
 
+    // The tools tell the user this way only why something could not be done.
     void ShowInformation(const std::string& title, const std::string& text) override
     {
-        PrintMessage(stdout, title, text);
+        PrintMessage(stderr, title, text);
     }
     void ShowMessage(const std::string& title, const std::string& text) override
     {
@@ -37,7 +41,7 @@ public:
                         const std::string&) override
     {
         PrintMessage(stdout, title, text);
-        if (!FYes) std::printf("(not confirmed: add --yes to go ahead)\n");
+        if (!FYes) std::fprintf(stderr, "(not confirmed: add --yes to go ahead)\n");
         return FYes;
     }
     void ShowPictureMessage(int, const std::string& title, const std::string& text,
@@ -73,6 +77,12 @@ int CmdImport(const std::vector<std::string>& raw)
     else if (kindText == "chart") kind = ikChart;
     else throw ECliUsage("import takes suppliers or chart");
     const std::string& file = args.Required(1, "the CSV file");
+
+    // The import itself reads a missing file as an empty one.
+    if (struct stat st{}; ::stat(file.c_str(), &st) != 0)
+        throw ECliFailure("Cannot open the file " + file + ": " + std::strerror(errno));
+    else if (S_ISDIR(st.st_mode))
+        throw ECliFailure("Cannot open the file " + file + ": it is a folder");
 
     std::string guid = ResolveCompany(args.Value("company"));
     TCreditorsSystem& sys = OpenCompanyForChange(guid);
@@ -120,6 +130,7 @@ int CmdBackup(const std::vector<std::string>& raw)
     if (auto to = args.Value("to")) br.SetLocation(*to);
     br.FillCompanyList();
     if (args.Flag("all")) {
+        if (br.Entries().empty()) throw ECliFailure("There is no company to back up");
         br.SelectAll();
     } else {
         TBackupListEntry* e = FindEntry(br, guid);
@@ -139,7 +150,8 @@ int CmdBackups(const std::vector<std::string>& raw)
     TBackupRestore br(brRestore, host);
     if (auto from = args.Value("from")) br.SetLocation(*from);
     br.FillCompanyList();
-    std::printf("Backups in %s\n", ToUtf8(br.Location()).c_str());
+    // A folder name is shown in the file system's own encoding.
+    std::printf("Backups in %s\n", br.Location().c_str());
     for (const TBackupListEntry& e : br.Entries())
         std::printf("%s  %s\n", e.Company ? e.Company->GUID.c_str() : "", ToUtf8(e.Text).c_str());
     return 0;
@@ -154,7 +166,7 @@ int CmdRestore(const std::vector<std::string>& raw)
     if (auto from = args.Value("from")) br.SetLocation(*from);
     br.FillCompanyList();
     TBackupListEntry* e = FindEntry(br, guid);
-    if (!e) throw ECliFailure("There is no backup of that company in " + ToUtf8(br.Location()));
+    if (!e) throw ECliFailure("There is no backup of that company in " + br.Location());
     e->Checked = true;
     std::vector<std::string> done = br.RestoreSelected();
     return done.empty() ? 1 : 0;

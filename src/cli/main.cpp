@@ -5,18 +5,25 @@
 #include "common/lib/DirMgr.h"
 #include "common/lib/IniSettings.h"
 #include "common/lib/LockUtils.h"
+#include "common/lib/SysUtils.h"
 #include "common/lib/UserDialogs.h"
 #include "common/lib/Version.h"
 #include "model/DBSystem.h"
 #include "model/crObj.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -76,6 +83,33 @@ const std::map<std::string, TCommand>& Commands()
         {"restore", CmdRestore},
     };
     return commands;
+}
+
+// The company list reads a missing data folder as an empty one, and the lock module ends the
+// process without a word when it cannot create its file: find out first, and say why.
+void CheckDataFolderAndLockFile() {
+    const std::string dataDir = DirManager().DataDir();
+    std::error_code ec;
+    if (!fs::is_directory(dataDir, ec)) {
+        if (fs::exists(ExcludeTrailingPathDelimiter(dataDir), ec))
+            throw ECliFailure("The data folder " + dataDir + " is a file, not a folder");
+        // The directory manager has tried to make it already; again, for the reason.
+        fs::create_directories(dataDir, ec);
+        if (ec)
+            throw ECliFailure("The data folder " + dataDir + " cannot be created: " + ec.message());
+    }
+    const std::string lockFile = DirManager().GetLockFileName();
+    int fd = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    if (errno != ENOENT)
+        throw ECliFailure("The lock file " + lockFile + " cannot be used: " + std::strerror(errno));
+    const std::string lockDir = ExtractFilePath(lockFile);
+    if (::access(lockDir.empty() ? "." : lockDir.c_str(), W_OK | X_OK) != 0)
+        throw ECliFailure("The lock file " + lockFile +
+                          " cannot be created: " + std::strerror(errno));
 }
 
 // Frees the process-wide objects in the reverse order of their creation.
@@ -151,6 +185,7 @@ int main(int argc, char** argv)
         }
         TShutdown shutdown;
         SetDirManager(std::make_unique<TDirManager>(env));
+        CheckDataFolderAndLockFile();
         LockUtilsInitialization();
         if (wait >= 0) LockSettings().SetMax_Wait_Time_Seconds(wait);
         SetCliAnswers(false, std::string());
@@ -158,13 +193,13 @@ int main(int argc, char** argv)
         std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
         return found->second(rest);
     } catch (const ECliUsage& e) {
-        std::fprintf(stderr, "ravelin-cli: %s\n", e.what());
+        std::fprintf(stderr, "ravelin-cli: %s\n", MessageToUtf8(e.what()).c_str());
         return 2;
     } catch (const ECliFailure& e) {
-        if (*e.what()) std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", MessageToUtf8(e.what()).c_str());
         return e.Status();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", ToUtf8(e.what()).c_str());
+        std::fprintf(stderr, "%s\n", MessageToUtf8(e.what()).c_str());
         return 1;
     }
 }

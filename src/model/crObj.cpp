@@ -130,6 +130,7 @@ void TCreditorsSystem::NewCompany(const std::string& name)
         TCreditorsSystem& Sys;
         ~TRelock()
         {
+            if (Sys.FCompanyGUID.empty()) return; // nothing open to lock
             try {
                 Sys.SetCompanyLock(true);
             } catch (...) {
@@ -144,14 +145,34 @@ void TCreditorsSystem::NewCompany(const std::string& name)
     FCompanyGUID = newGuid;
     TCompanyListItem* item = list.FindByGUID(FCompanyGUID);
     if (!item) return;
+    try {
+        ClearCompany();
+        CompanyRec.Supplier_From_Practice = true;
+        CompanyRec.Country = static_cast<std::uint8_t>(IniFileSettings().Country);
+        list.SetCurrentCompany(FCompanyGUID);
+        CompanyRec.Company_Name.Assign(item->Name);
+        CompanyRec.GUID.Assign(item->GUID);
+        SaveCompany();
+    } catch (...) {
+        AbandonNewCompany(newGuid);
+        throw;
+    }
+    OpenCompany(newGuid);
+}
+
+void TCreditorsSystem::AbandonNewCompany(const std::string& guid) {
+    // A company without its data file is no company: left in place, a later save would write
+    // the emptied memory there, and its folder would be a leftover.
     ClearCompany();
-    CompanyRec.Supplier_From_Practice = true;
-    CompanyRec.Country = static_cast<std::uint8_t>(IniFileSettings().Country);
-    list.SetCurrentCompany(FCompanyGUID);
-    CompanyRec.Company_Name.Assign(item->Name);
-    CompanyRec.GUID.Assign(item->GUID);
-    SaveCompany();
-    OpenCompany(item->GUID);
+    FCompanyGUID.clear();
+    TCompanyListManager& list = CompanyListManager();
+    try {
+        list.DeleteCompany(guid);
+    } catch (...) {
+    }
+    // The company open before was emptied in memory: read it again from its file.
+    const std::string previous = FPreviousCompanyGUID;
+    if (!previous.empty() && list.FindByGUID(previous)) OpenCompany(previous);
 }
 
 void TCreditorsSystem::ChangeCompany(const std::string& guid)

@@ -10,7 +10,11 @@
 #include "model/suList.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -61,7 +65,9 @@ public:
     // failure is shown as "Error loading database: " + the reason and leaves no company open
     // that a save could write over.
     bool OpenCompany(const std::string& guid);
-    // Creates a company in a new folder, saves it and opens it.
+    // Creates a company in a new folder, saves it and opens it. When its data file cannot be
+    // written the company is removed again, folder and all, the company open before is opened
+    // again, and the error is raised.
     void NewCompany(const std::string& name);
     // Saves the open company and opens another; falls back to the old one on failure.
     void ChangeCompany(const std::string& guid);
@@ -106,6 +112,79 @@ public:
     bool IsInPeriod(TTxItem* tx);
     bool AllSettled();
 
+    // --- Changes: what the screens and the command line call ------------------------------
+    // Each operation numbers, inserts, invalidates and broadcasts in order, and saves where a
+    // saved record is concerned; the rest reaches the file with the next save. Objects come
+    // in as unique_ptr and are released only once inserted. What would break the data (a
+    // duplicate key, a link to another supplier's invoice, an object of another company)
+    // raises EChangeRefused before anything changes. The screens' checks stay with the screens.
+
+    class EChangeRefused : public Exception {
+    public:
+        using Exception::Exception;
+    };
+
+    // Numbers, inserts and broadcasts the supplier (added), then saves.
+    tSupplier* AddSupplier(std::unique_ptr<tSupplier> supplier);
+    // Takes every field but the LRN from changed; a new code moves the supplier to its sorted
+    // place. Broadcasts it (changed), then saves.
+    void ChangeSupplier(tSupplier* supplier, const Supplier_Rec& changed);
+    // Marks a supplier without outstanding items deleted on the given day (0: the computer's
+    // date) or makes it active again; memory only.
+    void MarkSupplierDeleted(tSupplier* supplier, Date taggedOn = 0);
+    void UndeleteSupplier(tSupplier* supplier);
+    // Broadcasts (deleted) and destroys a supplier that has no transactions; memory only.
+    void RemoveSupplier(tSupplier* supplier);
+    // With Supplier_From_Practice on, brings the supplier coded "ACCTNT" in line with the
+    // practice details and broadcasts it. A missing one is made from them and handed to
+    // offerNew, which adds it (AddSupplier) and gives it back, or drops it; without offerNew it
+    // is numbered, inserted and broadcast at once. The caller saves (the company details
+    // dialog does). Gives the supplier, or null when there is none.
+    using TNewSupplierOffer = std::function<tSupplier*(std::unique_ptr<tSupplier>)>;
+    tSupplier* SyncAccountantSupplier(const TNewSupplierOffer& offerNew = nullptr);
+
+    // Numbers and inserts an invoice or credit note, sets its supplier's Invoice_Net,
+    // broadcasts it (added) and its supplier, then saves.
+    TInvoice* AddInvoice(std::unique_ptr<TInvoice> invoice);
+    // Takes the entered fields and the lines of edited (the old lines are destroyed); the LRN,
+    // links and the rest stay. Broadcasts it, the old supplier when it moved, the new one; saves.
+    void ChangeInvoice(TInvoice* invoice, const TInvoice& edited);
+
+    // Posts a new payment whose links name their invoices and credit notes (Invoice_LRN or
+    // Invoice): numbers it, links both sides, inserts it, broadcasts, saves, broadcasts the
+    // supplier, whose last-used method and bank account follow. Amount must be the links' sum.
+    TPayment* PostPayment(std::unique_ptr<TPayment> payment);
+    // What may change once a payment is posted; what is not given stays.
+    struct TPostedPaymentChange {
+        std::optional<LRN> PaymentMethodLRN;
+        std::optional<LRN> BankAccountLRN;
+        std::optional<std::string> Reference;
+        std::optional<std::string> Notes;
+    };
+    void ChangePostedPayment(TPayment* payment, const TPostedPaymentChange& change);
+
+    // A note changed on its own (from a list or a note frame): stored and broadcast; memory only.
+    void ChangeNote(tSupplier* supplier, const std::string& notes);
+    void ChangeNote(TInvoice* invoice, const std::string& notes);
+    void ChangeNote(TPayment* payment, const std::string& notes);
+
+    // Bank accounts and payment methods take their LRN when the editor's object is made, so a
+    // cancelled editor leaves a gap. Changes are memory only.
+    std::unique_ptr<TBank_Account> NewBankAccount();
+    TBank_Account* AddBankAccount(std::unique_ptr<TBank_Account> account);
+    // Takes every field but the LRN; a new number moves the account to its sorted place.
+    void ChangeBankAccount(TBank_Account* account, const Bank_Account_Rec& changed);
+    void RemoveBankAccount(TBank_Account* account);
+    std::unique_ptr<TPaymentMethod> NewPaymentMethod();
+    TPaymentMethod* AddPaymentMethod(std::unique_ptr<TPaymentMethod> method);
+    void ChangePaymentMethod(TPaymentMethod* method, std::string_view name);
+    void RemovePaymentMethod(TPaymentMethod* method);
+
+    // The chart of accounts; memory only.
+    Account_Rec* AddAccount(std::unique_ptr<Account_Rec> account);
+    void ChangeAccount(Account_Rec* account, const Account_Rec& changed);
+    void RemoveAccount(Account_Rec* account);
+
     // Supplier filters.
     static bool IsActiveSupplier(tSupplier* s) { return s->IsActive(); }
     static bool HasOutstanding(tSupplier* s) { return s->IsActive() && s->GetOutstandingTotal() != 0; }
@@ -121,6 +200,7 @@ public:
 private:
     static LRN NextLRN(std::int32_t& counter);
     void CloseFailedOpen();
+    void AbandonNewCompany(const std::string& guid);
 
     std::string FCompanyGUID;
     std::string FPreviousCompanyGUID;

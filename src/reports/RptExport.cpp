@@ -5,21 +5,33 @@
 #include "reports/RptGen.h"
 #include "reports/RptQt.h"
 
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+TExportFaultHook GFaultHook;
+
+int Fault(TExportStep step, std::uint64_t written) {
+    return GFaultHook ? GFaultHook(step, written) : 0;
+}
 
 std::string TwoDigits(int n) {
     char buf[16];
@@ -45,6 +57,179 @@ private:
 std::string CannotCreate(const std::string& fileName, const std::string& reason) {
     return "Cannot create file \"" + fileName + "\". " + reason;
 }
+
+std::string CouldNotCreate(const std::string& fileName, const std::string& reason) {
+    return "Could not create " + fileName + ". " + reason;
+}
+
+std::string WriteFailure(const std::string& fileName, const std::string& reason) {
+    return "Unable to write to " + fileName + ". " + reason;
+}
+
+using TCreateFailure = std::string (*)(const std::string& fileName, const std::string& reason);
+
+// One export file. A regular file is written under a unique temporary name in the target's
+// folder and renamed over the target only when every write, the flush to disk and the close
+// have succeeded; anything else removes the temporary file, so a failure never leaves a partial
+// file and never harms the file that was there. An existing device or pipe (/dev/stdout) is
+// written in place: there is nothing to replace.
+class TExportFile {
+public:
+    // ownWrites false: a library writes Name() itself; the file is still synced and renamed.
+    TExportFile(const std::string& fileName, TCreateFailure createFailure, bool ownWrites = true)
+        : FFileName(fileName), FCreateFailure(createFailure) {
+        std::string target = fileName;
+        struct stat st;
+        mode_t mode;
+        bool existing = ::stat(fileName.c_str(), &st) == 0;
+        if (existing) {
+            if (S_ISDIR(st.st_mode)) Fail(EISDIR);
+            if (!S_ISREG(st.st_mode)) {
+                FInPlace = true;
+                if (ownWrites) {
+                    FFd = ::open(fileName.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+                    if (FFd < 0) Fail(errno);
+                }
+                return;
+            }
+            mode = st.st_mode & 07777;
+            // A link keeps naming the file it named: that file is the one replaced.
+            struct stat link;
+            if (::lstat(fileName.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+                if (char* real = ::realpath(fileName.c_str(), nullptr)) {
+                    target = real;
+                    std::free(real);
+                }
+            }
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        FTarget = target;
+        const std::size_t slash = target.rfind('/');
+        const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+        // Short enough that the temporary name stays within a file name's limit.
+        const std::string base = target.substr(folder.size(), 200);
+        std::string temp = folder + "." + base + ".XXXXXX";
+        if (int error = Fault(TExportStep::Create, 0)) Fail(error);
+        FFd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (FFd < 0) Fail(errno);
+        if (::fchmod(FFd, mode) != 0) {
+            const int error = errno;
+            ::close(FFd);
+            ::unlink(temp.c_str());
+            Fail(error);
+        }
+        FTemp = temp;
+        // Root replacing a user's export keeps it the user's; others cannot and need not.
+        if (existing) {
+            [[maybe_unused]] const int owned = ::fchown(FFd, st.st_uid, st.st_gid);
+        }
+    }
+    ~TExportFile() {
+        if (FFd >= 0) ::close(FFd);
+        if (!FTemp.empty()) ::unlink(FTemp.c_str());
+    }
+    TExportFile(const TExportFile&) = delete;
+    TExportFile& operator=(const TExportFile&) = delete;
+
+    // The name to write under.
+    const std::string& Name() const { return FTemp.empty() ? FFileName : FTemp; }
+    // Written where it is: a pipe or a device.
+    bool InPlace() const { return FInPlace; }
+
+    // Buffered; after a failure further writes are dropped and false is answered.
+    bool Write(const char* data, std::size_t size) {
+        if (FError) return false;
+        FBuffer.append(data, size);
+        if (FBuffer.size() >= BufferSize) Flush();
+        return FError == 0;
+    }
+    bool Write(const std::string& data) { return Write(data.data(), data.size()); }
+    int Error() const { return FError; }
+    void ThrowIfFailed() const {
+        if (FError) throw Exception(WriteFailure(FFileName, std::strerror(FError)));
+    }
+
+    // Writes what is buffered, flushes it to disk, closes and puts the file in place.
+    void Commit() {
+        Flush();
+        ThrowIfFailed();
+        if (FFd >= 0) {
+            int error = 0;
+            if (!FInPlace) {
+                error = Fault(TExportStep::Sync, FWritten);
+                if (!error && ::fsync(FFd) != 0) error = errno;
+            }
+            if (!error) error = Fault(TExportStep::Close, FWritten);
+            // The descriptor is gone whatever close answers; EINTR loses nothing on Linux.
+            if (::close(FFd) != 0 && errno != EINTR && !error) error = errno;
+            FFd = -1;
+            if (error) throw Exception(WriteFailure(FFileName, std::strerror(error)));
+        }
+        if (FInPlace) return;
+        int error = Fault(TExportStep::Rename, FWritten);
+        if (!error && ::rename(FTemp.c_str(), FTarget.c_str()) != 0) error = errno;
+        if (error) Fail(error);
+        FTemp.clear();
+    }
+
+private:
+    static constexpr std::size_t BufferSize = 1 << 16;
+
+    [[noreturn]] void Fail(int error) {
+        throw Exception(FCreateFailure(FFileName, std::strerror(error)));
+    }
+
+    void Flush() {
+        std::size_t done = 0;
+        while (!FError && done < FBuffer.size()) {
+            if (int error = Fault(TExportStep::Write, FWritten)) {
+                FError = error;
+                break;
+            }
+            const ssize_t n = ::write(FFd, FBuffer.data() + done, FBuffer.size() - done);
+            if (n < 0) {
+                if (errno != EINTR) FError = errno;
+                continue;
+            }
+            if (n == 0) {
+                FError = EIO;
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+            FWritten += static_cast<std::uint64_t>(n);
+        }
+        FBuffer.clear();
+    }
+
+    std::string FFileName;
+    TCreateFailure FCreateFailure;
+    std::string FTarget;
+    std::string FTemp;
+    int FFd = -1;
+    bool FInPlace = false;
+    int FError = 0;
+    std::uint64_t FWritten = 0;
+    std::string FBuffer;
+};
+
+// The PDF writer's output device: everything goes to an export file, and a failed write fails
+// the device so that the writer's output can be checked once painting ends.
+class TExportDevice : public QIODevice {
+public:
+    explicit TExportDevice(TExportFile& file) : FFile(file) {}
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        return FFile.Write(data, static_cast<std::size_t>(size)) ? size : -1;
+    }
+
+private:
+    TExportFile& FFile;
+};
 
 // The recorded text as a spreadsheet cell: blank lines removed, trimmed.
 std::string SheetText(const std::string& text1252) {
@@ -93,6 +278,57 @@ std::string SheetName(const std::string& title) {
     return name;
 }
 
+// Whether an XML part of a workbook is whole: its root element is closed at its end.
+bool XmlPartWhole(zip_t* zip, zip_uint64_t index) {
+    zip_file_t* part = zip_fopen_index(zip, index, 0);
+    if (!part) return false;
+    std::string head;
+    std::string tail;
+    char buf[1 << 14];
+    zip_int64_t n;
+    while ((n = zip_fread(part, buf, sizeof buf)) > 0) {
+        if (head.size() < 512) head.append(buf, static_cast<std::size_t>(n));
+        tail.append(buf, static_cast<std::size_t>(n));
+        if (tail.size() > 512) tail.erase(0, tail.size() - 512);
+    }
+    // A read error here includes a checksum that does not match.
+    const bool read = n == 0;
+    zip_fclose(part);
+    if (!read) return false;
+    // The root element: the first one that is not a declaration or a comment.
+    std::size_t at = 0;
+    while ((at = head.find('<', at)) != std::string::npos &&
+           (head.compare(at, 2, "<?") == 0 || head.compare(at, 2, "<!") == 0))
+        ++at;
+    if (at == std::string::npos) return false;
+    const std::size_t end = head.find_first_of(" \t\r\n/>", at + 1);
+    if (end == std::string::npos) return false;
+    const std::string close = "</" + head.substr(at + 1, end - at - 1) + ">";
+    while (!tail.empty() && std::strchr(" \t\r\n", tail.back()))
+        tail.pop_back();
+    return tail.size() >= close.size() &&
+           tail.compare(tail.size() - close.size(), close.size(), close) == 0;
+}
+
+// The library writes every part to a temporary file first without checking those writes, so a
+// full temporary folder gives a workbook whose parts are cut short yet which closes without an
+// error. Every XML part is read back and must end where its root element closes.
+bool WorkbookWhole(const std::string& fileName) {
+    int error = 0;
+    zip_t* zip = zip_open(fileName.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!zip) return false;
+    bool whole = true;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; whole && i < count; ++i) {
+        const std::string name = zip_get_name(zip, static_cast<zip_uint64_t>(i), 0);
+        const bool xml = name.size() > 4 && (name.compare(name.size() - 4, 4, ".xml") == 0 ||
+                                             name.compare(name.size() - 5, 5, ".rels") == 0);
+        if (xml) whole = XmlPartWhole(zip, static_cast<zip_uint64_t>(i));
+    }
+    zip_discard(zip);
+    return whole;
+}
+
 void Check(lxw_error error, const std::string& fileName) {
     if (error != LXW_NO_ERROR) throw Exception(CannotCreate(fileName, lxw_strerror(error)));
 }
@@ -136,16 +372,15 @@ std::string ExportFileName(const std::string& title, Date sessionDate, TExportFo
 
 void SaveAsCSV(TReport& report, const std::string& fileName) {
     TExportFlag exporting(report);
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(fileName.c_str(), "wb"), &std::fclose);
-    if (!file) throw Exception(CannotCreate(fileName, std::strerror(errno)));
-    std::setvbuf(file.get(), nullptr, _IOFBF, 1 << 16);
+    TExportFile file(fileName, CannotCreate);
 
     std::string out;
     auto flush = [&](bool force) {
         if (out.empty() || (!force && out.size() < (1 << 16))) return;
-        if (std::fwrite(out.data(), 1, out.size(), file.get()) != out.size())
-            throw Exception("Unable to write to " + fileName);
+        file.Write(out);
         out.clear();
+        // Stop at the first failure rather than format the rest for nothing.
+        file.ThrowIfFailed();
     };
     const auto& columns = report.Columns();
     if (!columns.empty()) {
@@ -168,16 +403,19 @@ void SaveAsCSV(TReport& report, const std::string& fileName) {
         }
     }
     flush(true);
-    if (std::fflush(file.get()) != 0) throw Exception("Unable to write to " + fileName);
+    file.Commit();
 }
 
 void SaveAsXLSX(TReport& report, const std::string& fileName) {
     TExportFlag exporting(report);
     const auto& columns = report.Columns();
     if (columns.empty()) return;
-    lxw_workbook* book = workbook_new(fileName.c_str());
+    // The library writes the workbook itself, under the temporary name.
+    TExportFile file(fileName, CannotCreate, false);
+    lxw_workbook* book = workbook_new(file.Name().c_str());
     if (!book) throw Exception(CannotCreate(fileName, "out of memory"));
-    // The workbook is written only when closed; close it on every path.
+    // The workbook is written only when closed; close it on every path (before the temporary
+    // file is removed).
     struct TCloser {
         lxw_workbook* Book;
         ~TCloser() {
@@ -306,13 +544,29 @@ void SaveAsXLSX(TReport& report, const std::string& fileName) {
     }
 
     closer.Book = nullptr;
-    Check(workbook_close(book), fileName);
+    errno = 0;
+    const lxw_error closed = workbook_close(book);
+    if (closed != LXW_NO_ERROR) {
+        // The library's own text does not say why a file operation failed; errno does.
+        const int error =
+            closed >= LXW_ERROR_CREATING_XLSX_FILE && closed <= LXW_ERROR_ZIP_CLOSE ? errno : 0;
+        throw Exception(
+            WriteFailure(fileName, error ? std::strerror(error) : lxw_strerror(closed)));
+    }
+    // A pipe or device cannot be read back.
+    if (!file.InPlace() && !WorkbookWhole(file.Name()))
+        throw Exception(WriteFailure(fileName, "The workbook was not written in full; the disk "
+                                               "or the temporary folder may be full."));
+    file.Commit();
 }
 
 void SaveAsPDF(const TReport& report, const std::string& fileName) {
     const TReportDocument& doc = report.Document();
     constexpr int Resolution = 1200;
-    QPdfWriter writer(QString::fromStdString(fileName));
+    TExportFile file(fileName, CouldNotCreate);
+    TExportDevice device(file);
+    device.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&device);
     writer.setResolution(Resolution);
     writer.setTitle(Win1252ToQString(report.Title()));
     writer.setCreator(QStringLiteral("Ravelin"));
@@ -320,15 +574,24 @@ void SaveAsPDF(const TReport& report, const std::string& fileName) {
                                      doc.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                      QMarginsF(0, 0, 0, 0)));
     QPainter painter;
-    if (!painter.begin(&writer)) throw Exception("Could not create " + fileName);
-    for (int i = 0; i < doc.PageCount(); ++i) {
+    if (!painter.begin(&writer)) {
+        file.ThrowIfFailed();
+        throw Exception(CouldNotCreate(fileName, "The PDF document could not be started."));
+    }
+    // The writer does not report failed writes: the device keeps the first one.
+    bool paged = true;
+    for (int i = 0; i < doc.PageCount() && !file.Error(); ++i) {
         if (i > 0 && !writer.newPage()) {
-            painter.end();
-            throw Exception("Could not create " + fileName);
+            paged = false;
+            break;
         }
         doc.PaintPage(painter, i, Resolution);
     }
-    if (!painter.end()) throw Exception("Could not create " + fileName);
+    painter.end();
+    device.close();
+    file.ThrowIfFailed();
+    if (!paged) throw Exception(CouldNotCreate(fileName, "A page could not be added."));
+    file.Commit();
 }
 
 void ExportReport(TReport& report, TExportFormat format, const std::string& fileName) {
@@ -343,4 +606,8 @@ void ExportReport(TReport& report, TExportFormat format, const std::string& file
         SaveAsXLSX(report, fileName);
         break;
     }
+}
+
+void SetExportFaultHook(TExportFaultHook hook) {
+    GFaultHook = std::move(hook);
 }

@@ -2,6 +2,8 @@
 
 #include "model/Values.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,7 +20,9 @@ std::string ExportExtension(TExportFormat format);
 // session date as "_dd_nnn_yy" and the format's extension (UTF-8).
 std::string ExportFileName(const std::string& title, Date sessionDate, TExportFormat format);
 
-// Each export creates or overwrites fileName (UTF-8) and raises Exception when it cannot.
+// Each export creates or overwrites fileName (UTF-8) and raises Exception, naming the file and
+// the reason, when it cannot. The file is written under a temporary name beside it and put in
+// place only when complete: a failed export leaves no partial file and keeps the old one.
 // CSV: heading lines, a line of captions, one line per recorded row (UTF-8, RFC 4180 quoting).
 void SaveAsCSV(TReport& report, const std::string& fileName);
 // A native Excel workbook: the heading lines as merged bold bands, a caption row, one column
@@ -27,3 +31,10 @@ void SaveAsXLSX(TReport& report, const std::string& fileName);
 // A vector PDF of the laid-out pages with real, searchable text.
 void SaveAsPDF(const TReport& report, const std::string& fileName);
 void ExportReport(TReport& report, TExportFormat format, const std::string& fileName);
+
+// Steps of writing an export file, where tests inject faults.
+enum class TExportStep { Create, Write, Sync, Close, Rename };
+// Answers the errno value the step fails with, or 0 to let it run; written counts the bytes
+// already written to the file. Tests only; an empty hook turns it off.
+using TExportFaultHook = std::function<int(TExportStep step, std::uint64_t written)>;
+void SetExportFaultHook(TExportFaultHook hook);

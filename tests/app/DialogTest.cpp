@@ -6,12 +6,15 @@
 #include "app/YesNoDlg.h"
 #include "app/frmBase.h"
 #include "app/frmInput.h"
+#include "app/frmSettings.h"
+#include "support/DataFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -302,6 +305,41 @@ TEST(ModalBaseFormTest, EditsAddedLaterAlsoRefuseUnstorableText) {
     edit->insert("ok");
     EXPECT_EQ(edit->text(), QString("ok"));
     dlg.hide();
+}
+
+TEST(CompanyDetailsTest, NamesWithLineBreaksOrControlCharactersAreRefused) {
+    TDataFolder folder;
+    CompanyListManager().RebuildList();
+    CreditorsSystem().NewCompany("Mine");
+    TSettingsForm form;
+    const QString control = "A company name cannot contain line breaks or other control characters";
+    struct Case {
+        QString Name;
+        QString Message; // empty: accepted
+    } cases[] = {
+        {"Acme\nLtd", control},
+        {"Acme\r\nLtd", control},
+        {"Tab\tCompany", control},
+        {QString("Bell") + QChar(7), control},
+        {QString::fromUtf16(u"\u00A0\u00A0"), "You must enter a company name"},
+        {"  Acme Ltd  ", ""},
+    };
+    for (const Case& c : cases) {
+        form.LoadFromCompany();
+        form.edtPracticeName()->setText("Practice");
+        form.pcSettings()->setCurrentIndex(1);
+        form.show();
+        form.edtCompanyName()->setText(c.Name);
+        ASSERT_EQ(form.edtCompanyName()->text(), c.Name); // pasted text keeps its breaks
+        bool ok = form.Validate();
+        EXPECT_EQ(ok, c.Message.isEmpty()) << c.Name.toStdString();
+        if (!ok) {
+            EXPECT_EQ(form.msgHint()->Text(), c.Message) << c.Name.toStdString();
+            EXPECT_EQ(form.pcSettings()->currentIndex(), 0);
+        }
+        form.msgHint()->Hide();
+        form.hide();
+    }
 }
 
 } // namespace

@@ -87,7 +87,6 @@ protected:
         TDirManagerEnvironment env;
         env.ProgramPath = Folder->Root + "/bin/ravelin";
         env.DatapathValue = Folder->Root + "/data";
-        env.ProgramDirWritable = true;
         env.UserName = "tester";
         env.ComputerName = "testbox";
         SetDirManager(std::make_unique<TDirManager>(env));

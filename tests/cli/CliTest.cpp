@@ -1,3 +1,4 @@
+#include "codecs/CRCFileUtils.h"
 #include "codecs/CompanyFile.h"
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/DirMgr.h"
@@ -6,14 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -22,13 +29,23 @@ struct TRun {
     std::string Out, Err;
 };
 
-// Runs the real program with the given arguments against a data folder.
-TRun Cli(const std::string& dataDir, const std::string& args)
-{
+// One word for the shell, whatever bytes it holds.
+std::string Quote(const std::string& word) {
+    std::string out = "'";
+    for (char c : word)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Runs a copy of the program with the given arguments against a data folder (none: the one it
+// finds itself), after the shell commands of setUp.
+TRun CliAt(const std::string& program, const std::string& dataDir, const std::string& args,
+           const std::string& setUp = "") {
     TTempDir scratch;
     std::string errFile = scratch.File("err.txt");
-    std::string cmd = std::string(RAVELIN_BIN_DIR) + "/ravelin-cli --data-dir '" + dataDir +
-                      "' --session-date 2010-03-31 " + args + " 2>'" + errFile + "'";
+    std::string cmd = setUp + Quote(program) +
+                      (dataDir.empty() ? std::string() : " --data-dir " + Quote(dataDir)) +
+                      " --session-date 2010-03-31 " + args + " 2>" + Quote(errFile);
     TRun r;
     FILE* p = popen(cmd.c_str(), "r");
     std::array<char, 4096> buf{};
@@ -39,6 +56,11 @@ TRun Cli(const std::string& dataDir, const std::string& args)
     std::ifstream err(errFile);
     r.Err.assign(std::istreambuf_iterator<char>(err), {});
     return r;
+}
+
+// Runs the real program with the given arguments against a data folder.
+TRun Cli(const std::string& dataDir, const std::string& args) {
+    return CliAt(std::string(RAVELIN_BIN_DIR) + "/ravelin-cli", dataDir, args);
 }
 
 std::string Trim(std::string s)
@@ -52,6 +74,26 @@ int CountOf(const std::string& text, const std::string& what)
     int n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
+}
+
+// Gives the data file's header another identifier under a valid checksum, as a damaged or
+// hand-made file could carry it.
+void SetHeaderGUID(const std::string& dataFile, const std::string& guid) {
+    std::vector<uint8_t> bytes;
+    {
+        std::ifstream in(dataFile, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GE(bytes.size(), size_t(CompanyBodyOffset));
+    TCompanyHeaderBlock block{};
+    std::copy_n(bytes.begin() + CompanyHeaderOffset, CompanyHeaderSize, block.begin());
+    TCompanyHeaderFields fields = DecodeCompanyHeader(block);
+    fields.GUID = guid;
+    block = EncodeCompanyHeader(fields);
+    std::copy(block.begin(), block.end(), bytes.begin() + CompanyHeaderOffset);
+    StoreEmbeddedCRC(bytes.data(), bytes.size());
+    std::ofstream out(dataFile, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 class CliTest : public ::testing::Test {
@@ -144,7 +186,6 @@ TEST_F(CliTest, ACompanyInUseCannotBeChanged)
     TDirManagerEnvironment env;
     env.ProgramPath = std::string(RAVELIN_BIN_DIR) + "/ravelin";
     env.DatapathValue = Data() + "/";
-    env.ProgramDirWritable = true;
     SetDirManager(std::make_unique<TDirManager>(env));
     LockUtilsInitialization();
     CompanyListManager().RebuildList();
@@ -237,4 +278,177 @@ TEST_F(CliTest, ImportBackupAndRestore)
     std::string after = Cli(Data(), "show").Out;
     EXPECT_EQ(after.find("After the backup"), std::string::npos);
     EXPECT_EQ(CountOf(after, "\"OutstandingTotal\""), 4);
+}
+
+TEST_F(CliTest, ACompanyWithoutAnIdentifierIsRefusedAloud) {
+    ASSERT_EQ(Cli(Data(), "demo --suppliers 2 --invoices 10 --name Blank").Status, 0);
+    SetHeaderGUID(Data() + "/Company0001/" + DirManager().GetDataFileName(), "");
+    const std::string chart = Dir.File("chart.csv");
+    std::ofstream(chart) << "400,Sales\r\n";
+    for (const std::string& args :
+         {std::string("void-payment 1 --reason x"), std::string("delete-transaction 1 --yes"),
+          "import chart " + Quote(chart) + " --yes"}) {
+        TRun r = Cli(Data(), args);
+        EXPECT_EQ(r.Status, 1) << args;
+        EXPECT_NE(r.Err.find("Company0001"), std::string::npos) << args << ": " << r.Err;
+        EXPECT_NE(r.Err.find("no identifier"), std::string::npos) << args << ": " << r.Err;
+    }
+    // Reading needs no identifier.
+    EXPECT_EQ(Cli(Data(), "show").Status, 0);
+}
+
+TEST_F(CliTest, FailuresSayWhatAndWhy) {
+    TRun none = Cli(Data(), "backup --all");
+    EXPECT_EQ(none.Status, 1);
+    EXPECT_NE(none.Err.find("There is no company to back up"), std::string::npos) << none.Err;
+
+    ASSERT_EQ(Cli(Data(), "demo --suppliers 2 --invoices 10").Status, 0);
+    const std::string missing = Dir.File("missing.csv");
+    const std::string backups = Dir.File("backups");
+    ASSERT_EQ(Cli(Data(), "backup --to " + Quote(backups)).Status, 0);
+    struct Case {
+        std::string Args;
+        int Status;
+        std::string Says;
+    } cases[] = {
+        {"delete-transaction first --yes", 2, "must be a whole number from 1 up, not \"first\""},
+        {"void-payment 0 --reason x", 2, "must be a whole number from 1 up, not \"0\""},
+        {"import suppliers " + Quote(missing) + " --yes", 1,
+         "Cannot open the file " + missing + ": No such file or directory"},
+        {"import suppliers " + Quote(Dir.Path()) + " --yes", 1, "it is a folder"},
+        {"restore --from " + Quote(backups), 1, "(not confirmed: add --yes to go ahead)"},
+    };
+    for (const Case& c : cases) {
+        TRun r = Cli(Data(), c.Args);
+        EXPECT_EQ(r.Status, c.Status) << c.Args;
+        EXPECT_NE(r.Err.find(c.Says), std::string::npos) << c.Args << ": " << r.Err;
+    }
+}
+
+TEST_F(CliTest, AnUnusableDataFolderOrLockFileIsNamedWithTheReason) {
+    // A data folder inside a plain file can never be made.
+    std::ofstream(Dir.File("plain")) << "not a folder";
+    const std::string inside = Dir.File("plain") + "/data";
+    for (const char* args : {"companies", "show", "new-company Acme", "backup --all", "backups"}) {
+        TRun r = Cli(inside, args);
+        EXPECT_EQ(r.Status, 1) << args;
+        EXPECT_NE(r.Err.find(inside), std::string::npos) << args << ": " << r.Err;
+        EXPECT_NE(r.Err.find("Not a directory"), std::string::npos) << args << ": " << r.Err;
+    }
+
+    // A copy of the program in a folder of its own, so that its lock file is a scratch one
+    // wherever it is kept; a folder in its place cannot be locked.
+    const std::string bin = Dir.File("bin");
+    fs::create_directories(bin + "/ravelin.lck");
+    fs::create_directories(Data() + "/ravelin.lck");
+    fs::copy_file(std::string(RAVELIN_BIN_DIR) + "/ravelin-cli", bin + "/ravelin-cli");
+    TRun r = CliAt(bin + "/ravelin-cli", Data(), "companies");
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_NE(r.Err.find("/ravelin.lck"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("Is a directory"), std::string::npos) << r.Err;
+}
+
+TEST_F(CliTest, AnotherUserWithoutHomeOrWriteAccessIsToldWhy) {
+    if (::geteuid() != 0 ||
+        std::system("command -v setpriv >/dev/null && id nobody >/dev/null") != 0)
+        GTEST_SKIP() << "needs root, setpriv and the user nobody";
+    const std::string asNobody =
+        "setpriv --reuid=nobody --regid=nogroup --clear-groups env -u HOME "
+        "-u XDG_DATA_HOME -u RAVELIN_DATAPATH ";
+    // Neither the program's folder nor this data folder is the other user's to write in.
+    fs::permissions(Dir.Path(), fs::perms::owner_all | fs::perms::others_exec);
+    const std::string shared = Dir.File("shared");
+    fs::create_directories(shared);
+    const std::string program = std::string(RAVELIN_BIN_DIR) + "/ravelin-cli";
+    for (const std::string& data : {shared, std::string()}) {
+        TRun r = CliAt(program, data, "companies", asNobody);
+        EXPECT_EQ(r.Status, 1) << data;
+        EXPECT_NE(r.Err.find("cannot be created: Permission denied"), std::string::npos)
+            << data << ": " << r.Err;
+    }
+}
+
+TEST_F(CliTest, ACompanyIsKeptWhenOnlyTheSettingsCannotBeWritten) {
+    // A folder where the settings file belongs: every write of the settings fails.
+    fs::create_directories(Data() + "/ravelin.INI");
+    for (const char* args : {"new-company Acme", "demo --suppliers 2 --invoices 5 --name Demo"}) {
+        TRun made = Cli(Data(), args);
+        EXPECT_EQ(made.Status, 0) << args << ": " << made.Err;
+        EXPECT_NE(made.Err.find("Unable to write to " + Data() + "/ravelin.INI"), std::string::npos)
+            << made.Err;
+        const std::string guid = Trim(made.Out);
+        ASSERT_TRUE(std::regex_match(guid, std::regex("\\{[0-9A-F-]{36}\\}"))) << made.Out;
+        // Complete: listed, and its file loads with the default payment methods.
+        EXPECT_NE(Cli(Data(), "companies").Out.find(guid), std::string::npos);
+        TRun show = Cli(Data(), "show --company " + guid);
+        EXPECT_EQ(show.Status, 0) << show.Err;
+        EXPECT_EQ(CountOf(show.Out, "\"Payment_Method\""), 6);
+    }
+}
+
+TEST_F(CliTest, ACompanyThatCannotBeWrittenLeavesNothingBehind) {
+    // Files may grow to 512 bytes, less than any company data file: a full disk.
+    TRun full = CliAt(std::string(RAVELIN_BIN_DIR) + "/ravelin-cli", Data(), "new-company Acme",
+                      "ulimit -f 1; trap '' XFSZ; ");
+    EXPECT_EQ(full.Status, 1);
+    EXPECT_NE(full.Err.find("The company was not created: "), std::string::npos) << full.Err;
+    EXPECT_FALSE(fs::exists(Data() + "/Company0001"));
+    EXPECT_EQ(Cli(Data(), "companies").Out, "");
+}
+
+TEST_F(CliTest, FileNamesInMessagesAreShownAsTheyAre) {
+    const std::string data = Dir.File("Donn\u00e9es");
+    ASSERT_EQ(Cli(data, "new-company Acme").Status, 0);
+    const std::string missing = data + "/Fournisseurs \u00e9t\u00e9.csv";
+    TRun check = Cli(data, "check " + Quote(missing));
+    EXPECT_EQ(check.Status, 1);
+    EXPECT_NE(check.Err.find(missing), std::string::npos) << check.Err;
+    TRun backups = Cli(data, "backups");
+    EXPECT_NE(backups.Out.find("Backups in " + data + "/Backups/"), std::string::npos)
+        << backups.Out;
+
+    // A data file too short to hold a header is named when the list is built.
+    const std::string dataFile = data + "/Company0001/" + DirManager().GetDataFileName();
+    fs::resize_file(dataFile, 100);
+    TRun list = Cli(data, "companies");
+    EXPECT_NE(list.Err.find("Data cannot be loaded from disk.\n\n" + dataFile), std::string::npos)
+        << list.Err;
+    for (const TRun* r : {&check, &backups, &list})
+        EXPECT_EQ((r->Out + r->Err).find("\u00c3"), std::string::npos) << r->Out << r->Err;
+}
+
+TEST_F(CliTest, CompanyNamesArePrintableAndPickedUnambiguously) {
+    struct Case {
+        const char* Name;
+        const char* Message;
+    } refused[] = {
+        {"Acme\nLtd", "line breaks or other control characters"},
+        {"Acme\r\nLtd", "line breaks or other control characters"},
+        {"Tab\tCompany", "line breaks or other control characters"},
+        {"Bell\x07", "line breaks or other control characters"},
+        {"   ", "You must enter a company name"},
+        {"", "You must enter a company name"},
+    };
+    for (const Case& c : refused) {
+        for (const char* command : {"new-company ", "demo --invoices 5 --name "}) {
+            TRun r = Cli(Data(), command + Quote(c.Name));
+            EXPECT_EQ(r.Status, 2) << command << Quote(c.Name);
+            EXPECT_NE(r.Err.find(c.Message), std::string::npos) << Quote(c.Name) << ": " << r.Err;
+        }
+    }
+    EXPECT_FALSE(fs::exists(Data() + "/Company0001"));
+
+    // Two companies of one name: a command that names it stops and lists both.
+    const std::string first = Trim(Cli(Data(), "new-company Twin").Out);
+    const std::string second = Trim(Cli(Data(), "demo --invoices 20 --name Twin").Out);
+    ASSERT_NE(first, second);
+    for (const char* args : {"show --company Twin", "void-payment 1 --reason x --company Twin",
+                             "backup --company Twin"}) {
+        TRun r = Cli(Data(), args);
+        EXPECT_EQ(r.Status, 2) << args;
+        EXPECT_NE(r.Err.find(first + "  Company0001"), std::string::npos) << args << ": " << r.Err;
+        EXPECT_NE(r.Err.find(second + "  Company0002"), std::string::npos) << args << ": " << r.Err;
+    }
+    // Each one is still reached by its identifier.
+    EXPECT_EQ(Cli(Data(), "void-payment 1 --reason x --company " + second).Status, 0);
 }

@@ -1,5 +1,6 @@
 #include "ReportFixture.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 #include "reports/RptExport.h"
@@ -7,10 +8,19 @@
 
 #include <zip.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +47,20 @@ std::string ZipMember(const std::string& archive, const std::string& name) {
     }
     zip_close(zip);
     return data;
+}
+
+void WriteFile(const std::string& path, const std::string& data) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << data;
+}
+
+// Every entry of a folder by name, with the contents of the files.
+std::map<std::string, std::string> FolderContents(const std::string& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        entries[e.path().filename().string()] =
+            e.is_regular_file() ? ReadFile(e.path().string()) : "<not a file>";
+    return entries;
 }
 
 bool HaveProgram(const char* name) {
@@ -228,6 +252,227 @@ TEST_F(ReportExportTest, ExportsReportFilesThatCannotBeWritten) {
         SaveAsPDF(r, missing + ".pdf");
         ADD_FAILURE() << "the PDF was written";
     } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), ("Could not create " + missing + ".pdf").c_str());
+        EXPECT_EQ(std::string(e.what()),
+                  "Could not create " + missing + ".pdf. " + std::strerror(ENOENT));
     }
+}
+
+// A disk that fills up part way: the export fails naming the file and the reason, the file
+// it would have replaced stays as it was, and nothing half-written is left behind.
+TEST_F(ReportExportTest, AFailedWriteRaisesAndKeepsThePreviousFile) {
+    TSampleReport r("Acme", 0, 400);
+    r.PrintGrandTotals();
+    for (TExportFormat format : {efCsv, efXlsx, efPdf}) {
+        SCOPED_TRACE(ExportExtension(format));
+        TTempDir dir;
+        const std::string name = "report" + ExportExtension(format);
+        const std::string file = dir.File(name);
+        for (bool previous : {true, false}) {
+            SCOPED_TRACE(previous ? "over a previous export" : "new file");
+            if (previous) WriteFile(file, "previous export");
+            std::string message = "no failure";
+            {
+                TFileSizeLimit limit(2048);
+                ASSERT_TRUE(limit.Active());
+                try {
+                    ExportReport(r, format, file);
+                } catch (const Exception& e) {
+                    message = e.what();
+                }
+            }
+            EXPECT_NE(message.find(file), std::string::npos) << message;
+            EXPECT_NE(message.find(std::strerror(EFBIG)), std::string::npos) << message;
+            const std::map<std::string, std::string> expected =
+                previous ? std::map<std::string, std::string>{{name, "previous export"}}
+                         : std::map<std::string, std::string>{};
+            EXPECT_EQ(FolderContents(dir.Path()), expected);
+            std::filesystem::remove(file);
+        }
+    }
+}
+
+namespace {
+
+// Turns the fault hook off at the end of a case, whatever happens.
+class TFaultHook {
+public:
+    explicit TFaultHook(TExportFaultHook hook) { SetExportFaultHook(std::move(hook)); }
+    ~TFaultHook() { SetExportFaultHook(nullptr); }
+};
+
+// What a file of each format starts with.
+std::string Signature(TExportFormat format) {
+    switch (format) {
+    case efPdf:
+        return "%PDF-";
+    case efCsv:
+        return "Acme";
+    default:
+        return "PK";
+    }
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+// Every step of putting the file in place can fail: the export stops with the file and the
+// reason, the previous file stays, and no temporary file is left behind.
+TEST_F(ReportExportTest, EveryFailingStepKeepsThePreviousFile) {
+    TSampleReport r("Acme", 0, 200);
+    const struct {
+        TExportStep Step;
+        int Error;
+        bool Creating; // told as a file that cannot be created
+    } steps[] = {
+        {TExportStep::Create, EACCES, true}, {TExportStep::Write, ENOSPC, false},
+        {TExportStep::Sync, EIO, false},     {TExportStep::Close, EDQUOT, false},
+        {TExportStep::Rename, EXDEV, true},
+    };
+    for (TExportFormat format : {efCsv, efXlsx, efPdf}) {
+        for (const auto& c : steps) {
+            // The spreadsheet library writes its file itself; a real failure of it is covered
+            // by the file-size limit test.
+            if (format == efXlsx && c.Step == TExportStep::Write) continue;
+            SCOPED_TRACE(ExportExtension(format) + " step " +
+                         std::to_string(static_cast<int>(c.Step)));
+            TTempDir dir;
+            const std::string name = "report" + ExportExtension(format);
+            const std::string file = dir.File(name);
+            WriteFile(file, "previous export");
+            std::string message = "no failure";
+            {
+                TFaultHook hook(
+                    [&](TExportStep step, std::uint64_t) { return step == c.Step ? c.Error : 0; });
+                try {
+                    ExportReport(r, format, file);
+                } catch (const Exception& e) {
+                    message = e.what();
+                }
+            }
+            const std::string reason = std::strerror(c.Error);
+            std::string expected;
+            if (!c.Creating)
+                expected = "Unable to write to " + file + ". " + reason;
+            else if (format == efPdf)
+                expected = "Could not create " + file + ". " + reason;
+            else
+                expected = "Cannot create file \"" + file + "\". " + reason;
+            EXPECT_EQ(message, expected);
+            EXPECT_EQ(FolderContents(dir.Path()),
+                      (std::map<std::string, std::string>{{name, "previous export"}}));
+        }
+    }
+}
+
+// A successful export replaces the file whole: its permissions stay, a link keeps pointing at
+// it, a new file gets the usual permissions, and nothing else is left in the folder.
+TEST_F(ReportExportTest, ExportsReplaceTheFileItKeepsItsModeAndLinks) {
+    TSampleReport r("Acme", 0, 50);
+    const mode_t mask = ::umask(022);
+    for (TExportFormat format : {efCsv, efXlsx, efPdf}) {
+        SCOPED_TRACE(ExportExtension(format));
+        TTempDir dir;
+        const std::string ext = ExportExtension(format);
+        const std::string kept = dir.File("kept" + ext);
+        WriteFile(kept, std::string(100000, 'x'));
+        ::chmod(kept.c_str(), 0640);
+        const std::string real = dir.File("real" + ext);
+        WriteFile(real, "previous export");
+        const std::string link = dir.File("link" + ext);
+        std::filesystem::create_symlink(real, link);
+        const std::string fresh = dir.File("new" + ext);
+
+        for (const std::string& file : {kept, link, fresh})
+            ExportReport(r, format, file);
+
+        EXPECT_EQ(ReadFile(kept).substr(0, Signature(format).size()), Signature(format));
+        EXPECT_EQ(ModeOf(kept), 0640u);
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(ReadFile(real), ReadFile(fresh));
+        EXPECT_EQ(ModeOf(fresh), 0644u);
+        EXPECT_EQ(FolderContents(dir.Path()).size(), 4u);
+    }
+    ::umask(mask);
+}
+
+// What is not a regular file is never replaced: a folder is refused, and a pipe (or a device
+// such as /dev/stdout) is written in place.
+TEST_F(ReportExportTest, FoldersAreRefusedAndPipesWrittenInPlace) {
+    TSampleReport r("Acme", 0, 20);
+    TTempDir dir;
+    const std::string folder = dir.File("folder.csv");
+    std::filesystem::create_directory(folder);
+    try {
+        SaveAsCSV(r, folder);
+        ADD_FAILURE() << "a folder was written";
+    } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot create file \"" + folder + "\". " + std::strerror(EISDIR));
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+
+    for (TExportFormat format : {efCsv, efPdf}) {
+        SCOPED_TRACE(ExportExtension(format));
+        const std::string fifo = dir.File("pipe" + ExportExtension(format));
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        std::string received;
+        std::atomic<bool> done{false};
+        std::thread reader([&] {
+            received = ReadFile(fifo);
+            done = true;
+        });
+        std::string message;
+        try {
+            ExportReport(r, format, fifo);
+        } catch (const Exception& e) {
+            message = e.what();
+        }
+        // Lets the reader go should the export never have opened the pipe.
+        while (!done) {
+            const int unblock = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (unblock >= 0) ::close(unblock);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        reader.join();
+        EXPECT_EQ(message, "");
+        EXPECT_EQ(received.substr(0, Signature(format).size()), Signature(format));
+        EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+        std::filesystem::remove(fifo);
+    }
+    EXPECT_EQ(FolderContents(dir.Path()).size(), 1u);
+}
+
+// The spreadsheet library does not check the writes of its own temporary files: a worksheet cut
+// short there still zips into a small file that looks fine. Such a workbook is refused.
+TEST_F(ReportExportTest, AWorkbookCutShortIsRefused) {
+    TSampleReport r("Acme", 0, 3000);
+    TTempDir dir;
+    const std::string file = dir.File("big.xlsx");
+    WriteFile(file, "previous export");
+    std::string message = "no failure";
+    {
+        // Room for the compressed workbook, not for its worksheet's XML.
+        TFileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.Active());
+        try {
+            ExportReport(r, efXlsx, file);
+        } catch (const Exception& e) {
+            message = e.what();
+        }
+    }
+    EXPECT_EQ(message, "Unable to write to " + file +
+                           ". The workbook was not written in full; the disk or the temporary "
+                           "folder may be full.");
+    EXPECT_EQ(FolderContents(dir.Path()),
+              (std::map<std::string, std::string>{{"big.xlsx", "previous export"}}));
+
+    // Without the limit the worksheet is whole, and larger than the limit was.
+    ExportReport(r, efXlsx, file);
+    const std::string sheet = ZipMember(file, "xl/worksheets/sheet1.xml");
+    EXPECT_GT(sheet.size(), 64u * 1024);
+    EXPECT_EQ(sheet.substr(sheet.size() - 12), "</worksheet>");
 }

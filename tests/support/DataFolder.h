@@ -50,7 +50,6 @@ public:
         TDirManagerEnvironment env;
         env.ProgramPath = Root + "/bin/ravelin";
         env.DatapathValue = Root + "/data";
-        env.ProgramDirWritable = true;
         SetDirManager(std::make_unique<TDirManager>(env));
         LockUtilsInitialization();
         LockSettings().SetMax_Wait_Time_Seconds(1);

@@ -161,7 +161,6 @@ protected:
         TDirManagerEnvironment env;
         env.ProgramPath = Root + "bin/ravelin";
         env.DatapathValue = Root + "data";
-        env.ProgramDirWritable = true;
         env.UserName = "tester";
         SetDirManager(std::make_unique<TDirManager>(env));
         LockUtilsInitialization();

@@ -3,6 +3,7 @@
 #include "codecs/CompanyFile.h"
 #include "common/database/Collections.h"
 #include "common/database/IOStream.h"
+#include "common/database/Win1252.h"
 #include "common/lib/DirMgr.h"
 #include "common/lib/LockUtils.h"
 #include "common/lib/SysUtils.h"
@@ -371,4 +372,16 @@ TCompanyListManager& CompanyListManager()
 void FreeCompanyListManager()
 {
     GCompanyList.reset();
+}
+
+std::string CompanyNameProblem(const std::string& name) {
+    auto blank = [](unsigned char c) { return c <= ' ' || c == 0xA0; };
+    if (std::all_of(name.begin(), name.end(), blank)) return "You must enter a company name";
+    for (unsigned char c : name) {
+        // The C0 and C1 controls, including the bytes Windows-1252 leaves undefined.
+        char32_t cp = Win1252ToCodePoint(c);
+        if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0))
+            return "A company name cannot contain line breaks or other control characters";
+    }
+    return std::string();
 }

@@ -89,3 +89,7 @@ private:
 
 TCompanyListManager& CompanyListManager();
 void FreeCompanyListManager();
+
+// Why a company name (Windows-1252) cannot be used, or empty when it can. Blank names are
+// refused, and so are control characters: a name is shown on one line in menus and lists.
+std::string CompanyNameProblem(const std::string& name);

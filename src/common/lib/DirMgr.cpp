@@ -74,11 +74,6 @@ TDirManager::TDirManager(const TDirManagerEnvironment& environment) {
     // Not tested here: the first ensured sub-folder reports a failure.
     std::error_code ec;
     std::filesystem::create_directories(FDataDir, ec);
-
-    bool writable = environment.ProgramDirWritable.has_value()
-                        ? *environment.ProgramDirWritable
-                        : ::access(FProgramDir.empty() ? "." : FProgramDir.c_str(), W_OK) == 0;
-    FLockDir = writable ? FProgramDir : FDataDir;
 }
 
 std::string TDirManager::GetBackupDir() const {
@@ -95,7 +90,7 @@ std::string TDirManager::GetCompanyDir(const std::string& name) const {
 }
 
 std::string TDirManager::GetLockFileName() const {
-    return FLockDir + ChangeFileExt(FProgramFileName, ".lck");
+    return FDataDir + "ravelin.lck";
 }
 
 std::string TDirManager::GetProductFullName() const {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 // Where the program's files live: which product runs, the data folder, and every folder and
@@ -13,8 +12,6 @@ struct TDirManagerEnvironment {
     std::string DatapathValue; // the "Datapath" value; empty when there is none
     std::string UserName;
     std::string ComputerName;
-    // Whether the lock file may live beside the program; unset: the folder is tested.
-    std::optional<bool> ProgramDirWritable;
 };
 
 // The environment of this process. Executables other than "ravelin" and "corvane" (the
@@ -42,6 +39,8 @@ public:
     // Operations marked "ensured" create the folder (and its parents) when it is missing.
     std::string GetBackupDir() const;                         // ensured
     std::string GetCompanyDir(const std::string& name) const; // ensured; "" for ""
+    // "ravelin.lck" in the data folder, whoever runs which front end from where: every copy
+    // that works on a data folder must meet on one file.
     std::string GetLockFileName() const;
     std::string GetProductFullName() const;
     std::string GetAppIniFileName() const;
@@ -60,7 +59,6 @@ private:
     std::string FProgramFileName;
     std::string FUserName;
     int FProductKind = pkNone;
-    std::string FLockDir;
 };
 
 // The process-wide instance, created on first use.

@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -261,23 +260,26 @@ void LockUtilsInitialization() {
     GUserName = ApplicationInfo().UserName();
 
     std::string lockFileName = DirManager().GetLockFileName();
-    if (!FileExists(lockFileName)) {
-        int fd = ::open(lockFileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) {
-            DebugLogFmt("Unable to create %s", lockFileName.c_str());
-            std::exit(1);
-        }
-        if (fd >= 0) {
-            // Every user of the machine must be able to lock it.
-            ::fchmod(fd, 0666);
-            const char zeros[7] = {};
-            ssize_t written = ::write(fd, zeros, sizeof zeros);
-            (void)written;
-            ::close(fd);
-        }
+    int fd = ::open(lockFileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        // Every user of a shared data folder must be able to lock it, whatever the umask.
+        ::fchmod(fd, 0666);
+        const char zeros[7] = {};
+        ssize_t written = ::write(fd, zeros, sizeof zeros);
+        (void)written;
+        ::close(fd);
+    } else if (errno != EEXIST) {
+        int err = errno;
+        DebugLogFmt("Unable to create %s", lockFileName.c_str());
+        throw ELockError(
+            Format("Unable to create %s: %s", lockFileName.c_str(), SysErrorMessage(err).c_str()));
     }
     int error = 0;
-    GLockFile.Open(lockFileName, error);
+    if (!GLockFile.Open(lockFileName, error)) {
+        DebugLogFmt("Unable to open %s", lockFileName.c_str());
+        throw ELockError(
+            Format("Unable to open %s: %s", lockFileName.c_str(), SysErrorMessage(error).c_str()));
+    }
     DebugLogFmt("LOCKUTILS.Initialization - Lock File %s is ready to use", lockFileName.c_str());
 
     std::string iniName = DirManager().GetCompanyIniFileName();

@@ -47,7 +47,8 @@ bool LockFileEx(std::uint64_t offset);
 bool UnLockFileEx(std::uint64_t offset);
 
 // Start-up: creates or opens the lock file and loads the lock settings. A lock file that
-// cannot be created ends the program. Shutdown closes the file, which drops every lock.
+// cannot be created or opened raises ELockError naming the file and the reason. Shutdown
+// closes the file, which drops every lock.
 void LockUtilsInitialization();
 void LockUtilsFinalization();
 

@@ -353,13 +353,17 @@ bool TPreviewForm::ExportToFile(const QString& fileName, TExportFormat format) {
         try {
             ExportReport(*FReport, format, fileName.toStdString());
         } catch (const std::exception& e) {
+            // The export's own text names the file and why it failed (a full disk is not an
+            // open file).
+            const QString reason = QString::fromUtf8(e.what());
             if (format == efPdf)
                 ShowInformation(
                     windowTitle(),
                     NotOpenMessage("There was an error saving the report to a PDF file.",
-                                   fileName));
+                                   fileName) +
+                        "\r\n\r\n" + reason);
             else
-                MessageBoxError(windowTitle(), QString::fromUtf8(e.what()));
+                MessageBoxError(windowTitle(), reason);
             return false;
         }
     }
@@ -397,21 +401,23 @@ int TPreviewForm::EmailReport() {
     const QString fileName = QString::fromStdString(ExportName(format));
     const QString attachment = QDir(folder).filePath(fileName);
     bool written = false;
+    QString reason;
     {
         TWaitCursor wait;
         try {
+            // A stale attachment of an earlier run must never be sent instead.
             QFile::remove(attachment);
             ExportReport(*FReport, format, attachment.toStdString());
             written = QFileInfo::exists(attachment);
-        } catch (const std::exception&) {
-            written = false;
+        } catch (const std::exception& e) {
+            reason = QString::fromUtf8(e.what());
         }
     }
     if (!written) {
-        ShowInformation(
-            windowTitle(),
-            NotOpenMessage("There was an error saving the report to the selected format.",
-                           fileName));
+        QString text = NotOpenMessage(
+            "There was an error saving the report to the selected format.", fileName);
+        if (!reason.isEmpty()) text += "\r\n\r\n" + reason;
+        ShowInformation(windowTitle(), text);
         return -2;
     }
     int result = 0;

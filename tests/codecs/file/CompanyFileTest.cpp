@@ -1,6 +1,6 @@
+#include "codecs/CompanyFile.h"
 #include "codecs/CRCFileUtils.h"
 #include "codecs/CRcoIO.h"
-#include "codecs/CompanyFile.h"
 #include "codecs/TokenIds.h"
 #include "common/database/IOStream.h"
 #include "model/DateUtils.h"
@@ -12,42 +12,52 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
+#include <regex>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-std::vector<uint8_t> ReadAll(const std::string& name)
-{
+std::vector<uint8_t> ReadAll(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteAll(const std::string& name, const std::vector<uint8_t>& bytes)
-{
+void WriteAll(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-bool Exists(const std::string& name)
-{
+bool Exists(const std::string& name) {
     return ::access(name.c_str(), F_OK) == 0;
 }
 
-TCompanyHeaderFields Header(const TCreditorsSystem& sys)
-{
+// Names in a folder that look like temporary files of a save or a header rewrite.
+std::vector<std::string> TempFilesIn(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (name.find(".new") != std::string::npos) found.push_back(name);
+    }
+    return found;
+}
+
+TCompanyHeaderFields Header(const TCreditorsSystem& sys) {
     TCompanyHeaderFields h;
     h.GUID = sys.CompanyRec.GUID.Str();
     h.Name = sys.CompanyRec.Company_Name.Str();
     return h;
 }
 
-std::vector<uint8_t> Build(TCreditorsSystem& sys)
-{
+std::vector<uint8_t> Build(TCreditorsSystem& sys) {
     TIOStream s;
     BuildCompanyFile(sys, Header(sys), s);
     return std::vector<uint8_t>(s.Memory(), s.Memory() + s.Size());
@@ -56,14 +66,12 @@ std::vector<uint8_t> Build(TCreditorsSystem& sys)
 class CompanyFileTest : public ::testing::Test {
 protected:
     void SetUp() override { SetSessionDateOverride(EncodeDate(2010, 3, 31)); }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetSessionDateOverride(0);
         SetCompanySaveFaultHook(nullptr);
     }
 
-    void MakeSmallCompany(TCreditorsSystem& sys, int invoices = 30, std::uint64_t seed = 7)
-    {
+    void MakeSmallCompany(TCreditorsSystem& sys, int invoices = 30, std::uint64_t seed = 7) {
         TDemoCompanyOptions opt;
         opt.Suppliers = 5;
         opt.Invoices = invoices;
@@ -80,8 +88,7 @@ protected:
 
 } // namespace
 
-TEST_F(CompanyFileTest, EmptyCompanyLayout)
-{
+TEST_F(CompanyFileTest, EmptyCompanyLayout) {
     TCreditorsSystem sys;
     sys.CompanyRec.GUID.Assign("{G}");
     sys.CompanyRec.Company_Name.Assign("Co");
@@ -96,19 +103,19 @@ TEST_F(CompanyFileTest, EmptyCompanyLayout)
     EXPECT_EQ(bytes[4 + 61], 2);
     // Body: company record (the save count is its only number), 11, 254, then 254.
     std::vector<uint8_t> body(bytes.begin() + 516, bytes.end());
-    std::vector<uint8_t> expected = {20, 22, 7, 3, '{', 'G', '}', 26, 3, 1, 0, 0, 0,
-                                     35, 7, 2, 'C', 'o', 21, 11, 254, 254};
+    std::vector<uint8_t> expected = {20, 22, 7,  3, '{', 'G', '}', 26, 3,  1,   0,
+                                     0,  0,  35, 7, 2,   'C', 'o', 21, 11, 254, 254};
     EXPECT_EQ(body, expected);
 }
 
-TEST_F(CompanyFileTest, ChecksumIsTheUninvertedReflectedCrc)
-{
+TEST_F(CompanyFileTest, ChecksumIsTheUninvertedReflectedCrc) {
     // Table-driven reference: register from 0, no final inversion.
     auto reference = [](const std::vector<uint8_t>& data) {
         uint32_t table[256];
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
             table[i] = c;
         }
         uint32_t crc = 0;
@@ -119,12 +126,12 @@ TEST_F(CompanyFileTest, ChecksumIsTheUninvertedReflectedCrc)
         return crc;
     };
     std::vector<uint8_t> data(10000);
-    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7 + (i >> 5));
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint8_t(i * 7 + (i >> 5));
     EXPECT_EQ(ComputeEmbeddedCRC(data.data(), data.size()), reference(data));
 }
 
-TEST_F(CompanyFileTest, AnyFlippedByteFailsTheLoad)
-{
+TEST_F(CompanyFileTest, AnyFlippedByteFailsTheLoad) {
     TCreditorsSystem sys;
     sys.CompanyRec.GUID.Assign("{G}");
     tSupplier* s = new tSupplier();
@@ -152,8 +159,7 @@ TEST_F(CompanyFileTest, AnyFlippedByteFailsTheLoad)
     }
 }
 
-TEST_F(CompanyFileTest, ChecksumMessageGivesSignedValues)
-{
+TEST_F(CompanyFileTest, ChecksumMessageGivesSignedValues) {
     std::vector<uint8_t> data(600, 0);
     StoreEmbeddedCRC(data.data(), data.size());
     uint32_t right = StoredEmbeddedCRC(data.data(), data.size());
@@ -171,8 +177,7 @@ TEST_F(CompanyFileTest, ChecksumMessageGivesSignedValues)
     }
 }
 
-TEST_F(CompanyFileTest, GeneratedCompanyRoundTripsByteForByte)
-{
+TEST_F(CompanyFileTest, GeneratedCompanyRoundTripsByteForByte) {
     TCreditorsSystem sys;
     MakeSmallCompany(sys);
     std::string file = Dir.File("RAVELIN.DAT");
@@ -186,7 +191,8 @@ TEST_F(CompanyFileTest, GeneratedCompanyRoundTripsByteForByte)
     EXPECT_EQ(loaded.Payments.Count(), sys.Payments.Count());
     EXPECT_EQ(loaded.CompanyRec, sys.CompanyRec);
     for (int i = 0; i < sys.Suppliers.Count(); ++i) {
-        EXPECT_EQ(loaded.Suppliers.At(i)->GetOutstandingTotal(), sys.Suppliers.At(i)->GetOutstandingTotal());
+        EXPECT_EQ(loaded.Suppliers.At(i)->GetOutstandingTotal(),
+                  sys.Suppliers.At(i)->GetOutstandingTotal());
         EXPECT_EQ(loaded.Suppliers.At(i)->GetUnpaidTotal(), sys.Suppliers.At(i)->GetUnpaidTotal());
     }
     // Saving what was loaded gives the same bytes, but for the save count.
@@ -194,8 +200,7 @@ TEST_F(CompanyFileTest, GeneratedCompanyRoundTripsByteForByte)
     EXPECT_EQ(Build(loaded), first);
 }
 
-TEST_F(CompanyFileTest, SectionsInAnyOrderAndPaymentsBeforeInvoices)
-{
+TEST_F(CompanyFileTest, SectionsInAnyOrderAndPaymentsBeforeInvoices) {
     TCreditorsSystem sys;
     MakeSmallCompany(sys);
     std::vector<uint8_t> canonical = Build(sys);
@@ -228,15 +233,15 @@ TEST_F(CompanyFileTest, SectionsInAnyOrderAndPaymentsBeforeInvoices)
         EXPECT_EQ(inv->PaymentLinks().Count(), 0);
         EXPECT_EQ(inv->Balance(), inv->Rec.Amount);
     }
-    for (TPayment* pay : loaded.Payments) linked += pay->PaymentLinks.Count();
+    for (TPayment* pay : loaded.Payments)
+        linked += pay->PaymentLinks.Count();
     EXPECT_GT(linked, 0);
     // Written back in the fixed order.
     loaded.CompanyRec.File_Save_Count -= 1;
     EXPECT_EQ(Build(loaded), canonical);
 }
 
-TEST_F(CompanyFileTest, BodyErrorsAndEmptyPaymentMethods)
-{
+TEST_F(CompanyFileTest, BodyErrorsAndEmptyPaymentMethods) {
     struct Case {
         std::vector<uint8_t> Body;
         const char* Message;
@@ -273,8 +278,8 @@ TEST_F(CompanyFileTest, BodyErrorsAndEmptyPaymentMethods)
     // An empty payment method section brings the six defaults; a line before any invoice
     // is skipped; a payment with no links is its record, 12 and 254.
     std::vector<uint8_t> bytes(516, 0);
-    std::vector<uint8_t> body = {6, 50, 40, 42, 3, 5, 0, 0, 0, 41, 254, 3, 60, 62, 3, 2, 0, 0, 0, 61,
-                                 12, 254, 254, 11, 254, 254};
+    std::vector<uint8_t> body = {6,  50, 40, 42, 3, 5, 0,  0,  0,   41,  254, 3,   60,
+                                 62, 3,  2,  0,  0, 0, 61, 12, 254, 254, 11,  254, 254};
     bytes.insert(bytes.end(), body.begin(), body.end());
     StoreEmbeddedCRC(bytes.data(), bytes.size());
     std::string file = Dir.File("ok.dat");
@@ -290,8 +295,7 @@ TEST_F(CompanyFileTest, BodyErrorsAndEmptyPaymentMethods)
     EXPECT_EQ(sys.Payments.At(0)->PaymentLinks.Count(), 0);
 }
 
-TEST_F(CompanyFileTest, LinkToMissingInvoiceIsKept)
-{
+TEST_F(CompanyFileTest, LinkToMissingInvoiceIsKept) {
     TCreditorsSystem sys;
     MakeSmallCompany(sys);
     TPayment* pay = sys.Payments.At(0);
@@ -311,8 +315,7 @@ TEST_F(CompanyFileTest, LinkToMissingInvoiceIsKept)
     EXPECT_EQ(last->Invoice, nullptr);
 }
 
-TEST_F(CompanyFileTest, FirstSaveMakesNoBackupSecondDoes)
-{
+TEST_F(CompanyFileTest, FirstSaveMakesNoBackupSecondDoes) {
     TCreditorsSystem sys;
     MakeSmallCompany(sys);
     std::string file = Dir.File("RAVELIN.DAT");
@@ -325,11 +328,10 @@ TEST_F(CompanyFileTest, FirstSaveMakesNoBackupSecondDoes)
     EXPECT_EQ(ReadAll(bak), first);
     EXPECT_NE(ReadAll(file), first); // the save count moved on
     EXPECT_EQ(sys.CompanyRec.File_Save_Count, 2);
-    EXPECT_FALSE(Exists(file + ".new"));
+    EXPECT_TRUE(TempFilesIn(Dir.Path()).empty());
 }
 
-TEST_F(CompanyFileTest, FailedSaveStepLeavesThePreviousFile)
-{
+TEST_F(CompanyFileTest, FailedSaveStepLeavesThePreviousFile) {
     for (TSaveStep failing : {TSaveStep::WriteTemp, TSaveStep::RemoveBackup, TSaveStep::MakeBackup,
                               TSaveStep::RenameIntoPlace}) {
         TTempDir dir;
@@ -350,15 +352,14 @@ TEST_F(CompanyFileTest, FailedSaveStepLeavesThePreviousFile)
         SetCompanySaveFaultHook(nullptr);
 
         EXPECT_EQ(ReadAll(file), before) << int(failing);
-        EXPECT_FALSE(Exists(file + ".new"));
+        EXPECT_TRUE(TempFilesIn(dir.Path()).empty()) << int(failing);
         TCreditorsSystem loaded;
         EXPECT_NO_THROW(LoadCompanyFile(loaded, file));
         EXPECT_EQ(loaded.Invoices.Count(), sys.Invoices.Count());
     }
 }
 
-TEST_F(CompanyFileTest, SaveKilledAtAnyMomentLeavesALoadableFile)
-{
+TEST_F(CompanyFileTest, SaveKilledAtAnyMomentLeavesALoadableFile) {
     std::string file = Dir.File("RAVELIN.DAT");
     TCreditorsSystem small;
     MakeSmallCompany(small, 30, 1);
@@ -396,8 +397,7 @@ TEST_F(CompanyFileTest, SaveKilledAtAnyMomentLeavesALoadableFile)
     }
 }
 
-TEST_F(CompanyFileTest, HeaderReadAndRewrite)
-{
+TEST_F(CompanyFileTest, HeaderReadAndRewrite) {
     TCreditorsSystem sys;
     MakeSmallCompany(sys);
     std::string file = Dir.File("RAVELIN.DAT");
@@ -441,8 +441,7 @@ TEST_F(CompanyFileTest, HeaderReadAndRewrite)
 }
 
 // Bodies the company-file fuzzer found faults with.
-TEST_F(CompanyFileTest, DamagedBodiesFoundByFuzzing)
-{
+TEST_F(CompanyFileTest, DamagedBodiesFoundByFuzzing) {
     auto fileOf = [&](std::vector<uint8_t> body) {
         std::vector<uint8_t> bytes(516, 0);
         bytes.insert(bytes.end(), body.begin(), body.end());
@@ -477,11 +476,11 @@ TEST_F(CompanyFileTest, DamagedBodiesFoundByFuzzing)
     }
     {
         // Amounts at the ends of the range give (wrapped) totals, and save and load again.
-        std::string file = fileOf({2, 30, 32, 3, 1, 0, 0, 0, 31, 254,
-                                   6, 40, 42, 3, 1, 0, 0, 0, 45, 3, 1, 0, 0, 0,
-                                   48, 5, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 41,
-                                   40, 42, 3, 2, 0, 0, 0, 45, 3, 1, 0, 0, 0,
-                                   48, 5, 0, 0, 0, 0, 0, 0, 0, 0x80, 41, 254, 254});
+        std::string file =
+            fileOf({2,    30,   32, 3,  1,  0, 0, 0, 31, 254,  6,    40,   42,   3,    1,    0,
+                    0,    0,    45, 3,  1,  0, 0, 0, 48, 5,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                    0xFF, 0x7F, 41, 40, 42, 3, 2, 0, 0,  0,    45,   3,    1,    0,    0,    0,
+                    48,   5,    0,  0,  0,  0, 0, 0, 0,  0x80, 41,   254,  254});
         TCreditorsSystem sys;
         LoadCompanyFile(sys, file);
         ASSERT_EQ(sys.Suppliers.Count(), 1);
@@ -492,4 +491,241 @@ TEST_F(CompanyFileTest, DamagedBodiesFoundByFuzzing)
         LoadCompanyFile(again, file);
         EXPECT_EQ(again.Invoices.Count(), 2);
     }
+}
+
+namespace {
+
+std::string ReadText(const std::string& name) {
+    std::vector<uint8_t> bytes = ReadAll(name);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool Present(const std::string& name) {
+    struct stat st {};
+    return ::lstat(name.c_str(), &st) == 0;
+}
+
+// Runs f in a child process that is stopped after a few seconds, with its memory bounded, and
+// returns the text of what f raised: "returned" when it raised nothing, "killed by signal N"
+// when it hung or crashed.
+std::string OutcomeInChild(const std::function<void()>& f) {
+    int out[2];
+    if (::pipe(out) != 0) return "no pipe";
+    pid_t child = ::fork();
+    if (child < 0) return "no fork";
+    if (child == 0) {
+        ::close(out[0]);
+        ::alarm(5);
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = rlim_t(1) << 30;
+        ::setrlimit(RLIMIT_AS, &limit);
+        std::string text = "returned";
+        try {
+            f();
+        } catch (const std::exception& e) {
+            text = e.what();
+        }
+        ssize_t written = ::write(out[1], text.data(), text.size());
+        (void)written;
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string text;
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+    return text;
+}
+
+} // namespace
+
+// A backup stamps the header of a company while the window saves it: every save must
+// survive, and neither side may fail.
+TEST_F(CompanyFileTest, SavesAndHeaderRewritesNeverInterleave) {
+    std::string file = Dir.File("RAVELIN.DB");
+    TCreditorsSystem sys;
+    MakeSmallCompany(sys, 200, 3);
+    SaveCompanyFile(sys, file, Header(sys));
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int failures = 0;
+        for (int i = 0; i < 100; ++i) {
+            try {
+                TCompanyHeaderBlock block{};
+                if (!ReadCompanyHeader(file, block)) ++failures;
+                TCompanyHeaderFields h = DecodeCompanyHeader(block);
+                h.BackupDate = 40000 + i;
+                if (!RewriteCompanyHeader(file, EncodeCompanyHeader(h))) ++failures;
+            } catch (const std::exception&) {
+                ++failures;
+            }
+        }
+        ::_exit(failures == 0 ? 0 : 1);
+    }
+
+    int saves = 0, lost = 0;
+    std::vector<std::string> errors;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        try {
+            SaveCompanyFile(sys, file, Header(sys));
+            ++saves;
+            TCreditorsSystem loaded;
+            LoadCompanyFile(loaded, file);
+            if (loaded.CompanyRec.File_Save_Count != sys.CompanyRec.File_Save_Count) ++lost;
+        } catch (const std::exception& e) {
+            errors.push_back(e.what());
+        }
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a header rewrite failed";
+    EXPECT_TRUE(errors.empty()) << errors.size() << " failed saves, the first: " << errors[0];
+    EXPECT_EQ(lost, 0) << "saves undone, of " << saves;
+    TCreditorsSystem last;
+    LoadCompanyFile(last, file);
+    EXPECT_EQ(last.CompanyRec.File_Save_Count, sys.CompanyRec.File_Save_Count);
+    EXPECT_TRUE(TempFilesIn(Dir.Path()).empty());
+}
+
+// A killed save or header rewrite leaves its temporary file behind, and whoever may write in
+// the folder can put a link where a temporary file will be made. The next save or header
+// rewrite removes such leftovers, and nothing is ever written through a link.
+TEST_F(CompanyFileTest, LeftoversAreRemovedAndLinksNeverFollowed) {
+    struct Case {
+        const char* Name;
+        std::function<void(TCreditorsSystem&, const std::string&)> Run;
+    };
+    const Case cases[] = {
+        {"save", [](TCreditorsSystem& sys,
+                    const std::string& file) { SaveCompanyFile(sys, file, Header(sys)); }},
+        {"header rewrite",
+         [](TCreditorsSystem&, const std::string& file) {
+             TCompanyHeaderBlock block{};
+             ASSERT_TRUE(ReadCompanyHeader(file, block));
+             ASSERT_TRUE(RewriteCompanyHeader(file, block));
+         }},
+    };
+    const std::vector<std::string> leftovers = {"RAVELIN.DB.new", "RAVELIN.DB.new.a1B2c3",
+                                                "RAVELIN.DB.new.ZZZZZZ", "RAVELIN.BAK.new.Q7q7Q7"};
+    const std::vector<std::string> others = {"RAVELIN.DB.newer", "RAVELIN.DB.new.abc",
+                                             "RAVELIN.DB.new.abcdefg", "OTHER.DB.new",
+                                             "RAVELIN.DB.old"};
+    for (const Case& c : cases) {
+        TTempDir dir;
+        std::string file = dir.File("RAVELIN.DB");
+        TCreditorsSystem sys;
+        MakeSmallCompany(sys);
+        SaveCompanyFile(sys, file, Header(sys));
+        SaveCompanyFile(sys, file, Header(sys));
+        std::string victim = dir.File("victim.txt");
+        WriteAll(victim, {'k', 'e', 'e', 'p'});
+        ASSERT_EQ(::symlink(victim.c_str(), (file + ".new").c_str()), 0);
+        for (size_t i = 1; i < leftovers.size(); ++i)
+            WriteAll(dir.File(leftovers[i]), {1, 2, 3});
+        for (const std::string& name : others)
+            WriteAll(dir.File(name), {1, 2, 3});
+
+        c.Run(sys, file);
+
+        EXPECT_EQ(ReadText(victim), "keep") << c.Name;
+        for (const std::string& name : leftovers)
+            EXPECT_FALSE(Present(dir.File(name))) << c.Name << ": " << name;
+        for (const std::string& name : others)
+            EXPECT_TRUE(Present(dir.File(name))) << c.Name << ": " << name;
+        TCreditorsSystem loaded;
+        EXPECT_NO_THROW(LoadCompanyFile(loaded, file)) << c.Name;
+    }
+}
+
+TEST_F(CompanyFileTest, TemporaryFilesHaveNamesOfTheirOwn) {
+    std::string file = Dir.File("RAVELIN.DB");
+    TCreditorsSystem sys;
+    MakeSmallCompany(sys);
+    std::vector<std::string> seen;
+    SetCompanySaveFaultHook([&](TSaveStep step) {
+        if (step == TSaveStep::RenameIntoPlace)
+            for (const std::string& name : TempFilesIn(Dir.Path()))
+                seen.push_back(name);
+    });
+    SaveCompanyFile(sys, file, Header(sys));
+    SaveCompanyFile(sys, file, Header(sys));
+    SetCompanySaveFaultHook(nullptr);
+    ASSERT_EQ(seen.size(), 2u);
+    for (const std::string& name : seen)
+        EXPECT_TRUE(std::regex_match(name, std::regex(R"(RAVELIN\.DB\.new\.[A-Za-z0-9]{6})")))
+            << name;
+    EXPECT_NE(seen[0], seen[1]);
+
+    // The same for any file replaced whole, where a link under the old fixed name is not
+    // written through.
+    std::string ini = Dir.File("COMPANY.INI");
+    std::string victim = Dir.File("victim.txt");
+    WriteAll(ini, {'o', 'l', 'd'});
+    WriteAll(victim, {'k', 'e', 'e', 'p'});
+    ASSERT_EQ(::symlink(victim.c_str(), (ini + ".new").c_str()), 0);
+    ReplaceFileContents(ini, "new", 3);
+    EXPECT_EQ(ReadText(ini), "new");
+    EXPECT_EQ(ReadText(victim), "keep");
+    struct stat st {};
+    ASSERT_EQ(::lstat(ini.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+// A FIFO under the data file's name would hang every command, and a link to a device would
+// be read until memory runs out: both are refused at once.
+TEST_F(CompanyFileTest, OnlyRegularFilesAreRead) {
+    struct Kind {
+        const char* Name;
+        std::function<int(const std::string&)> Make;
+    };
+    const Kind kinds[] = {
+        {"fifo", [](const std::string& name) { return ::mkfifo(name.c_str(), 0600); }},
+        {"device", [](const std::string& name) { return ::symlink("/dev/zero", name.c_str()); }},
+    };
+    struct Operation {
+        const char* Name;
+        std::function<void(const std::string&)> Run;
+    };
+    const Operation operations[] = {
+        {"load",
+         [](const std::string& file) {
+             TCreditorsSystem sys;
+             LoadCompanyFile(sys, file);
+         }},
+        {"read header",
+         [](const std::string& file) {
+             TCompanyHeaderBlock block{};
+             if (!ReadCompanyHeader(file, block)) throw Exception("false");
+         }},
+        {"rewrite header",
+         [](const std::string& file) {
+             TCompanyHeaderBlock block{};
+             if (!RewriteCompanyHeader(file, block)) throw Exception("false");
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        std::string file = Dir.File(std::string(kind.Name) + ".DB");
+        ASSERT_EQ(kind.Make(file), 0) << kind.Name;
+        for (const Operation& op : operations)
+            EXPECT_EQ(OutcomeInChild([&] { op.Run(file); }), file + " is not a regular file")
+                << kind.Name << ", " << op.Name;
+    }
+
+    // A link to a regular data file is still followed.
+    TCreditorsSystem sys;
+    MakeSmallCompany(sys);
+    std::string real = Dir.File("REAL.DB");
+    SaveCompanyFile(sys, real, Header(sys));
+    std::string link = Dir.File("LINKED.DB");
+    ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+    TCreditorsSystem loaded;
+    LoadCompanyFile(loaded, link);
+    EXPECT_EQ(loaded.Invoices.Count(), sys.Invoices.Count());
 }

@@ -41,27 +41,23 @@ TEST_F(DirMgrTest, ProductKindAndNamesFollowTheProgramFileName) {
     struct Case {
         const char* exe;
         int kind;
-        const char* lockName;
         const char* iniName;
         const char* fullName;
         const char* productName;
         const char* dataFile;
     };
     const Case cases[] = {
-        {"ravelin", 2, "ravelin.lck", "ravelin.INI", "Velmora Ravelin", "Ravelin", "RAVELIN.DB"},
-        {"RAVELIN.EXE", 2, "RAVELIN.lck", "RAVELIN.INI", "Velmora Ravelin", "Ravelin",
-         "RAVELIN.DB"},
-        {"ravelin.exe", 2, "ravelin.lck", "ravelin.INI", "Velmora Ravelin", "Ravelin",
-         "RAVELIN.DB"},
-        {"Corvane", 1, "Corvane.lck", "Corvane.INI", "Velmora Corvane", "Corvane", "CORVANE.DB"},
-        {"other", 0, "other.lck", "other.INI", "", "", ""},
+        {"ravelin", 2, "ravelin.INI", "Velmora Ravelin", "Ravelin", "RAVELIN.DB"},
+        {"RAVELIN.EXE", 2, "RAVELIN.INI", "Velmora Ravelin", "Ravelin", "RAVELIN.DB"},
+        {"ravelin.exe", 2, "ravelin.INI", "Velmora Ravelin", "Ravelin", "RAVELIN.DB"},
+        {"Corvane", 1, "Corvane.INI", "Velmora Corvane", "Corvane", "CORVANE.DB"},
+        {"other", 0, "other.INI", "", "", ""},
     };
     for (const auto& c : cases) {
         TDirManager dm(Env(c.exe, FRoot + "/data"));
         EXPECT_EQ(dm.ProductKind(), c.kind) << c.exe;
         EXPECT_EQ(dm.ProgramFileName(), c.exe);
         EXPECT_EQ(dm.ProgramDir(), FRoot + "/bin/");
-        EXPECT_EQ(dm.GetLockFileName(), FRoot + "/bin/" + c.lockName);
         EXPECT_EQ(dm.GetAppIniFileName(), FRoot + "/data/" + c.iniName);
         EXPECT_EQ(dm.GetProductFullName(), c.fullName);
         EXPECT_EQ(dm.GetProductName(), c.productName);
@@ -110,11 +106,29 @@ TEST_F(DirMgrTest, CompanyFolderMovesTheCompanyIniFile) {
     EXPECT_EQ(dm.GetCompanyIniFileName(), FRoot + "/data/Company0002/corvane.INI");
 }
 
-TEST_F(DirMgrTest, LockFileMovesToTheDataFolderWhenTheProgramFolderIsReadOnly) {
-    auto env = Env("ravelin", FRoot + "/data");
-    env.ProgramDirWritable = false;
-    TDirManager dm(env);
-    EXPECT_EQ(dm.GetLockFileName(), FRoot + "/data/ravelin.lck");
+TEST_F(DirMgrTest, EveryFrontEndAndUserMeetsOnOneLockFileInTheDataFolder) {
+    // The window, the command line and other users' copies, wherever they are installed and
+    // whether or not they may write beside themselves, lock the same file.
+    fs::create_directories(FRoot + "/ro");
+    fs::permissions(FRoot + "/ro", fs::perms::owner_read | fs::perms::owner_exec);
+    struct Case {
+        std::string program;
+        std::string user;
+    };
+    const Case cases[] = {
+        {FRoot + "/bin/ravelin", "alice"},   {FRoot + "/bin/RAVELIN.EXE", "alice"},
+        {FRoot + "/ro/ravelin", "bob"},      {"/usr/bin/ravelin", "root"},
+        {FRoot + "/other/Corvane", "carol"},
+    };
+    for (const auto& c : cases) {
+        TDirManagerEnvironment env = Env("ravelin", FRoot + "/data");
+        env.ProgramPath = c.program;
+        env.UserName = c.user;
+        TDirManager dm(env);
+        EXPECT_EQ(dm.GetLockFileName(), FRoot + "/data/ravelin.lck") << c.program;
+    }
+    TDirManager beside(Env("ravelin"));
+    EXPECT_EQ(beside.GetLockFileName(), FRoot + "/bin/Data/ravelin.lck");
 }
 
 TEST_F(DirMgrTest, TempFolderComesFromTmpdir) {

@@ -3,6 +3,7 @@
 #include "common/lib/DebugUtils.h"
 #include "common/lib/DirMgr.h"
 #include "common/lib/WaitDlg.h"
+#include "platform/ByteLock.h"
 #include "platform/DebugOutput.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,7 +71,6 @@ protected:
         TDirManagerEnvironment env;
         env.ProgramPath = FRoot + "/bin/ravelin";
         env.DatapathValue = FRoot + "/data";
-        env.ProgramDirWritable = true;
         SetDirManager(std::make_unique<TDirManager>(env));
         FOldSink = SetDebugOutputSink([this](const std::string& l) { FLog.push_back(l); });
         SetLockWaitUI(&FUI);
@@ -139,7 +140,7 @@ protected:
 TEST_F(LockTest, StartUpCreatesTheLockFileAndKeepsDefaultSettings) {
     SetDebugEnabled(true);
     Start();
-    std::string lockFile = FRoot + "/bin/ravelin.lck";
+    std::string lockFile = FRoot + "/data/ravelin.lck";
     ASSERT_TRUE(fs::exists(lockFile));
     std::ifstream in(lockFile, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -358,20 +359,68 @@ TEST(LockTypes, Names) {
         EXPECT_EQ(LockTypeName(t), names[t]) << t;
 }
 
-TEST(LockStartUp, ALockFileThatCannotBeCreatedEndsTheProgram) {
+TEST_F(LockTest, EveryUserOfASharedDataFolderCanLockTheFile) {
+    // A strict umask must not keep other users out of the file.
+    mode_t oldMask = ::umask(077);
+    Start(0);
+    ::umask(oldMask);
+    const std::string lockFile = FRoot + "/data/ravelin.lck";
+    struct stat st {};
+    ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u);
+    if (::geteuid() != 0) GTEST_SKIP() << "switching to another user needs root";
+
+    // Another user's process meets this one on the same byte.
+    ObtainLock(ltCompanyFile, 5);
+    const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(FRoot, open);
+    fs::permissions(FRoot + "/data", open);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(3);
+        TByteLockFile other;
+        int error = 0;
+        if (!other.Open(lockFile, error)) _exit(1);
+        _exit(other.LockByte(LockOffset(ltCompanyFile, 5), error) == TByteLockFile::TResult::Busy
+                  ? 0
+                  : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: cannot open, 2: not the same lock, 3: no such user";
+}
+
+TEST(LockStartUp, ALockFileThatCannotBeMadeOrOpenedSaysWhatAndWhy) {
     char pattern[] = "/tmp/ravelin-nolock-XXXXXX";
-    std::string root = mkdtemp(pattern);
-    TDirManagerEnvironment env;
-    env.ProgramPath = root + "/missing/bin/ravelin";
-    env.DatapathValue = root + "/data";
-    env.ProgramDirWritable = true;
-    SetDirManager(std::make_unique<TDirManager>(env));
-    EXPECT_EXIT(
-        {
-            SetDebugEnabled(true);
+    const std::string root = mkdtemp(pattern);
+    // A file where the data folder should be: neither the folder nor the lock file can be made.
+    std::ofstream(root + "/books") << "x";
+    // A folder where the lock file should be.
+    fs::create_directories(root + "/data/ravelin.lck");
+    struct Case {
+        std::string datapath;
+        std::string message;
+    };
+    const Case cases[] = {
+        {root + "/books/data",
+         "Unable to create " + root + "/books/data/ravelin.lck: Not a directory"},
+        {root + "/data", "Unable to open " + root + "/data/ravelin.lck: Is a directory"},
+    };
+    for (const auto& c : cases) {
+        TDirManagerEnvironment env;
+        env.ProgramPath = root + "/bin/ravelin";
+        env.DatapathValue = c.datapath;
+        SetDirManager(std::make_unique<TDirManager>(env));
+        try {
             LockUtilsInitialization();
-        },
-        ::testing::ExitedWithCode(1), "Unable to create " + root + "/missing/bin/ravelin.lck");
+            ADD_FAILURE() << "the start-up must fail: " << c.message;
+        } catch (const ELockError& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+        LockUtilsFinalization();
+    }
     FreeDirManager();
     fs::remove_all(root);
 }

@@ -1,6 +1,7 @@
 #include "app/MainCommands.h"
 #include "app/MsgAsHint.h"
 #include "app/YesNoDlg.h"
+#include "common/lib/CompanySettings.h"
 #include "model/DBSystem.h"
 #include "model/DateUtils.h"
 #include "model/crObj.h"
@@ -9,12 +10,14 @@
 #include "reports/ui/ReportCommands.h"
 #include "reports/ui/frmPreview.h"
 #include "reports/ui/frmReportOptions.h"
+#include "support/FileSizeLimit.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -22,6 +25,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -381,7 +386,8 @@ TEST_F(ReportUiTest, ExportWritesTheFileAndNamesIt) {
     ASSERT_EQ(Messages.size(), 1u);
     EXPECT_EQ(Messages[0].Text, "There was an error saving the report to a PDF file.\r\n\r\n"
                                 "Please check " +
-                                    bad + " is not already \"open\"");
+                                    bad + " is not already \"open\"\r\n\r\nCould not create " +
+                                    bad + ". " + std::strerror(ENOENT));
     preview.SetReport(nullptr);
 }
 
@@ -484,6 +490,76 @@ TEST_F(ReportUiTest, MailClientFailuresAreShown) {
         EXPECT_EQ(Messages[0].Text, c.Text);
         preview.SetReport(nullptr);
     }
+}
+
+// A disk that fills up part way: the export says so, naming the file and the reason, and the
+// file that was there stays as it was.
+TEST_F(ReportUiTest, AFailedExportIsToldAndKeepsThePreviousFile) {
+    for (int i = 0; i < 150; ++i)
+        AddSupplier("S" + std::to_string(1000 + i), "Supplier number " + std::to_string(i));
+    auto report = BuildReport("supplier-list", TReportOptions(), CreditorsSystem());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TPreviewForm preview;
+    preview.SetReport(report.get());
+    const std::string folderBefore = CompanySettings().Last_Report_Folder;
+    const struct {
+        TExportFormat Format;
+        const char* Name;
+        const char* First; // the opening of the message, when the format has its own
+    } cases[] = {
+        {efPdf, "list.pdf", "There was an error saving the report to a PDF file.\r\n\r\n"},
+        {efCsv, "list.csv", ""},
+        {efXlsx, "list.xlsx", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Messages.clear();
+        const QString file = dir.filePath(c.Name);
+        {
+            QFile previous(file);
+            ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+            previous.write("previous export");
+        }
+        {
+            TFileSizeLimit limit(2048);
+            ASSERT_TRUE(limit.Active());
+            EXPECT_FALSE(preview.ExportToFile(file, c.Format));
+        }
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_TRUE(Messages[0].Text.startsWith(c.First)) << Messages[0].Text.toStdString();
+        EXPECT_TRUE(Messages[0].Text.contains(file)) << Messages[0].Text.toStdString();
+        EXPECT_TRUE(Messages[0].Text.contains(std::strerror(EFBIG)))
+            << Messages[0].Text.toStdString();
+        QFile kept(file);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "previous export");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{c.Name});
+        QFile::remove(file);
+    }
+    EXPECT_EQ(CompanySettings().Last_Report_Folder, folderBefore);
+
+    // The e-mail attachment likewise: no mail is started with a broken file.
+    for (int format : {1, 2}) {
+        SCOPED_TRACE(format);
+        Messages.clear();
+        QTemporaryDir logDir;
+        MailCommand mail(logDir.path());
+        preview.SetAttachmentFolder(dir.path());
+        preview.cbSelectFormat()->setCurrentIndex(format);
+        {
+            TFileSizeLimit limit(2048);
+            EXPECT_EQ(preview.EmailReport(), -2);
+        }
+        EXPECT_TRUE(mail.Arguments().isEmpty());
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_TRUE(Messages[0].Text.startsWith(
+            "There was an error saving the report to the selected format.\r\n\r\n"));
+        EXPECT_TRUE(Messages[0].Text.contains(std::strerror(EFBIG)))
+            << Messages[0].Text.toStdString();
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+    preview.SetReport(nullptr);
 }
 
 TEST_F(ReportUiTest, SelectingAPrinterWithoutPrintersSaysSo) {

@@ -1,0 +1,73 @@
+#include "codecs/CompanyFile.h"
+#include "model/DateUtils.h"
+#include "support/DataFolder.h"
+#include "tools/DemoCompany.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class NewCompanyTest : public ::testing::Test {
+protected:
+    void SetUp() override { CompanyListManager().RebuildList(); }
+    void TearDown() override { SetCompanySaveFaultHook(nullptr); }
+
+    // Every later save fails at its first write, as on a full disk.
+    static void FillTheDisk() {
+        SetCompanySaveFaultHook([](TSaveStep step) {
+            if (step == TSaveStep::WriteTemp) throw Exception("No space left on device");
+        });
+    }
+
+    TCreditorsSystem& Sys() { return CreditorsSystem(); }
+    TDataFolder Data;
+};
+
+} // namespace
+
+TEST_F(NewCompanyTest, ACompanyThatCannotBeWrittenIsRemovedAndThePreviousOneReopened) {
+    Sys().NewCompany("First");
+    TDemoCompanyOptions opt;
+    opt.Suppliers = 2;
+    opt.Invoices = 6;
+    opt.AsAt = EncodeDate(2010, 3, 31);
+    opt.Name = "First";
+    GenerateDemoCompany(Sys(), opt);
+    Sys().SaveCompany();
+    const std::string first = Sys().CompanyGUID();
+    const int invoices = Sys().Invoices.Count();
+
+    FillTheDisk();
+    EXPECT_THROW(Sys().NewCompany("Second"), Exception);
+    SetCompanySaveFaultHook(nullptr);
+
+    // No trace of the new company: no folder, no list entry.
+    EXPECT_FALSE(fs::exists(Data.DataDir() + "Company0002"));
+    EXPECT_EQ(CompanyListManager().Count(), 1);
+    // The previous company is open again as it is on disk, under its lock.
+    EXPECT_EQ(Sys().CompanyGUID(), first);
+    EXPECT_EQ(Sys().Invoices.Count(), invoices);
+    EXPECT_TRUE(Sys().CompanyLocked());
+
+    // The next company takes the folder the failed one had.
+    Sys().NewCompany("Third");
+    EXPECT_TRUE(fs::exists(Data.DataDir() + "Company0002/" + DirManager().GetDataFileName()));
+}
+
+TEST_F(NewCompanyTest, AFirstCompanyThatCannotBeWrittenLeavesNothingOpen) {
+    FillTheDisk();
+    EXPECT_THROW(Sys().NewCompany("Only"), Exception);
+    SetCompanySaveFaultHook(nullptr);
+
+    EXPECT_FALSE(fs::exists(Data.DataDir() + "Company0001"));
+    EXPECT_EQ(CompanyListManager().Count(), 0);
+    EXPECT_FALSE(Sys().HasOpenCompany());
+    EXPECT_FALSE(Sys().CompanyLocked());
+    // A save now has nothing to write anywhere.
+    Sys().SaveCompany();
+    EXPECT_FALSE(fs::exists(Data.DataDir() + "Company0001"));
+}
