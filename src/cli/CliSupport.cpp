@@ -1,6 +1,6 @@
 #include "cli/Cli.h"
 
-#include "codecs/CompanyFile.h"
+#include "model/CompanyFile.h"
 #include "common/database/Win1252.h"
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/IniSettings.h"

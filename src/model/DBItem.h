@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/Values.h"
+#include "common/Values.h"
 
 struct ITextMeasurer;
 class TDBSystem;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Values.h"
+#include "common/Values.h"
 
 class TDBItem;
 

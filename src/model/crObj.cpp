@@ -1,7 +1,7 @@
 #include "model/crObj.h"
 
 #include "model/MoneyUtils.h"
-#include "codecs/CompanyFile.h"
+#include "model/CompanyFile.h"
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/IniSettings.h"
 #include "common/lib/LockUtils.h"
@@ -294,16 +294,21 @@ TDBItem* TCreditorsSystem::FindSupplierByLRN(LRN lrn) const
     return it->second;
 }
 
-void TCreditorsSystem::ClearCompany()
+void TCompanyData::Clear()
 {
     CompanyRec = Company_Rec{};
-    ResetDates();
     BankAccounts.Clear();
     Suppliers.Clear();
     Invoices.Clear();
     Payments.Clear();
     Chart.Clear();
     PaymentMethods.Clear();
+}
+
+void TCreditorsSystem::ClearCompany()
+{
+    TCompanyData::Clear();
+    ResetDates();
     FTxIndex.clear();
     FTxIndexEpoch = ~std::uint64_t(0);
 }

@@ -44,6 +44,17 @@ struct TCompanyData {
     TPayment_List Payments;
     TChart Chart;
     TPayment_Method_List PaymentMethods;
+
+    // The record all zero with its markers; the lists emptied, their items destroyed, in the
+    // order bank accounts, suppliers, invoices, payments, chart, payment methods.
+    void Clear();
+
+    // Size of the data file last read or built, to size the next one's buffer in one go.
+    std::int64_t LastFileSize() const { return FLastFileSize; }
+    void SetLastFileSize(std::int64_t size) { FLastFileSize = size; }
+
+private:
+    std::int64_t FLastFileSize = 0;
 };
 
 // The open company in memory (its data) and the session around it: opening, saving and
@@ -83,9 +94,6 @@ public:
     std::string DataFilePath() const;
 
     const std::string& CompanyGUID() const { return FCompanyGUID; }
-    // Size of the data file last read or built, to size the next one's buffer in one go.
-    std::int64_t LastFileSize() const { return FLastFileSize; }
-    void SetLastFileSize(std::int64_t size) { FLastFileSize = size; }
     const std::string& PreviousCompanyGUID() const { return FPreviousCompanyGUID; }
     bool CompanyLocked() const { return FCompanyLocked; }
 
@@ -205,7 +213,6 @@ private:
     std::string FCompanyGUID;
     std::string FPreviousCompanyGUID;
     bool FCompanyLocked = false;
-    std::int64_t FLastFileSize = 0;
     void RebuildTransactionIndex();
 
     std::unordered_map<LRN, TSupplierTransactions> FTxIndex;

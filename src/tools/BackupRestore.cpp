@@ -1,7 +1,7 @@
 #include "tools/BackupRestore.h"
 
-#include "codecs/CRCFileUtils.h"
-#include "codecs/CompanyFile.h"
+#include "common/lib/CRCFileUtils.h"
+#include "model/CompanyFile.h"
 #include "common/database/Win1252.h"
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/DirMgr.h"
