@@ -61,6 +61,23 @@ const char* const HelpText =
     "  backup [--company C | --all] [--to DIR] back companies up to zip archives\n"
     "  backups [--from DIR]                    the backups a restore would offer\n"
     "  restore [--company C] [--from DIR] [--yes]   restore a company from its backup\n"
+    "  add-supplier --code CODE --name NAME [supplier options] [--company C]\n"
+    "                                          add a supplier; prints its LRN\n"
+    "  edit-supplier CODE [--code NEW] [--name NAME] [supplier options] [--company C]\n"
+    "                                          change the options given; --address replaces\n"
+    "                                          the whole address\n"
+    "        supplier options: --address LINE (up to 4 times), --contact TEXT, --phone TEXT,\n"
+    "              --fax TEXT, --email ADDRESS, --website ADDRESS, --note TEXT\n"
+    "  accounts [--json] [--company C]         the chart of accounts\n"
+    "  add-account CODE --description TEXT [--no-posting] [--company C]\n"
+    "                                          add an account to the chart\n"
+    "  delete-account CODE [--yes] [--company C]    delete an account of the chart\n"
+    "  suppliers [--filter all|current|overdue|deleted] [--json] [--company C]\n"
+    "                                          the suppliers with what they are owed\n"
+    "  transactions CODE [--show-voided] [--cutoff all|3|6|12] [--json] [--company C]\n"
+    "                                          a supplier's transactions with the running balance\n"
+    "  delete-supplier CODE [--yes] [--company C]   delete a supplier, or mark it deleted\n"
+    "  undelete-supplier CODE [--company C]    make a supplier marked deleted active again\n"
     "\n"
     "Exit status: 0 done, 1 failed, 2 wrong use, 3 a report with no data.\n";
 
@@ -81,6 +98,15 @@ const std::map<std::string, TCommand>& Commands()
         {"backup", CmdBackup},
         {"backups", CmdBackups},
         {"restore", CmdRestore},
+        {"add-supplier", CmdAddSupplier},
+        {"edit-supplier", CmdEditSupplier},
+        {"accounts", CmdAccounts},
+        {"add-account", CmdAddAccount},
+        {"delete-account", CmdDeleteAccount},
+        {"suppliers", CmdSuppliers},
+        {"transactions", CmdTransactions},
+        {"delete-supplier", CmdDeleteSupplier},
+        {"undelete-supplier", CmdUndeleteSupplier},
     };
     return commands;
 }

@@ -1,0 +1,270 @@
+#include "cli/Cli.h"
+#include "cli/Json.h"
+
+#include "model/DateUtils.h"
+#include "model/crObj.h"
+#include "transactions/SupplierScreen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A message-box text for the terminal: "&&" shows one "&", line breaks become line feeds.
+std::string TerminalText(const std::string& ansi) {
+    std::string text;
+    for (size_t i = 0; i < ansi.size(); ++i) {
+        char c = ansi[i];
+        if (c == '&' && i + 1 < ansi.size() && ansi[i + 1] == '&') {
+            text += '&';
+            ++i;
+        } else if (c == '\r' || c == '\n') {
+            char other = c == '\r' ? '\n' : '\r';
+            if (i + 1 < ansi.size() && ansi[i + 1] == other) ++i;
+            text += '\n';
+        } else {
+            text += c;
+        }
+    }
+    return ToUtf8(text);
+}
+
+// The screen's questions answered by --yes; its messages on standard error.
+class TCliScreenDialogs : public ISupplierScreenDialogs {
+public:
+    explicit TCliScreenDialogs(bool yes) : FYes(yes) {}
+    void ShowInformation(const std::string& text) override {
+        std::fprintf(stderr, "%s\n", TerminalText(text).c_str());
+    }
+    bool AskYesNo(const std::string& text) override {
+        if (!FYes) {
+            std::fprintf(stderr, "%s\n", TerminalText(text).c_str());
+            std::fprintf(stderr, "(not confirmed: add --yes to go ahead)\n");
+        }
+        return FYes;
+    }
+
+private:
+    bool FYes;
+};
+
+size_t DisplayWidth(const std::string& utf8) {
+    size_t n = 0;
+    for (unsigned char c : utf8)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// Prints rows of cells (Windows-1252) in aligned columns. A cell of several lines (separated
+// by a carriage return) makes its row that many lines high, as in the grid.
+void PrintTable(const std::vector<std::string>& titles, const std::vector<bool>& rightAligned,
+                const std::vector<std::vector<std::string>>& rows) {
+    const size_t columns = titles.size();
+    // Each row as lines of cells, in UTF-8.
+    std::vector<std::vector<std::vector<std::string>>> lines;
+    lines.push_back({});
+    for (const std::string& t : titles)
+        lines.back().push_back({ToUtf8(t)});
+    for (const auto& row : rows) {
+        lines.push_back({});
+        for (size_t c = 0; c < columns; ++c) {
+            std::vector<std::string> parts;
+            const std::string& cell = row[c];
+            size_t start = 0;
+            for (size_t at; (at = cell.find('\r', start)) != std::string::npos; start = at + 1)
+                parts.push_back(ToUtf8(cell.substr(start, at - start)));
+            parts.push_back(ToUtf8(cell.substr(start)));
+            lines.back().push_back(parts);
+        }
+    }
+    std::vector<size_t> widths(columns, 0);
+    for (const auto& row : lines)
+        for (size_t c = 0; c < columns; ++c)
+            for (const std::string& part : row[c])
+                widths[c] = std::max(widths[c], DisplayWidth(part));
+
+    for (const auto& row : lines) {
+        size_t height = 0;
+        for (const auto& cell : row)
+            height = std::max(height, cell.size());
+        for (size_t l = 0; l < height; ++l) {
+            std::string out;
+            for (size_t c = 0; c < columns; ++c) {
+                const std::string part = l < row[c].size() ? row[c][l] : std::string();
+                const std::string pad(widths[c] - DisplayWidth(part), ' ');
+                if (c > 0) out += "  ";
+                out += rightAligned[c] ? pad + part : part + pad;
+            }
+            while (!out.empty() && out.back() == ' ')
+                out.pop_back();
+            std::printf("%s\n", out.c_str());
+        }
+    }
+}
+
+TSupplierFilter FilterArgument(const TCliArgs& args) {
+    const std::string value = args.Value("filter").value_or("all");
+    if (value == "all") return sfAll;
+    if (value == "current") return sfCurrentDue;
+    if (value == "overdue") return sfOverdue;
+    if (value == "deleted") return sfDeleted;
+    throw ECliUsage("--filter takes all, current, overdue or deleted");
+}
+
+int CutoffArgument(const TCliArgs& args) {
+    const std::string value = args.Value("cutoff").value_or("all");
+    if (value == "all") return cpAllData;
+    if (value == "3") return cpThreeMonths;
+    if (value == "6") return cpSixMonths;
+    if (value == "12") return cpTwelveMonths;
+    throw ECliUsage("--cutoff takes all, 3, 6 or 12");
+}
+
+void NoMoreWords(const TCliArgs& args, size_t expected) {
+    if (args.Positional().size() > expected)
+        throw ECliUsage("unexpected argument \"" + args.Positional()[expected] + "\"");
+}
+
+tSupplier& SupplierByCode(TCreditorsSystem& sys, const std::string& utf8Code) {
+    tSupplier* s = sys.Suppliers.FindByCode(ToAnsi(utf8Code, "The supplier code"));
+    if (!s) throw ECliFailure("There is no supplier with the code \"" + utf8Code + "\"");
+    return *s;
+}
+
+void JsonDate(TJsonWriter& json, const char* key, Date date) {
+    if (date > 0) json.Text(key, DateToIsoText(date));
+}
+
+} // namespace
+
+int CmdSuppliers(const std::vector<std::string>& raw) {
+    TCliArgs args(raw, {"company", "filter"}, {"json"});
+    NoMoreWords(args, 0);
+    const TSupplierFilter filter = FilterArgument(args);
+    TCreditorsSystem& sys = LoadCompanyForReading(ResolveCompany(args.Value("company")));
+    TSupplierScreen screen(sys);
+    screen.SetFilter(filter);
+    const std::vector<TSupplierRow> rows = screen.SupplierRows();
+
+    if (args.Flag("json")) {
+        TJsonWriter json;
+        json.BeginArray();
+        for (const TSupplierRow& row : rows) {
+            json.BeginObject();
+            json.Number("LRN", row.Supplier->GetLRN());
+            json.Text("code", row.Text[scCode]);
+            json.Text("name", row.Text[scName]);
+            json.Text("contact", row.Text[scContact]);
+            json.Text("phone", row.Text[scPhone]);
+            json.Number("totalOwing", row.TotalOwing);
+            json.Number("overdue", row.Overdue);
+            json.EndObject();
+        }
+        json.EndArray();
+        std::printf("%s\n", json.Result().c_str());
+        return 0;
+    }
+    std::vector<std::string> titles;
+    std::vector<bool> right;
+    for (const TGridColumnInfo& c : TSupplierScreen::SupplierColumns()) {
+        titles.push_back(c.Title);
+        right.push_back(c.RightAligned);
+    }
+    std::vector<std::vector<std::string>> cells;
+    for (const TSupplierRow& row : rows)
+        cells.emplace_back(row.Text.begin(), row.Text.end());
+    PrintTable(titles, right, cells);
+    return 0;
+}
+
+int CmdTransactions(const std::vector<std::string>& raw) {
+    TCliArgs args(raw, {"company", "cutoff"}, {"show-voided", "json"});
+    const std::string& code = args.Required(0, "the supplier code");
+    NoMoreWords(args, 1);
+    const int cutoff = CutoffArgument(args);
+    TCreditorsSystem& sys = LoadCompanyForReading(ResolveCompany(args.Value("company")));
+    sys.SetCutoffPeriod(cutoff);
+    TSupplierScreen screen(sys);
+    screen.SelectSuppliers({&SupplierByCode(sys, code)});
+    screen.SetShowVoided(args.Flag("show-voided"));
+    const std::vector<TTransactionRow> rows = screen.TransactionRows();
+
+    if (args.Flag("json")) {
+        TJsonWriter json;
+        json.BeginArray();
+        for (const TTransactionRow& row : rows) {
+            json.BeginObject();
+            json.Number("LRN", row.Tx->GetLRN());
+            json.Text("kind", TxKindText(row.Kind));
+            JsonDate(json, "date", row.TxDate);
+            json.Text("type", row.Tx->GetTypeText());
+            json.Text("reference", row.Text[tcReference]);
+            json.Number("debit", row.Debit);
+            json.Number("credit", row.Credit);
+            json.Number("balance", row.Balance);
+            if (row.Kind == tkPayment) {
+                json.Number("discountTaken", row.DiscountTaken);
+            } else {
+                JsonDate(json, "dueDate", row.DueDate);
+                json.Number("discount", row.Discount);
+                JsonDate(json, "expires", row.Expires);
+            }
+            json.Text("status", TxStatusText(row.Status));
+            json.Boolean("void", row.Voided);
+            json.EndObject();
+        }
+        json.EndArray();
+        std::printf("%s\n", json.Result().c_str());
+        return 0;
+    }
+    std::vector<std::string> titles;
+    std::vector<bool> right;
+    for (const TGridColumnInfo& c : TSupplierScreen::TransactionColumns()) {
+        titles.push_back(c.Title);
+        right.push_back(c.RightAligned);
+    }
+    std::vector<std::vector<std::string>> cells;
+    for (const TTransactionRow& row : rows)
+        cells.emplace_back(row.Text.begin(), row.Text.end());
+    PrintTable(titles, right, cells);
+    return 0;
+}
+
+int CmdDeleteSupplier(const std::vector<std::string>& raw) {
+    TCliArgs args(raw, {"company"}, {"yes"});
+    const std::string& code = args.Required(0, "the supplier code");
+    NoMoreWords(args, 1);
+    TCreditorsSystem& sys = OpenCompanyForChange(ResolveCompany(args.Value("company")));
+    tSupplier& supplier = SupplierByCode(sys, code);
+    if (!supplier.IsActive())
+        throw ECliFailure("Supplier \"" + ToUtf8(supplier.GetName()) +
+                          "\" is marked deleted already");
+    TSupplierScreen screen(sys);
+    screen.SelectSuppliers({&supplier});
+    TCliScreenDialogs dialogs(args.Flag("yes"));
+    switch (screen.DeleteSupplier(dialogs)) {
+    case drMarkedDeleted:
+    case drRemoved:
+        // The window saves with its next save; a command has no later one.
+        sys.SaveCompany();
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+int CmdUndeleteSupplier(const std::vector<std::string>& raw) {
+    TCliArgs args(raw, {"company"}, {});
+    const std::string& code = args.Required(0, "the supplier code");
+    NoMoreWords(args, 1);
+    TCreditorsSystem& sys = OpenCompanyForChange(ResolveCompany(args.Value("company")));
+    tSupplier& supplier = SupplierByCode(sys, code);
+    TSupplierScreen screen(sys);
+    screen.SelectSuppliers({&supplier});
+    if (!screen.UndeleteSupplier())
+        throw ECliFailure("Supplier \"" + ToUtf8(supplier.GetName()) + "\" is not marked deleted");
+    sys.SaveCompany();
+    return 0;
+}
