@@ -1,7 +1,7 @@
 #include "transactions/SupplierEdit.h"
 
 #include "codecs/CRacIO.h"
-#include "codecs/CompanyFile.h"
+#include "model/CompanyFile.h"
 #include "common/lib/SysUtils.h"
 #include "support/DataFolder.h"
 
