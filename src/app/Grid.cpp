@@ -236,10 +236,54 @@ void TMarkupDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 // Model
 
 TGridModel::TGridModel(QObject* parent) : QAbstractTableModel(parent) {
-    FRows.resize(1);
-    FRows[0].Cells.resize(1);
+    ClearToOneRow();
     FTitles.resize(1);
     FAlignments.resize(1, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+int TGridModel::StoredRowOf(const void* object) const {
+    if (!object) return -1;
+    auto at = std::find(FObjects.begin(), FObjects.end(), object);
+    return at == FObjects.end() ? -1 : static_cast<int>(at - FObjects.begin());
+}
+
+void TGridModel::ResizeRows(int count) {
+    FRows.resize(static_cast<size_t>(count));
+    FObjects.resize(static_cast<size_t>(count), nullptr);
+    for (TRow& row : FRows)
+        if (static_cast<int>(row.Cells.size()) != FColCount)
+            row.Cells.resize(static_cast<size_t>(FColCount));
+}
+
+void TGridModel::InsertEmptyRow(int at) {
+    TRow fresh;
+    fresh.Cells.resize(static_cast<size_t>(FColCount));
+    FRows.insert(FRows.begin() + at, std::move(fresh));
+    FObjects.insert(FObjects.begin() + at, nullptr);
+}
+
+void TGridModel::EraseRow(int at) {
+    FRows.erase(FRows.begin() + at);
+    FObjects.erase(FObjects.begin() + at);
+}
+
+void TGridModel::ClearToOneRow() {
+    FRows.clear();
+    FObjects.assign(1, nullptr);
+    ResizeRows(1);
+}
+
+void TGridModel::Reorder(const std::vector<int>& order) {
+    std::vector<TRow> rows;
+    std::vector<void*> objects;
+    rows.reserve(order.size());
+    objects.reserve(order.size());
+    for (int stored : order) {
+        rows.push_back(std::move(FRows[static_cast<size_t>(stored)]));
+        objects.push_back(FObjects[static_cast<size_t>(stored)]);
+    }
+    FRows.swap(rows);
+    FObjects.swap(objects);
 }
 
 int TGridModel::rowCount(const QModelIndex& parent) const {
@@ -315,10 +359,8 @@ const QString& TGridSortModel::SortKey(int stored, int column) const {
 
 bool TGridSortModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
     const int column = left.column();
-    if (const TGrid::TRowCompare& compare = FGrid->SortCompare(column)) {
-        const TGridModel* model = FGrid->GridModel();
-        return compare(model->RowAt(left.row()), model->RowAt(right.row())) < 0;
-    }
+    if (int result = 0; FGrid->CompareStored(column, left.row(), right.row(), result))
+        return result < 0;
     return SortKey(left.row(), column).compare(SortKey(right.row(), column)) < 0;
 }
 
@@ -374,7 +416,7 @@ int TGrid::ToView(int stored) const {
 std::vector<int> TGrid::ViewOrder() const {
     std::vector<int> order;
     if (!Mapped() || RowCount() < 2) return order;
-    order.reserve(FModel->FRows.size());
+    order.reserve(static_cast<size_t>(RowCount()));
     for (int row = 0; row < RowCount(); ++row)
         order.push_back(ToStored(row));
     return order;
@@ -422,19 +464,11 @@ void TGrid::CheckRow(int row) const {
         throw std::out_of_range("Grid row " + std::to_string(row) + " out of range");
 }
 
-TGridModel::TRow& TGrid::RowAt(int row) {
-    CheckRow(row);
-    return FModel->FRows[static_cast<size_t>(ToStored(row))];
-}
-
 void TGrid::SetRowCount(int count) {
     count = qMax(1, count);
     if (count == RowCount()) return;
     BeginUpdate();
-    FModel->FRows.resize(static_cast<size_t>(count));
-    for (auto& row : FModel->FRows)
-        if (static_cast<int>(row.Cells.size()) != ColCount())
-            row.Cells.resize(static_cast<size_t>(ColCount()));
+    FModel->ResizeRows(count);
     EndUpdate();
 }
 
@@ -445,10 +479,8 @@ int TGrid::AddRow() {
 
 void TGrid::InsertRow(int row) {
     row = qBound(0, row, RowCount());
-    TGridModel::TRow fresh;
-    fresh.Cells.resize(static_cast<size_t>(ColCount()));
     if (Updating()) {
-        FModel->FRows.insert(FModel->FRows.begin() + row, std::move(fresh));
+        FModel->InsertEmptyRow(row);
         if (FPendingRow >= row) ++FPendingRow;
         return;
     }
@@ -456,23 +488,22 @@ void TGrid::InsertRow(int row) {
     int stored = Mapped() ? RowCount() : row;
     if (stored < RowCount()) FSortModel->DropSortKeys();
     FModel->beginInsertRows(QModelIndex(), stored, stored);
-    FModel->FRows.insert(FModel->FRows.begin() + stored, std::move(fresh));
+    FModel->InsertEmptyRow(stored);
     FModel->endInsertRows();
 }
 
 void TGrid::RemoveRow(int row) {
     CheckRow(row);
     if (RowCount() == 1) {
-        TGridModel::TRow& only = RowAt(0);
-        only.Object = nullptr;
-        for (QString& cell : only.Cells)
+        for (QString& cell : FModel->FRows[0].Cells)
             cell.clear();
+        FModel->FObjects[0] = nullptr;
         FSortModel->DropSortKey(0);
         CellChanged(0);
         return;
     }
     if (Updating()) {
-        FModel->FRows.erase(FModel->FRows.begin() + row);
+        FModel->EraseRow(row);
         if (FPendingRow > row || FPendingRow >= RowCount()) --FPendingRow;
         return;
     }
@@ -480,16 +511,14 @@ void TGrid::RemoveRow(int row) {
     FSortModel->DropSortKeys();
     FSuppressSelectionSignal = true;
     FModel->beginRemoveRows(QModelIndex(), stored, stored);
-    FModel->FRows.erase(FModel->FRows.begin() + stored);
+    FModel->EraseRow(stored);
     FModel->endRemoveRows();
     FSuppressSelectionSignal = false;
 }
 
 void TGrid::ClearRows() {
     BeginUpdate();
-    FModel->FRows.clear();
-    FModel->FRows.resize(1);
-    FModel->FRows[0].Cells.resize(static_cast<size_t>(ColCount()));
+    FModel->ClearToOneRow();
     FPendingRow = 0;
     EndUpdate();
 }
@@ -544,19 +573,16 @@ void TGrid::SetCellText(int column, int row, std::string_view win1252) {
 
 void* TGrid::Object(int row) const {
     if (row < 0 || row >= RowCount()) return nullptr;
-    return FModel->FRows[static_cast<size_t>(ToStored(row))].Object;
+    return FModel->ObjectAt(ToStored(row));
 }
 
 void TGrid::SetObject(int row, void* object) {
-    RowAt(row).Object = object;
+    CheckRow(row);
+    FModel->FObjects[static_cast<size_t>(ToStored(row))] = object;
 }
 
 int TGrid::FindRow(const void* object) const {
-    if (!object) return -1;
-    const auto& rows = FModel->FRows;
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].Object == object) return ToView(static_cast<int>(i));
-    return -1;
+    return ToView(FModel->StoredRowOf(object));
 }
 
 int TGrid::Row() const {
@@ -633,13 +659,7 @@ void TGrid::BeginUpdate() {
         std::vector<int> order = ViewOrder();
         FSortModel->DropSortKeys();
         BeginReset();
-        if (!order.empty()) {
-            std::vector<TGridModel::TRow> ordered;
-            ordered.reserve(order.size());
-            for (int stored : order)
-                ordered.push_back(std::move(FModel->FRows[static_cast<size_t>(stored)]));
-            FModel->FRows.swap(ordered);
-        }
+        if (!order.empty()) FModel->Reorder(order);
     }
     ++FUpdateCount;
 }
@@ -683,14 +703,28 @@ void TGrid::SetSortColumn(int column, bool ascending) {
 
 void TGrid::SetSortCompare(int column, TRowCompare compare) {
     if (column < 0 || column >= ColCount()) return;
-    FCompares[static_cast<size_t>(column)] = std::move(compare);
+    FCompares[static_cast<size_t>(column)] = {std::move(compare), {}};
 }
 
-const TGrid::TRowCompare& TGrid::SortCompare(int column) const {
-    static const TRowCompare none;
-    return column >= 0 && column < static_cast<int>(FCompares.size())
-               ? FCompares[static_cast<size_t>(column)]
-               : none;
+void TGrid::SetObjectCompare(int column, TObjectCompare compare) {
+    if (column < 0 || column >= ColCount()) return;
+    FCompares[static_cast<size_t>(column)] = {{}, std::move(compare)};
+}
+
+bool TGrid::CompareStored(int column, int a, int b, int& result) const {
+    if (column < 0 || column >= static_cast<int>(FCompares.size())) return false;
+    const TColumnCompare& compare = FCompares[static_cast<size_t>(column)];
+    if (compare.Objects) {
+        const void* x = FModel->ObjectAt(a);
+        const void* y = FModel->ObjectAt(b);
+        result = x && y ? compare.Objects(x, y) : (x ? 1 : 0) - (y ? 1 : 0);
+        return true;
+    }
+    if (compare.Rows) {
+        result = compare.Rows(FModel->RowAt(a), FModel->RowAt(b));
+        return true;
+    }
+    return false;
 }
 
 void TGrid::Sort() {

@@ -24,7 +24,6 @@ class TGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     struct TRow {
-        void* Object = nullptr;
         std::vector<QString> Cells;
     };
 
@@ -35,12 +34,25 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // The stored row (not the view's row); for the sort proxy.
+    // The stored row (not the view's row) and its object; for the sort proxy.
     const TRow& RowAt(int row) const { return FRows[static_cast<size_t>(row)]; }
+    void* ObjectAt(int row) const { return FObjects[static_cast<size_t>(row)]; }
+    // The first stored row carrying the object, or -1.
+    int StoredRowOf(const void* object) const;
 
 private:
     friend class TGrid;
+    // Every change of the rows goes through these, which keep rows and objects together.
+    void ResizeRows(int count);
+    void InsertEmptyRow(int at);
+    void EraseRow(int at);
+    void ClearToOneRow();
+    // Row i takes the stored row order[i].
+    void Reorder(const std::vector<int>& order);
+
     std::vector<TRow> FRows;
+    // The objects apart from the cells, so that finding a row scans a compact array.
+    std::vector<void*> FObjects;
     std::vector<QString> FTitles;
     std::vector<Qt::Alignment> FAlignments;
     int FColCount = 1;
@@ -99,8 +111,9 @@ QString MarkupPlainText(const QString& markup);
 class TGrid : public QTableView, public ILookable {
     Q_OBJECT
 public:
-    // Compares two rows for sorting: negative, zero or positive.
+    // Compares two rows, or the objects of two rows, for sorting: negative, zero or positive.
     using TRowCompare = std::function<int(const TGridModel::TRow& a, const TGridModel::TRow& b)>;
+    using TObjectCompare = std::function<int(const void* a, const void* b)>;
 
     explicit TGrid(QWidget* parent = nullptr);
 
@@ -173,7 +186,11 @@ public:
     // The comparison for one column; the default compares the texts without their mark-up,
     // ignoring letter case.
     void SetSortCompare(int column, TRowCompare compare);
-    const TRowCompare& SortCompare(int column) const;
+    // The comparison of a column by the rows' objects; rows without one sort first.
+    void SetObjectCompare(int column, TObjectCompare compare);
+    // Negative, zero or positive as the column's compare orders two stored rows; false when
+    // the column has none (the text decides).
+    bool CompareStored(int column, int a, int b, int& result) const;
     // Sorts all rows again (after cells changed while rows were not kept in order).
     void Sort();
     // Whether a row whose cells change moves to its sorted place at once (the default), or
@@ -213,7 +230,6 @@ private:
     int ToStored(int row) const;
     int ToView(int stored) const;
     bool Mapped() const { return !Updating() && FSortModel->sortColumn() >= 0; }
-    TGridModel::TRow& RowAt(int row);
     void CellChanged(int stored);
     // The stored row of each view row (empty when they are the same).
     std::vector<int> ViewOrder() const;
@@ -234,6 +250,10 @@ private:
     int FPendingCol = 0;
     int FSortColumn = -1;
     bool FSortAscending = true;
-    std::vector<TRowCompare> FCompares;
+    struct TColumnCompare {
+        TRowCompare Rows;
+        TObjectCompare Objects;
+    };
+    std::vector<TColumnCompare> FCompares;
     bool FSuppressSelectionSignal = false;
 };

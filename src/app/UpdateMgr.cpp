@@ -129,16 +129,7 @@ int TGridManagerBase::SelectedRow() const {
 
 void TGridManagerBase::SetRecordCompare(int column,
                                         std::function<int(const void*, const void*)> compare) {
-    if (!FGrid) return;
-    if (!compare) {
-        FGrid->SetSortCompare(column, {});
-        return;
-    }
-    FGrid->SetSortCompare(column, [compare = std::move(compare)](const TGridModel::TRow& a,
-                                                                 const TGridModel::TRow& b) {
-        if (!a.Object || !b.Object) return (a.Object ? 1 : 0) - (b.Object ? 1 : 0);
-        return compare(a.Object, b.Object);
-    });
+    if (FGrid) FGrid->SetObjectCompare(column, std::move(compare));
 }
 
 void TGridManagerBase::UpdateRow(int row) {

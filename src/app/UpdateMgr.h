@@ -21,6 +21,18 @@ class TGrid;
 // Each binder is a typed template (TGridManager<T>, TSimpleComboBoxManager<T>) over an untyped
 // base that does the work once for every record type; only the template converts the base's
 // record handles back to T, and it alone puts them in.
+//
+// A screen binds its grid once and hands the broadcasts of its record kind on:
+//
+//   FGridManager = std::make_unique<TGridManager<tSupplier>>(
+//       grdSuppliers, &company.Suppliers,
+//       [this](int row, tSupplier& s) { grdSuppliers->SetCellText(0, row, s.Rec.Code.View()); },
+//       [](const tSupplier& s) { return s.IsActive(); });
+//   FGridManager->SetSortCompare(2, [](const tSupplier& a, const tSupplier& b) { ... });
+//
+//   void ReceiveBroadcast(int message, int kind, TDBItem* object) override {
+//       if (message == msgSuppliersChanged) FGridManager->HandleBroadcast(kind, object);
+//   }
 
 // What a change notification says about its record (the kind of a broadcast).
 enum class TChangeKind : int {
