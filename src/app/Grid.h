@@ -62,7 +62,7 @@ private:
 class TGrid;
 
 // Orders the grid's rows for the view: by the column's compare when the grid has one, else by
-// the text without mark-up, ignoring letter case. Equal rows keep their stored order.
+// the text without mark-up, ignoring letter case. A sort keeps equal rows in their stored order.
 class TGridSortModel : public QSortFilterProxyModel {
     Q_OBJECT
 public:
