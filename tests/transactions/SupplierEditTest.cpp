@@ -318,8 +318,8 @@ TEST_F(SupplierEditTest, AFailedReinsertLeavesTheSupplierListedUnderItsOldCode) 
     Listed("AAA", "First");
     tSupplier& other = Listed("BBB", "Second");
     TSupplierEdit edit(Sys, other);
-    edit.Fields.SetCode("AAA"); // Store without Validate: the list refuses the key
-    EXPECT_THROW(edit.Store(), CollException);
+    edit.Fields.SetCode("AAA"); // Store without Validate: the company system refuses the key
+    EXPECT_THROW(edit.Store(), TCreditorsSystem::EChangeRefused);
     EXPECT_EQ(Codes(), (std::vector<std::string>{"AAA", "BBB"}));
     EXPECT_EQ(Sys.Suppliers.FindByCode("BBB"), &other);
     EXPECT_EQ(other.Rec.Name.Str(), "Second");
