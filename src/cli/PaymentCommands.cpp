@@ -13,16 +13,6 @@
 
 namespace {
 
-// A message-box text for the terminal: "&&" shows one "&".
-std::string TerminalText(const std::string& ansi) {
-    std::string text;
-    for (size_t i = 0; i < ansi.size(); ++i) {
-        text += ansi[i];
-        if (ansi[i] == '&' && i + 1 < ansi.size() && ansi[i + 1] == '&') ++i;
-    }
-    return ToUtf8(text);
-}
-
 void NoMoreWords(const TCliArgs& args, size_t expected) {
     if (args.Positional().size() > expected)
         throw ECliUsage("unexpected argument \"" + args.Positional()[expected] + "\"");

@@ -20,6 +20,8 @@ const char* const NegativePaymentText = "Cannot make a negative payment";
 const char* const AboveBalanceText = "Cannot pay more than the invoice balance";
 const char* const SavePaymentCaption = "Save Payment";
 const char* const InvalidPaymentCaption = "Invalid Payment";
+// The method whose reference is a cheque number.
+const char* const ChequeMethodName = "Cheque";
 const char* const BankAccountHintText =
     "Setup a bank account in the setup menu to enable payment methods other than cash";
 
@@ -263,7 +265,8 @@ TPaymentControlStates TPaymentEntry::ControlStates() const {
     s.FinishedDefault = FMode == pmView;
     s.BankAccountEnabled = s.PaymentMethodEnabled = s.ReferenceEnabled = FCanChangeMethod;
     if (FSystem.BankAccounts.Count() == 0) s.BankAccountHint = BankAccountHintText;
-    const bool cheque = FPaymentMethod && FPaymentMethod->Rec.Payment_Method.View() == "Cheque";
+    const bool cheque =
+        FPaymentMethod && FPaymentMethod->Rec.Payment_Method.View() == ChequeMethodName;
     s.ReferenceCaption = cheque ? "Cheque number:" : "Reference:";
     s.CashSelected = FPaymentMethod && FPaymentMethod->IsCash();
     return s;

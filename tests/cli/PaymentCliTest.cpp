@@ -1,8 +1,8 @@
-#include "codecs/CompanyFile.h"
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/DirMgr.h"
 #include "common/lib/IniSettings.h"
 #include "common/lib/LockUtils.h"
+#include "model/CompanyFile.h"
 #include "model/DateUtils.h"
 #include "model/crObj.h"
 #include "support/TempDir.h"
@@ -134,7 +134,7 @@ TEST_F(PaymentCliTest, PayInFullTakesTheDiscountAndTheSupplierScreenAgrees) {
     EXPECT_EQ(AccountOf(*sys, *p), "(none)");
     ASSERT_EQ(p->PaymentLinks.Count(), 1);
     EXPECT_TRUE(p->PaymentLinks.At(0)->Rec.Discount_Used);
-    EXPECT_EQ(ByReference(*sys, "A-LIVE")->StatusText(), "Paid");
+    EXPECT_EQ(ByReference(*sys, "A-LIVE")->Status(), TTxStatus::Paid);
 
     TCliRun tx = Cli("transactions ACME");
     ASSERT_EQ(tx.Status, 0) << tx.Err;
@@ -261,8 +261,8 @@ TEST_F(PaymentCliTest, CreditNotesCoverInvoices) {
     EXPECT_EQ(p->Rec.Amount, 0);
     ASSERT_EQ(p->PaymentLinks.Count(), 2);
     EXPECT_EQ(p->PaymentLinks.At(1)->Rec.Amount, -5000);
-    EXPECT_EQ(ByReference(*sys, "CN-50")->StatusText(), "Used");
-    EXPECT_EQ(ByReference(*sys, "A-PLAIN")->StatusText(), "Paid");
+    EXPECT_EQ(ByReference(*sys, "CN-50")->Status(), TTxStatus::Used);
+    EXPECT_EQ(ByReference(*sys, "A-PLAIN")->Status(), TTxStatus::Paid);
 
     // The credit note is used now: not offered again.
     TCliRun again = Cli("pay --supplier ACME --invoice A-LIVE --credit-note CN-50");

@@ -466,9 +466,9 @@ TEST_F(PaymentEntryTest, SavingAnInvoiceWithItsDiscountPostsAndClears) {
     EXPECT_EQ(p->PaymentLinks.At(2)->Rec.Amount, -5000);
 
     EXPECT_EQ(Co.ALive->Balance(), 0);
-    EXPECT_EQ(Co.ALive->StatusText(), "Paid");
+    EXPECT_EQ(Co.ALive->Status(), TTxStatus::Paid);
     EXPECT_EQ(Co.APart->Balance(), 8000);
-    EXPECT_EQ(Co.CN50->StatusText(), "Used");
+    EXPECT_EQ(Co.CN50->Status(), TTxStatus::Used);
     EXPECT_EQ(Co.Acme->Rec.Pay_From_Account, Co.Savings->Rec.LRN);
     EXPECT_EQ(Co.Acme->Rec.Payment_Method_LRN, Co.Method("Internet Banking")->Rec.LRN);
 
@@ -639,7 +639,7 @@ TEST_F(PaymentEntryTest, UnsavedInputIsSavedOnRequestWhenValid) {
     TPaymentOutcome o = Entry.Open(pmNew, poPaymentList, nullptr, Dialogs);
     ASSERT_NE(o.Posted, nullptr);
     EXPECT_TRUE(o.Opened);
-    EXPECT_EQ(Co.APlain->StatusText(), "Paid");
+    EXPECT_EQ(Co.APlain->Status(), TTxStatus::Paid);
 
     // Invalid input: the failure is shown and the request goes no further.
     Entry.SelectSupplier(Co.Acme);
@@ -825,7 +825,7 @@ TEST_F(PaymentEntryTest, CodingCorrectionKeepsThePaymentBeingEntered) {
     Entry.ClickInvoiceCheckBox(0, icPayInFull);
     o = Entry.SaveAndExit(Dialogs);
     EXPECT_EQ(o.Next, TPaymentNext::Return);
-    EXPECT_EQ(Co.B1->StatusText(), "Paid");
+    EXPECT_EQ(Co.B1->Status(), TTxStatus::Paid);
 }
 
 TEST_F(PaymentEntryTest, CancelInTheInvalidPaymentBoxLeavesThePayment) {
@@ -838,7 +838,7 @@ TEST_F(PaymentEntryTest, CancelInTheInvalidPaymentBoxLeavesThePayment) {
     EXPECT_EQ(Entry.ReturnScreen(), TReturnScreen::SupplierScreen);
     EXPECT_EQ(Entry.Supplier(), nullptr);
     EXPECT_EQ(Entry.FixInvoiceRow(), -1);
-    EXPECT_EQ(Co.B1->StatusText(), "Unpaid");
+    EXPECT_EQ(Co.B1->Status(), TTxStatus::Unpaid);
 }
 
 TEST_F(PaymentEntryTest, ChangesOfTheSuppliersItemsReachTheGrids) {
