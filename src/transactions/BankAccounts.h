@@ -228,7 +228,8 @@ public:
     std::vector<TBankAccountRow> Rows() const;
     TBankAccountRow Row(TBank_Account& account) const;
 
-    // With exactly one account selected it is the current one.
+    // With exactly one account selected it is the current one. Editing and deleting work on
+    // the current record only, so the grid is best left to select single rows.
     void Select(std::vector<TBank_Account*> selected);
     const std::vector<TBank_Account*>& Selected() const { return FSelected; }
     TBank_Account* Current() const { return FSelected.size() == 1 ? FSelected.front() : nullptr; }
