@@ -8,7 +8,13 @@
 
 namespace {
 
-TDBSystem* CurrentSystem = nullptr;
+// Every live system, oldest first. A scratch system made for a moment (to check a file) must
+// not leave the open company's system without its place. Never freed, so that systems
+// destroyed at exit still find it.
+std::vector<TDBSystem*>& LiveSystems() {
+    static auto* systems = new std::vector<TDBSystem*>;
+    return *systems;
+}
 Date FixedSessionDate = NoDate;
 
 } // namespace
@@ -31,15 +37,17 @@ Date SessionToday() {
 }
 
 TDBSystem* CurrentDBSystem() {
-    return CurrentSystem;
+    return LiveSystems().empty() ? nullptr : LiveSystems().back();
 }
 
 TDBSystem::TDBSystem() {
-    CurrentSystem = this;
+    LiveSystems().push_back(this);
 }
 
 TDBSystem::~TDBSystem() {
-    if (CurrentSystem == this) CurrentSystem = nullptr;
+    std::vector<TDBSystem*>& systems = LiveSystems();
+    auto it = std::find(systems.begin(), systems.end(), this);
+    if (it != systems.end()) systems.erase(it);
 }
 
 void TDBSystem::RegisterScreen(IBroadcastReceiver* screen) {

@@ -59,7 +59,8 @@ Date SessionToday();
 
 // Base of the company system object: change notifications, status display, session and cutoff
 // dates, and the country-dependent texts. The newest instance is the current system that
-// record objects reach through CurrentDBSystem() until it is destroyed.
+// record objects reach through CurrentDBSystem() until it is destroyed; then the newest of
+// those still alive is current again.
 class TDBSystem {
 public:
     TDBSystem();
