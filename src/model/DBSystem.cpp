@@ -8,13 +8,6 @@
 
 namespace {
 
-// Every live system, oldest first. A scratch system made for a moment (to check a file) must
-// not leave the open company's system without its place. Never freed, so that systems
-// destroyed at exit still find it.
-std::vector<TDBSystem*>& LiveSystems() {
-    static auto* systems = new std::vector<TDBSystem*>;
-    return *systems;
-}
 Date FixedSessionDate = NoDate;
 
 } // namespace
@@ -36,19 +29,9 @@ Date SessionToday() {
     return SystemToday();
 }
 
-TDBSystem* CurrentDBSystem() {
-    return LiveSystems().empty() ? nullptr : LiveSystems().back();
-}
+TDBSystem::TDBSystem() = default;
 
-TDBSystem::TDBSystem() {
-    LiveSystems().push_back(this);
-}
-
-TDBSystem::~TDBSystem() {
-    std::vector<TDBSystem*>& systems = LiveSystems();
-    auto it = std::find(systems.begin(), systems.end(), this);
-    if (it != systems.end()) systems.erase(it);
-}
+TDBSystem::~TDBSystem() = default;
 
 void TDBSystem::RegisterScreen(IBroadcastReceiver* screen) {
     if (!screen || std::find(FScreens.begin(), FScreens.end(), screen) != FScreens.end()) return;

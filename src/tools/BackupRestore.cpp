@@ -1,7 +1,7 @@
 #include "tools/BackupRestore.h"
 
-#include "codecs/CRCFileUtils.h"
-#include "codecs/CompanyFile.h"
+#include "common/lib/CRCFileUtils.h"
+#include "model/CompanyFile.h"
 #include "common/database/Win1252.h"
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/DirMgr.h"
@@ -207,7 +207,7 @@ bool LoadBackupDataFile(const std::string& fileName, TCompanyHeaderFields& heade
     try {
         TCompanyHeaderBlock block{};
         if (!ReadCompanyHeader(fileName, block)) return false;
-        TCreditorsSystem scratch;
+        TCompanyData scratch(nullptr); // the data alone: no company is opened or locked
         LoadCompanyFile(scratch, fileName);
         header = DecodeCompanyHeader(block);
     } catch (const std::exception&) {
@@ -231,17 +231,12 @@ void SetBackupClock(std::function<double()> clock) {
     ClockHook() = std::move(clock);
 }
 
-void IBackupRestoreHost::BeginBusy(const std::string& text) {
-    if (TCreditorsSystem* system = ActiveCreditorsSystem()) system->ShowStatus(text);
-}
+// A host without a status display shows no progress.
+void IBackupRestoreHost::BeginBusy(const std::string&) {}
 
-void IBackupRestoreHost::ShowProgress(int percent) {
-    if (TCreditorsSystem* system = ActiveCreditorsSystem()) system->ShowProgress(percent);
-}
+void IBackupRestoreHost::ShowProgress(int) {}
 
-void IBackupRestoreHost::EndBusy() {
-    if (TCreditorsSystem* system = ActiveCreditorsSystem()) system->ClearStatus();
-}
+void IBackupRestoreHost::EndBusy() {}
 
 TBackupRestore::TBackupRestore(TBackupRestoreMode mode, IBackupRestoreHost& host)
     : FMode(mode), FHost(host) {

@@ -1,7 +1,7 @@
 #include "tools/BackupRestore.h"
 
-#include "codecs/CRCFileUtils.h"
-#include "codecs/CompanyFile.h"
+#include "common/lib/CRCFileUtils.h"
+#include "model/CompanyFile.h"
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/DirMgr.h"
 #include "common/lib/IniSettings.h"
@@ -886,8 +886,7 @@ TEST_F(BackupRestoreTest, RestoringTheOpenCompanyReopensIt) {
     host.OpenGUID = company->GUID;
     EXPECT_EQ(Restore(host, company), (std::vector<std::string>{"Open"}));
     EXPECT_EQ(host.Reopened, (std::vector<std::string>{company->GUID}));
-    EXPECT_EQ(ActiveCreditorsSystem(), &window)
-        << "the open company's system stays the current one";
+    EXPECT_EQ(window.CompanyGUID(), company->GUID) << "the window keeps the company open";
 }
 
 TEST_F(BackupRestoreTest, CompanyOpenInAnotherProcessIsNotReplaced) {
