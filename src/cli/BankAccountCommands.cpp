@@ -20,7 +20,7 @@ namespace {
 class TCliSetupMessages : public ISetupMessages {
 public:
     void ShowInformation(const std::string& caption, const std::string& text) override {
-        std::fprintf(stderr, "%s\n", ToUtf8(text).c_str());
+        std::fprintf(stderr, "%s\n", TerminalText(text).c_str());
     }
 };
 
@@ -83,7 +83,8 @@ void ApplyAccountOptions(TCreditorsSystem& sys, TBankAccountEdit& edit, const TA
     throw ECliUsage("--method: there is no payment method \"" + ToUtf8(*o.Method) + "\"");
 }
 
-// "&OK": a failed check is the command's failure, with the dialog's message.
+// "&OK": a failed check is the command's failure, with the dialog's message (an alert hint,
+// which shows its text as it is).
 void SaveAccount(TBankAccountEdit& edit) {
     if (std::optional<TBankAccountFailure> failure = edit.Validate())
         throw ECliFailure(ToUtf8(failure->Message));

@@ -1,8 +1,8 @@
-#include "codecs/CompanyFile.h"
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/DirMgr.h"
 #include "common/lib/IniSettings.h"
 #include "common/lib/LockUtils.h"
+#include "model/CompanyFile.h"
 #include "model/crObj.h"
 #include "support/TempDir.h"
 

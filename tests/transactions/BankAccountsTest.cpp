@@ -1,6 +1,6 @@
 #include "transactions/BankAccounts.h"
 
-#include "codecs/CompanyFile.h"
+#include "model/CompanyFile.h"
 #include "support/DataFolder.h"
 
 #include <gtest/gtest.h>
