@@ -97,3 +97,7 @@ int CmdSuppliers(const std::vector<std::string>& args);
 int CmdTransactions(const std::vector<std::string>& args);
 int CmdDeleteSupplier(const std::vector<std::string>& args);
 int CmdUndeleteSupplier(const std::vector<std::string>& args);
+int CmdAddInvoice(const std::vector<std::string>& args);
+int CmdAddCreditNote(const std::vector<std::string>& args);
+int CmdEditInvoice(const std::vector<std::string>& args);
+int CmdEditCreditNote(const std::vector<std::string>& args);
