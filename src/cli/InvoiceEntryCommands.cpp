@@ -126,8 +126,9 @@ TEntryArgs ReadEntryArgs(const std::vector<std::string>& raw, TEntryKind kind, b
     entry.EntryDate = DateOption(args.Value("date"), "--date");
     if (std::optional<std::string> v = args.Value("reference")) {
         entry.Reference = ToAnsi(*v, "--reference");
-        if (entry.Reference->size() > 12)
-            throw ECliUsage("--reference takes at most 12 characters");
+        const int length = TInvoiceEntry::FieldLength(TEntryControl::Reference);
+        if (static_cast<int>(entry.Reference->size()) > length)
+            throw ECliUsage("--reference takes at most " + std::to_string(length) + " characters");
     }
     entry.Total = MoneyOption(args.Value("total"), "--total");
     entry.Tax = MoneyOption(args.Value("tax"), "--tax");

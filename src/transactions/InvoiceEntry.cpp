@@ -266,6 +266,19 @@ const char* TInvoiceEntry::AmountsCaption() {
     return "Enter amounts:    ";
 }
 
+int TInvoiceEntry::FieldLength(TEntryControl control) {
+    switch (control) {
+    case TEntryControl::Reference:
+        return ShortStr<12>::MaxLen;
+    case TEntryControl::Total:
+    case TEntryControl::Tax:
+    case TEntryControl::DiscountAmount:
+        return MoneyEditLength;
+    default:
+        return 0;
+    }
+}
+
 bool TInvoiceEntry::Visible(TEntryControl control) const {
     switch (control) {
     case TEntryControl::DateDue:

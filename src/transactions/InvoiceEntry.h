@@ -192,6 +192,9 @@ public:
     std::string Caption(TEntryControl control) const;
     // "Enter amounts:    ", the caption of the net/gross group.
     static const char* AmountsCaption();
+    // Most characters the control takes: 12 for the reference and the money edits, else 0 (no
+    // limit of its own). Money edits hold at most MaxEditMoney (EditHelpers.h).
+    static int FieldLength(TEntryControl control);
     bool Visible(TEntryControl control) const;
     bool Enabled(TEntryControl control) const;
     // In view mode the cancel button ("&OK") is the default button, else "&Save" is.

@@ -266,6 +266,9 @@ TEST_F(InvoiceEntryCliTest, RefusalsNameTheFieldAndChangeNothing) {
          "Amount due (--discount-due): Please enter a discounted amount\n"},
         {"add-invoice " + valid + "--discount-due 110", 1,
          "If paid before (--discount-date): Please enter a valid date\n"},
+        {"add-invoice " + valid, 1,
+         "Line 1 ($100.00 and GST $15.00 not yet coded), Account Code: Please enter an account "
+         "code or description\n"},
         {"add-invoice " + valid + "--line '400|Paper|60' --line '410|Ink|30'", 1,
          "Line 3 ($10.00 and GST $1.50 not yet coded), Account Code: Please enter an account "
          "code or description\n"},
