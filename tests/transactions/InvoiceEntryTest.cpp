@@ -324,10 +324,13 @@ TEST_F(InvoiceEntryTest, ARowWithoutTextIsEmptiedBeforeItBalances) {
     Act(entry, [&] { entry.EnterDescription(1, ""); });
     EXPECT_EQ(entry.CellText(1, lcAmount), "$40.00");
     EXPECT_EQ(entry.CellText(1, lcTax), "$6.00");
-    // Once the lines add up it stays empty, and the checks drop it.
+    // Once the lines add up it stays empty, and the checks drop it with every other blank row.
     Act(entry, [&] { entry.EnterLineAmount(0, 10000); });
     EXPECT_EQ(entry.CellText(1, lcAmount), "");
     EXPECT_EQ(entry.CellText(1, lcTotal), "");
+    Act(entry, [&] { entry.AddRow(); });
+    Act(entry, [&] { entry.AddRow(); });
+    ASSERT_EQ(entry.RowCount(), 4);
     entry.RemoveBlankLines();
     EXPECT_EQ(entry.RowCount(), 1);
 }
