@@ -338,7 +338,7 @@ int EditEntry(const std::vector<std::string>& raw, TEntryKind kind) {
             "LRN " + std::to_string(lrn) + " is " +
             (creditNote ? "an invoice: use edit-invoice" : "a credit note: use edit-credit-note"));
     if (!EntryEditAllowed(*item))
-        throw ECliFailure(name + " is " + item->StatusText() + " and cannot be edited: only " +
+        throw ECliFailure(name + " is " + TxStatusText(item->Status()) + " and cannot be edited: only " +
                           (creditNote ? "an available credit note" : "an unpaid invoice") +
                           " can be");
     TInvoiceEntry entry(sys, kind);

@@ -29,11 +29,9 @@ const char* EntryControlName(TEntryControl control) {
 }
 
 bool EntryEditAllowed(TInvoice& transaction) {
-    // An invoice is unpaid until a payment links to it; a credit note is available until a
-    // payment has used it whole.
-    if (transaction.IsInvoice())
-        return transaction.PaymentLinks().Count() == 0 && transaction.Balance() != 0;
-    return transaction.Balance() != 0;
+    const TTxStatus status = transaction.Status();
+    if (transaction.IsInvoice()) return status == TTxStatus::Unpaid;
+    return status != TTxStatus::Used;
 }
 
 TInvoiceEntry::TInvoiceEntry(TCreditorsSystem& system, TEntryKind kind)
