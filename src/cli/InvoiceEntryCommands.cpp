@@ -338,9 +338,9 @@ int EditEntry(const std::vector<std::string>& raw, TEntryKind kind) {
             "LRN " + std::to_string(lrn) + " is " +
             (creditNote ? "an invoice: use edit-invoice" : "a credit note: use edit-credit-note"));
     if (!EntryEditAllowed(*item))
-        throw ECliFailure(name + " is " + TxStatusText(item->Status()) + " and cannot be edited: only " +
-                          (creditNote ? "an available credit note" : "an unpaid invoice") +
-                          " can be");
+        throw ECliFailure(
+            name + " is " + TxStatusText(item->Status()) + " and cannot be edited: only " +
+            (creditNote ? "an available credit note" : "an unpaid invoice") + " can be");
     TInvoiceEntry entry(sys, kind);
     entry.OpenEdit(*item, TEntryOrigin::TransactionList);
     Idle(entry);
