@@ -15,16 +15,6 @@
 
 namespace {
 
-// A text for the terminal: the screen's texts double "&", a terminal shows it once.
-std::string TerminalText(const std::string& ansi) {
-    std::string text;
-    for (std::size_t i = 0; i < ansi.size(); ++i) {
-        text += ansi[i];
-        if (ansi[i] == '&' && i + 1 < ansi.size() && ansi[i + 1] == '&') ++i;
-    }
-    return ToUtf8(text);
-}
-
 // One --line: what is typed into the account code, description, amount and tax cells.
 struct TLineArg {
     std::string Code, Description; // Windows-1252

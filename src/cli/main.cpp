@@ -78,6 +78,21 @@ const char* const HelpText =
     "                                          a supplier's transactions with the running balance\n"
     "  delete-supplier CODE [--yes] [--company C]   delete a supplier, or mark it deleted\n"
     "  undelete-supplier CODE [--company C]    make a supplier marked deleted active again\n"
+    "  bank-accounts [--json] [--company C]    the bank accounts with their payment methods\n"
+    "  add-bank-account --number NUMBER --name NAME [--method NAME] [--company C]\n"
+    "                                          add a bank account; prints its LRN\n"
+    "  edit-bank-account NUMBER [--number NEW] [--name NAME] [--method NAME] [--company C]\n"
+    "                                          change the options given; the last cheque\n"
+    "                                          number starts again at 0\n"
+    "  delete-bank-account NUMBER [--company C]\n"
+    "                                          delete a bank account no payment was made from\n"
+    "  payment-methods [--json] [--company C]  the payment methods\n"
+    "  add-payment-method NAME [--company C]   add a payment method; prints its LRN\n"
+    "  edit-payment-method NAME --name NEW [--company C]\n"
+    "                                          rename a payment method that a user added\n"
+    "  delete-payment-method NAME [--company C]\n"
+    "                                          delete a payment method that a user added and\n"
+    "                                          no bank account or payment uses\n"
     "  add-invoice [--supplier CODE] [--date DATE] [--reference REF] [--total AMOUNT]\n"
     "        [--tax AMOUNT] [--due DATE] [--net|--gross] [--discount-due AMOUNT\n"
     "        --discount-date DATE] [--line \"ACCOUNT|DESCRIPTION[|AMOUNT[|TAX]]\"]...\n"
@@ -124,6 +139,14 @@ const std::map<std::string, TCommand>& Commands()
         {"transactions", CmdTransactions},
         {"delete-supplier", CmdDeleteSupplier},
         {"undelete-supplier", CmdUndeleteSupplier},
+        {"bank-accounts", CmdBankAccounts},
+        {"add-bank-account", CmdAddBankAccount},
+        {"edit-bank-account", CmdEditBankAccount},
+        {"delete-bank-account", CmdDeleteBankAccount},
+        {"payment-methods", CmdPaymentMethods},
+        {"add-payment-method", CmdAddPaymentMethod},
+        {"edit-payment-method", CmdEditPaymentMethod},
+        {"delete-payment-method", CmdDeletePaymentMethod},
         {"add-invoice", CmdAddInvoice},
         {"add-credit-note", CmdAddCreditNote},
         {"edit-invoice", CmdEditInvoice},
