@@ -111,3 +111,7 @@ int CmdEditPaymentMethod(const std::vector<std::string>& args);
 int CmdDeletePaymentMethod(const std::vector<std::string>& args);
 int CmdPay(const std::vector<std::string>& args);
 int CmdEditPayment(const std::vector<std::string>& args);
+int CmdAddInvoice(const std::vector<std::string>& args);
+int CmdAddCreditNote(const std::vector<std::string>& args);
+int CmdEditInvoice(const std::vector<std::string>& args);
+int CmdEditCreditNote(const std::vector<std::string>& args);

@@ -103,6 +103,23 @@ const char* const HelpText =
     "                                          \"Use Credit\"\n"
     "  edit-payment LRN [--method NAME] [--bank-account NUMBER] [--reference REF]\n"
     "      [--note TEXT] [--company C]         change what a posted payment allows\n"
+    "  add-invoice [--supplier CODE] [--date DATE] [--reference REF] [--total AMOUNT]\n"
+    "        [--tax AMOUNT] [--due DATE] [--net|--gross] [--discount-due AMOUNT\n"
+    "        --discount-date DATE] [--line \"ACCOUNT|DESCRIPTION[|AMOUNT[|TAX]]\"]...\n"
+    "        [--note TEXT] [--company C]       enter an invoice as on its screen; prints its LRN\n"
+    "        The fields are typed in the screen's order, then each --line into the next row\n"
+    "        (a line's tax follows pro rata unless TAX is given). A field left out stays\n"
+    "        empty, except the date (the session date) and the mode (the supplier's). Lines\n"
+    "        that do not add up to the header leave a row to code, which stops the save.\n"
+    "        AMOUNT: 1234.56, 1,234.56 or $1,234.56; DATE: YYYY-MM-DD or dd/mm/yyyy.\n"
+    "  add-credit-note [the options of add-invoice but --due and the discount]\n"
+    "                                          enter a credit note; prints its LRN\n"
+    "  edit-invoice LRN [options of add-invoice] [--no-discount]\n"
+    "                                          retype the fields given of an unpaid invoice;\n"
+    "                                          --net/--gross converts lines that add up,\n"
+    "                                          --line replaces all lines\n"
+    "  edit-credit-note LRN [options of add-credit-note]\n"
+    "                                          the same for a credit note not yet used\n"
     "\n"
     "Exit status: 0 done, 1 failed, 2 wrong use, 3 a report with no data.\n";
 
@@ -142,6 +159,10 @@ const std::map<std::string, TCommand>& Commands()
         {"delete-payment-method", CmdDeletePaymentMethod},
         {"pay", CmdPay},
         {"edit-payment", CmdEditPayment},
+        {"add-invoice", CmdAddInvoice},
+        {"add-credit-note", CmdAddCreditNote},
+        {"edit-invoice", CmdEditInvoice},
+        {"edit-credit-note", CmdEditCreditNote},
     };
     return commands;
 }
