@@ -87,7 +87,6 @@ protected:
         TDirManagerEnvironment env;
         env.ProgramPath = std::string(RAVELIN_BIN_DIR) + "/ravelin";
         env.DatapathValue = Data() + "/";
-        env.ProgramDirWritable = true;
         SetDirManager(std::make_unique<TDirManager>(env));
         LockUtilsInitialization();
         CompanyListManager().RebuildList();
@@ -219,7 +218,6 @@ TEST_F(SupplierEditCliTest, AChangeWaitsForTheCompanyLock) {
     TDirManagerEnvironment env;
     env.ProgramPath = std::string(RAVELIN_BIN_DIR) + "/ravelin";
     env.DatapathValue = Data() + "/";
-    env.ProgramDirWritable = true;
     SetDirManager(std::make_unique<TDirManager>(env));
     LockUtilsInitialization();
     CompanyListManager().RebuildList();

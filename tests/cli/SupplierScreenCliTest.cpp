@@ -33,7 +33,6 @@ protected:
         TDirManagerEnvironment env;
         env.ProgramPath = std::string(RAVELIN_BIN_DIR) + "/ravelin";
         env.DatapathValue = Data() + "/";
-        env.ProgramDirWritable = true;
         SetDirManager(std::make_unique<TDirManager>(env));
         LockUtilsInitialization();
         CompanyListManager().RebuildList();
