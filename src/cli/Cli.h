@@ -97,3 +97,6 @@ int CmdSuppliers(const std::vector<std::string>& args);
 int CmdTransactions(const std::vector<std::string>& args);
 int CmdDeleteSupplier(const std::vector<std::string>& args);
 int CmdUndeleteSupplier(const std::vector<std::string>& args);
+int CmdInvoices(const std::vector<std::string>& args);
+int CmdCreditNotes(const std::vector<std::string>& args);
+int CmdPayments(const std::vector<std::string>& args);

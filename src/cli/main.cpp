@@ -78,6 +78,12 @@ const char* const HelpText =
     "                                          a supplier's transactions with the running balance\n"
     "  delete-supplier CODE [--yes] [--company C]   delete a supplier, or mark it deleted\n"
     "  undelete-supplier CODE [--company C]    make a supplier marked deleted active again\n"
+    "  invoices [--filter all|unpaid|paid|part-paid] [--cutoff all|3|6|12] [--json]\n"
+    "           [--company C]                  the invoice list\n"
+    "  credit-notes [--filter all|available|used] [--cutoff all|3|6|12] [--json]\n"
+    "           [--company C]                  the credit note list\n"
+    "  payments [--filter all|cash|voided|ACCOUNT-NUMBER] [--cutoff all|3|6|12] [--json]\n"
+    "           [--company C]                  the payment list\n"
     "\n"
     "Exit status: 0 done, 1 failed, 2 wrong use, 3 a report with no data.\n";
 
@@ -107,6 +113,9 @@ const std::map<std::string, TCommand>& Commands()
         {"transactions", CmdTransactions},
         {"delete-supplier", CmdDeleteSupplier},
         {"undelete-supplier", CmdUndeleteSupplier},
+        {"invoices", CmdInvoices},
+        {"credit-notes", CmdCreditNotes},
+        {"payments", CmdPayments},
     };
     return commands;
 }
