@@ -433,6 +433,27 @@ int TTransactionList::CompareRows(const TListRow& a, const TListRow& b, int colu
                              b.Text[static_cast<size_t>(column)]);
 }
 
+std::int64_t TTransactionList::SortValueOf(TTxItem& tx, int column) const {
+    if (column < 0 || column >= ColumnCount()) return 0;
+    const TListColumnInfo& info = Columns()[static_cast<size_t>(column)];
+    if (!info.SortByValue || IsPaymentRecord(tx) != (FKind == tkPayment)) return 0;
+    switch (info.Id) {
+    case lcDate:
+        return tx.GetDate();
+    case lcDateDue:
+        return tx.GetDueDate();
+    case lcAmount:
+        if (FKind == tkPayment) return static_cast<TPayment&>(tx).Rec.Amount;
+        return FKind == tkCreditNote ? MoneyNeg(static_cast<TInvoice&>(tx).Rec.Amount)
+                                     : static_cast<TInvoice&>(tx).Rec.Amount;
+    case lcBalance:
+    case lcStatus:
+        return static_cast<TInvoice&>(tx).Balance();
+    default:
+        return 0;
+    }
+}
+
 std::string TTransactionList::CellMarkup(const TListRow& row, int column) const {
     if (column < 0 || column >= ColumnCount()) return std::string();
     const std::string& text = row.Text[static_cast<size_t>(column)];

@@ -197,6 +197,9 @@ public:
     void SetSort(int column, TSortDirection direction);
     // Negative, zero or positive as the column orders two rows (by value or by text).
     int CompareRows(const TListRow& a, const TListRow& b, int column) const;
+    // What a column that sorts by value orders a transaction by, for the grid's own sort
+    // (its text columns compare their texts ignoring case); 0 for the other columns.
+    std::int64_t SortValueOf(TTxItem& tx, int column) const;
     // The cell as grid mark-up: a voided payment's texts red, its amount right-aligned.
     std::string CellMarkup(const TListRow& row, int column) const;
     std::string Hint(TTxItem& tx, int column, ITextMeasurer* canvas) const;

@@ -367,6 +367,27 @@ TEST_F(TransactionListsTest, ColumnsSortByValueOrByTextIgnoringCase) {
     Credits.SetSort(5, sdAscending);
     EXPECT_EQ(References(Credits.Rows()), (Texts{"CN-3", "CN-1", "CN-2"}));
 
+    // The same values for the grid's own sort, taken from the records.
+    for (auto [list, column] : {std::pair{&Invoices, 4},
+                                {&Invoices, 5},
+                                {&Invoices, 6},
+                                {&Credits, 0},
+                                {&Credits, 4},
+                                {&Credits, 5},
+                                {&Payments, 0},
+                                {&Payments, 3}}) {
+        SCOPED_TRACE(GetKindName(list->Kind(), false, false) + " " + std::to_string(column));
+        list->SetSort(column, sdAscending);
+        const std::vector<TListRow> rows = list->Rows();
+        for (size_t i = 1; i < rows.size(); ++i)
+            EXPECT_LE(list->SortValueOf(*rows[i - 1].Tx, column),
+                      list->SortValueOf(*rows[i].Tx, column));
+    }
+    EXPECT_EQ(Credits.SortValueOf(*Co.C1, 4), 3000);
+    EXPECT_EQ(Credits.SortValueOf(*Co.C1, 5), -3000);
+    EXPECT_EQ(Invoices.SortValueOf(*Co.I1, 5), 6000);
+    EXPECT_EQ(Invoices.SortValueOf(*Co.I1, 2), 0);
+
     // A column outside the grid sorts by the default one.
     Invoices.SetSort(12, sdAscending);
     EXPECT_EQ(Invoices.SortColumn(), 6);
