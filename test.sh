@@ -4,4 +4,13 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$ROOT/scripts/setup.sh"
 cd "$BUILD_DIR"
-ctest --output-on-failure -j2 "$@"
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+set +e
+ctest --output-on-failure -j2 "$@" | tee "$log"
+rc=${PIPESTATUS[0]}
+set -e
+# A skipped test checks nothing: say how many there were, so that none goes unnoticed.
+skipped=$(grep -c '\*\*\*Skipped' "$log" || true)
+echo "Skipped tests: $skipped"
+exit "$rc"

@@ -1,7 +1,7 @@
 // Load, save and supplier totals on a generated company of 5,000 suppliers, 100,000
 // invoices of two lines, 20,000 credit notes and 100,000 payments.
-#include "codecs/CRCFileUtils.h"
-#include "codecs/CompanyFile.h"
+#include "common/lib/CRCFileUtils.h"
+#include "model/CompanyFile.h"
 #include "common/database/IOStream.h"
 #include "model/DateUtils.h"
 #include "model/crObj.h"

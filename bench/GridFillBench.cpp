@@ -24,7 +24,7 @@ QApplication& App() {
 struct TFixture {
     TSupplier_List Suppliers;
     TGrid Grid;
-    std::unique_ptr<TGridManager> Manager;
+    std::unique_ptr<TGridManager<tSupplier>> Manager;
 
     explicit TFixture(int count) {
         for (int i = 0; i < count; ++i) {
@@ -43,16 +43,15 @@ struct TFixture {
     }
 
     void Bind() {
-        Manager = std::make_unique<TGridManager>(
+        Manager = std::make_unique<TGridManager<tSupplier>>(
             &Grid, &Suppliers,
-            [this](int row) {
-                auto* s = static_cast<tSupplier*>(Grid.Object(row));
-                Grid.SetCellText(0, row, s->Rec.Code.View());
-                Grid.SetCellText(1, row, s->Rec.Name.View());
-                Grid.SetCellText(2, row, s->Rec.Contact_Name.View());
-                Grid.SetCellText(3, row, s->Rec.Phone_No.View());
+            [this](int row, tSupplier& s) {
+                Grid.SetCellText(0, row, s.Rec.Code.View());
+                Grid.SetCellText(1, row, s.Rec.Name.View());
+                Grid.SetCellText(2, row, s.Rec.Contact_Name.View());
+                Grid.SetCellText(3, row, s.Rec.Phone_No.View());
             },
-            [](void* r) { return static_cast<tSupplier*>(r)->IsActive(); });
+            [](const tSupplier& s) { return s.IsActive(); });
     }
 };
 
@@ -86,6 +85,20 @@ void BM_GridScrollPage(benchmark::State& state) {
 }
 BENCHMARK(BM_GridScrollPage)->Unit(benchmark::kMicrosecond);
 
+// A filter that admits one record in a hundred: only those are painted.
+void BM_GridFillFiltered100k(benchmark::State& state) {
+    App();
+    TFixture fixture(100000);
+    fixture.Bind();
+    fixture.Manager->SetFilter([](const tSupplier& s) { return s.Rec.LRN % 100 == 0; });
+    for (auto _ : state) {
+        fixture.Manager->Refresh();
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = fixture.Grid.RowCount();
+}
+BENCHMARK(BM_GridFillFiltered100k)->Unit(benchmark::kMillisecond);
+
 // One changed record: one row updated.
 void BM_GridOneRecordChanged(benchmark::State& state) {
     App();
@@ -94,8 +107,24 @@ void BM_GridOneRecordChanged(benchmark::State& state) {
     fixture.Manager->SetSortAfterChange(false);
     tSupplier* s = fixture.Suppliers.At(50000);
     for (auto _ : state)
-        fixture.Manager->HandleChangeMessage(2, s);
+        fixture.Manager->HandleChangeMessage(TChangeKind::Changed, s);
 }
 BENCHMARK(BM_GridOneRecordChanged)->Unit(benchmark::kMicrosecond);
+
+// One changed record whose sort key changes: the row moves across the sorted grid.
+void BM_GridOneRecordMoved(benchmark::State& state) {
+    App();
+    TFixture fixture(100000);
+    fixture.Bind();
+    tSupplier* s = fixture.Suppliers.At(50000);
+    const std::string names[] = {"AAA first of all", "ZZZ last of all"};
+    int turn = 0;
+    for (auto _ : state) {
+        s->Rec.Name = names[turn ^= 1];
+        fixture.Manager->HandleChangeMessage(TChangeKind::Changed, s);
+    }
+    state.counters["row"] = fixture.Manager->FindRow(*s);
+}
+BENCHMARK(BM_GridOneRecordMoved)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -17,11 +17,11 @@
 #include <limits>
 #include <string>
 
-#include "codecs/CRCFileUtils.h"
-#include "codecs/CompanyFile.h"
-#include "codecs/CompanyHeader.h"
+#include "common/lib/CRCFileUtils.h"
+#include "model/CompanyFile.h"
+#include "common/lib/CompanyHeader.h"
 #include "common/database/IOStream.h"
-#include "common/lib/Exceptions.h"
+#include "platform/Exceptions.h"
 #include "model/DBSystem.h"
 #include "model/DateUtils.h"
 #include "model/crObj.h"

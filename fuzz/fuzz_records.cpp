@@ -18,7 +18,7 @@
 #include "codecs/CRpyIO.h"
 #include "codecs/CRsuIO.h"
 #include "common/database/IOStream.h"
-#include "common/lib/Exceptions.h"
+#include "platform/Exceptions.h"
 
 namespace {
 

@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libzip-dev libxlsxwriter-dev
   qt6-base-dev fonts-liberation2 fonts-dejavu-core
+  poppler-utils zip unzip
 )
 
 missing=()

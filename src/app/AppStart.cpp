@@ -224,8 +224,10 @@ int RunProgram(int argc, char** argv) {
                 ShowSplash();
                 QApplication::setApplicationName(ApplicationTitle);
                 QApplication::setApplicationDisplayName(ApplicationTitle);
-                auto mainForm = std::make_unique<TMainForm>();
-                auto settingsForm = std::make_unique<TSettingsForm>(mainForm.get());
+                // The one company object of the window's run; everything else is handed it.
+                TCreditorsSystem& company = CreditorsSystem();
+                auto mainForm = std::make_unique<TMainForm>(company);
+                auto settingsForm = std::make_unique<TSettingsForm>(company, mainForm.get());
                 SetSettingsForm(settingsForm.get());
                 auto hostDialog = std::make_unique<TChildFormDialog>(mainForm.get());
                 SetChildFormDialog(hostDialog.get());

@@ -1,5 +1,6 @@
 #include "app/ChildFormDlg.h"
 
+#include "app/ScreenNames.h"
 #include "app/AppLook.h"
 #include "app/PageControl.h"
 #include "app/ScreenRegistry.h"
@@ -31,9 +32,9 @@ TChildFormDialog::TChildFormDialog(QWidget* parent) : TModalBaseForm(parent) {
     RootLayout()->setContentsMargins(0, 0, 0, 0);
     RootLayout()->addWidget(FPages, 1);
     btnCancel()->setVisible(false);
-    AddScreen(FPages, "PaymentMethodsForm", "Payment Methods");
-    AddScreen(FPages, "BankAccountsForm", "Bank Accounts");
-    AddScreen(FPages, "ChartForm", "Select an Account Code");
+    AddScreen(FPages, snPaymentMethodsForm, "Payment Methods");
+    AddScreen(FPages, snBankAccountsForm, "Bank Accounts");
+    AddScreen(FPages, snChartForm, "Select an Account Code");
     ApplyLook(this);
     for (int i = 0; i < FPages->PageCount(); ++i)
         FPages->Page(i)->SetTabVisible(false);
@@ -64,9 +65,9 @@ void TChildFormDialog::ShowSetupScreen(const QString& name, const QString& capti
 }
 
 void TChildFormDialog::ShowPaymentMethods() {
-    ShowSetupScreen("PaymentMethodsForm", "Payment Method Setup", 146, 45);
+    ShowSetupScreen(snPaymentMethodsForm, "Payment Method Setup", 146, 45);
 }
 
 void TChildFormDialog::ShowBankAccounts() {
-    ShowSetupScreen("BankAccountsForm", "Bank Account Setup", 147, 38);
+    ShowSetupScreen(snBankAccountsForm, "Bank Account Setup", 147, 38);
 }

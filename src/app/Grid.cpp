@@ -8,12 +8,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
-#include <numeric>
 
 // ---------------------------------------------------------------------------------------
 // Mark-up
 
 namespace {
+
+// A pending selection of the first row the view shows.
+constexpr int FirstShownRow = -3;
 
 struct TRun {
     QString Text;
@@ -234,10 +236,54 @@ void TMarkupDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 // Model
 
 TGridModel::TGridModel(QObject* parent) : QAbstractTableModel(parent) {
-    FRows.resize(1);
-    FRows[0].Cells.resize(1);
+    ClearToOneRow();
     FTitles.resize(1);
     FAlignments.resize(1, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+int TGridModel::StoredRowOf(const void* object) const {
+    if (!object) return -1;
+    auto at = std::find(FObjects.begin(), FObjects.end(), object);
+    return at == FObjects.end() ? -1 : static_cast<int>(at - FObjects.begin());
+}
+
+void TGridModel::ResizeRows(int count) {
+    FRows.resize(static_cast<size_t>(count));
+    FObjects.resize(static_cast<size_t>(count), nullptr);
+    for (TRow& row : FRows)
+        if (static_cast<int>(row.Cells.size()) != FColCount)
+            row.Cells.resize(static_cast<size_t>(FColCount));
+}
+
+void TGridModel::InsertEmptyRow(int at) {
+    TRow fresh;
+    fresh.Cells.resize(static_cast<size_t>(FColCount));
+    FRows.insert(FRows.begin() + at, std::move(fresh));
+    FObjects.insert(FObjects.begin() + at, nullptr);
+}
+
+void TGridModel::EraseRow(int at) {
+    FRows.erase(FRows.begin() + at);
+    FObjects.erase(FObjects.begin() + at);
+}
+
+void TGridModel::ClearToOneRow() {
+    FRows.clear();
+    FObjects.assign(1, nullptr);
+    ResizeRows(1);
+}
+
+void TGridModel::Reorder(const std::vector<int>& order) {
+    std::vector<TRow> rows;
+    std::vector<void*> objects;
+    rows.reserve(order.size());
+    objects.reserve(order.size());
+    for (int stored : order) {
+        rows.push_back(std::move(FRows[static_cast<size_t>(stored)]));
+        objects.push_back(FObjects[static_cast<size_t>(stored)]);
+    }
+    FRows.swap(rows);
+    FObjects.swap(objects);
 }
 
 int TGridModel::rowCount(const QModelIndex& parent) const {
@@ -282,10 +328,49 @@ QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int ro
 }
 
 // ---------------------------------------------------------------------------------------
+// Sort proxy
+
+TGridSortModel::TGridSortModel(TGrid* grid) : QSortFilterProxyModel(grid), FGrid(grid) {}
+
+void TGridSortModel::DropSortKey(int stored) {
+    if (stored >= 0 && stored < static_cast<int>(FKeys.size()))
+        FKeys[static_cast<size_t>(stored)].Made = false;
+}
+
+const QString& TGridSortModel::SortKey(int stored, int column) const {
+    const TGridModel* model = FGrid->GridModel();
+    const size_t count = static_cast<size_t>(model->rowCount());
+    if (FKeyColumn != column || FKeys.size() > count) {
+        FKeys.assign(count, TKey());
+        FKeyColumn = column;
+    } else if (FKeys.size() < count) {
+        FKeys.resize(count); // rows were added at the end; any other change dropped the keys
+    }
+    TKey& key = FKeys[static_cast<size_t>(stored)];
+    if (!key.Made) {
+        const TGridModel::TRow& row = model->RowAt(stored);
+        key.Text = column < static_cast<int>(row.Cells.size())
+                       ? MarkupPlainText(row.Cells[static_cast<size_t>(column)]).toCaseFolded()
+                       : QString();
+        key.Made = true;
+    }
+    return key.Text;
+}
+
+bool TGridSortModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    const int column = left.column();
+    if (int result = 0; FGrid->CompareStored(column, left.row(), right.row(), result))
+        return result < 0;
+    return SortKey(left.row(), column).compare(SortKey(right.row(), column)) < 0;
+}
+
+// ---------------------------------------------------------------------------------------
 // Grid
 
-TGrid::TGrid(QWidget* parent) : QTableView(parent), FModel(new TGridModel(this)) {
-    setModel(FModel);
+TGrid::TGrid(QWidget* parent)
+    : QTableView(parent), FModel(new TGridModel(this)), FSortModel(new TGridSortModel(this)) {
+    FSortModel->setSourceModel(FModel);
+    setModel(FSortModel);
     setItemDelegate(new TMarkupDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -316,6 +401,25 @@ void TGrid::BeginReset() {
 
 void TGrid::EndReset() {
     if (--FModel->FResetDepth == 0) FModel->endResetModel();
+}
+
+int TGrid::ToStored(int row) const {
+    if (!Mapped()) return row;
+    return FSortModel->mapToSource(FSortModel->index(row, 0)).row();
+}
+
+int TGrid::ToView(int stored) const {
+    if (!Mapped() || stored < 0) return stored;
+    return FSortModel->mapFromSource(FModel->index(stored, 0)).row();
+}
+
+std::vector<int> TGrid::ViewOrder() const {
+    std::vector<int> order;
+    if (!Mapped() || RowCount() < 2) return order;
+    order.reserve(static_cast<size_t>(RowCount()));
+    for (int row = 0; row < RowCount(); ++row)
+        order.push_back(ToStored(row));
+    return order;
 }
 
 void TGrid::SetColCount(int count) {
@@ -360,70 +464,61 @@ void TGrid::CheckRow(int row) const {
         throw std::out_of_range("Grid row " + std::to_string(row) + " out of range");
 }
 
-TGridModel::TRow& TGrid::RowAt(int row) {
-    CheckRow(row);
-    return FModel->FRows[static_cast<size_t>(row)];
-}
-
 void TGrid::SetRowCount(int count) {
     count = qMax(1, count);
     if (count == RowCount()) return;
     BeginUpdate();
-    FModel->FRows.resize(static_cast<size_t>(count));
-    for (auto& row : FModel->FRows)
-        if (static_cast<int>(row.Cells.size()) != ColCount())
-            row.Cells.resize(static_cast<size_t>(ColCount()));
+    FModel->ResizeRows(count);
     EndUpdate();
 }
 
 int TGrid::AddRow() {
-    int row = RowCount();
-    InsertRow(row);
-    return row;
+    InsertRow(RowCount());
+    return ToView(RowCount() - 1);
 }
 
 void TGrid::InsertRow(int row) {
     row = qBound(0, row, RowCount());
-    TGridModel::TRow fresh;
-    fresh.Cells.resize(static_cast<size_t>(ColCount()));
     if (Updating()) {
-        FModel->FRows.insert(FModel->FRows.begin() + row, std::move(fresh));
+        FModel->InsertEmptyRow(row);
         if (FPendingRow >= row) ++FPendingRow;
         return;
     }
-    FModel->beginInsertRows(QModelIndex(), row, row);
-    FModel->FRows.insert(FModel->FRows.begin() + row, std::move(fresh));
+    // In a sorted view the place comes from the sort; the new row is stored last.
+    int stored = Mapped() ? RowCount() : row;
+    if (stored < RowCount()) FSortModel->DropSortKeys();
+    FModel->beginInsertRows(QModelIndex(), stored, stored);
+    FModel->InsertEmptyRow(stored);
     FModel->endInsertRows();
 }
 
 void TGrid::RemoveRow(int row) {
     CheckRow(row);
     if (RowCount() == 1) {
-        TGridModel::TRow& only = RowAt(0);
-        only.Object = nullptr;
-        for (QString& cell : only.Cells)
+        for (QString& cell : FModel->FRows[0].Cells)
             cell.clear();
-        if (!Updating())
-            emit FModel->dataChanged(FModel->index(0, 0), FModel->index(0, ColCount() - 1));
+        FModel->FObjects[0] = nullptr;
+        FSortModel->DropSortKey(0);
+        CellChanged(0);
         return;
     }
     if (Updating()) {
-        FModel->FRows.erase(FModel->FRows.begin() + row);
+        FModel->EraseRow(row);
         if (FPendingRow > row || FPendingRow >= RowCount()) --FPendingRow;
         return;
     }
+    const int stored = ToStored(row);
+    FSortModel->DropSortKeys();
     FSuppressSelectionSignal = true;
-    FModel->beginRemoveRows(QModelIndex(), row, row);
-    FModel->FRows.erase(FModel->FRows.begin() + row);
+    FModel->beginRemoveRows(QModelIndex(), stored, stored);
+    FModel->EraseRow(stored);
     FModel->endRemoveRows();
     FSuppressSelectionSignal = false;
 }
 
 void TGrid::ClearRows() {
     BeginUpdate();
-    FModel->FRows.clear();
-    FModel->FRows.resize(1);
-    FModel->FRows[0].Cells.resize(static_cast<size_t>(ColCount()));
+    FModel->ClearToOneRow();
     FPendingRow = 0;
     EndUpdate();
 }
@@ -439,16 +534,37 @@ void TGrid::SetRowHeight(int row, int height) {
 QString TGrid::Cell(int column, int row) const {
     if (column < 0 || column >= ColCount()) return QString();
     CheckRow(row);
-    return FModel->FRows[static_cast<size_t>(row)].Cells[static_cast<size_t>(column)];
+    return FModel->FRows[static_cast<size_t>(ToStored(row))].Cells[static_cast<size_t>(column)];
 }
 
 void TGrid::SetCell(int column, int row, const QString& text) {
     if (column < 0 || column >= ColCount()) return;
-    RowAt(row).Cells[static_cast<size_t>(column)] = text;
-    if (!Updating()) {
-        QModelIndex at = FModel->index(row, column);
-        emit FModel->dataChanged(at, at, {Qt::DisplayRole});
+    CheckRow(row);
+    const int stored = ToStored(row);
+    FModel->FRows[static_cast<size_t>(stored)].Cells[static_cast<size_t>(column)] = text;
+    FSortModel->DropSortKey(stored);
+    CellChanged(stored);
+}
+
+void TGrid::CellChanged(int stored) {
+    if (Updating()) return;
+    if (FCellUpdateCount > 0) {
+        FDirtyFirst = FDirtyFirst < 0 ? stored : qMin(FDirtyFirst, stored);
+        FDirtyLast = qMax(FDirtyLast, stored);
+        return;
     }
+    emit FModel->dataChanged(FModel->index(stored, 0), FModel->index(stored, ColCount() - 1),
+                             {Qt::DisplayRole});
+}
+
+void TGrid::EndCellUpdate() {
+    if (FCellUpdateCount <= 0 || --FCellUpdateCount > 0) return;
+    const int first = FDirtyFirst, last = FDirtyLast;
+    FDirtyFirst = FDirtyLast = -1;
+    if (first < 0 || Updating()) return;
+    // One change for the rows filled; the sort proxy moves them into place now.
+    emit FModel->dataChanged(FModel->index(first, 0), FModel->index(last, ColCount() - 1),
+                             {Qt::DisplayRole});
 }
 
 void TGrid::SetCellText(int column, int row, std::string_view win1252) {
@@ -457,22 +573,20 @@ void TGrid::SetCellText(int column, int row, std::string_view win1252) {
 
 void* TGrid::Object(int row) const {
     if (row < 0 || row >= RowCount()) return nullptr;
-    return FModel->FRows[static_cast<size_t>(row)].Object;
+    return FModel->ObjectAt(ToStored(row));
 }
 
 void TGrid::SetObject(int row, void* object) {
-    RowAt(row).Object = object;
+    CheckRow(row);
+    FModel->FObjects[static_cast<size_t>(ToStored(row))] = object;
 }
 
 int TGrid::FindRow(const void* object) const {
-    if (!object) return -1;
-    const auto& rows = FModel->FRows;
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].Object == object) return static_cast<int>(i);
-    return -1;
+    return ToView(FModel->StoredRowOf(object));
 }
 
 int TGrid::Row() const {
+    if (Updating() && FPendingRow == FirstShownRow) return 0;
     if (Updating() && FPendingRow >= -1) return FPendingRow;
     QModelIndex current = currentIndex();
     return current.isValid() ? current.row() : -1;
@@ -499,14 +613,23 @@ void TGrid::SelectCell(int column, int row) {
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         return;
     }
-    QModelIndex at = FModel->index(row, qBound(0, column, ColCount() - 1));
+    QModelIndex at = FSortModel->index(row, qBound(0, column, ColCount() - 1));
     selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect |
                                               QItemSelectionModel::Rows);
+}
+
+void TGrid::SelectFirstRow() {
+    if (Updating()) {
+        FPendingRow = FirstShownRow;
+        return;
+    }
+    SelectRow(0);
 }
 
 std::vector<int> TGrid::SelectedRows() const {
     std::vector<int> rows;
     if (Updating()) {
+        if (FPendingRow == FirstShownRow) rows.push_back(0);
         if (FPendingRow >= 0 && FPendingRow < RowCount()) rows.push_back(FPendingRow);
         return rows;
     }
@@ -527,18 +650,25 @@ void TGrid::SetMultiSelect(bool multi) {
 }
 
 void TGrid::BeginUpdate() {
-    if (FUpdateCount++ == 0) {
+    if (FUpdateCount == 0) {
         QModelIndex current = currentIndex();
         FPendingRow = current.isValid() ? current.row() : -1;
         FPendingCol = current.isValid() ? current.column() : 0;
+        // Inside an update rows are numbered as the view showed them, so the stored rows take
+        // that order; the end of the update sorts them again (stably: nothing moves).
+        std::vector<int> order = ViewOrder();
+        FSortModel->DropSortKeys();
         BeginReset();
+        if (!order.empty()) FModel->Reorder(order);
     }
+    ++FUpdateCount;
 }
 
 void TGrid::EndUpdate() {
     if (FUpdateCount <= 0) return;
     if (--FUpdateCount == 0) {
         EndReset();
+        ApplySort();
         ApplyPendingSelection();
     }
 }
@@ -547,9 +677,18 @@ void TGrid::ApplyPendingSelection() {
     int row = FPendingRow;
     FPendingRow = -2;
     if (row >= RowCount()) row = RowCount() - 1;
+    row = row == FirstShownRow ? 0 : ToView(row);
     FSuppressSelectionSignal = true;
     SelectCell(FPendingCol, row);
     FSuppressSelectionSignal = false;
+}
+
+void TGrid::ApplySort() {
+    const int column = FSortColumn >= 0 && FSortColumn < ColCount() ? FSortColumn : -1;
+    const Qt::SortOrder order = FSortAscending ? Qt::AscendingOrder : Qt::DescendingOrder;
+    if (column == FSortModel->sortColumn() && (column < 0 || order == FSortModel->sortOrder()))
+        return;
+    FSortModel->sort(column, order);
 }
 
 void TGrid::SetSortColumn(int column, bool ascending) {
@@ -559,69 +698,65 @@ void TGrid::SetSortColumn(int column, bool ascending) {
     if (column >= 0)
         horizontalHeader()->setSortIndicator(column,
                                              ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    if (!Updating()) ApplySort();
 }
 
 void TGrid::SetSortCompare(int column, TRowCompare compare) {
     if (column < 0 || column >= ColCount()) return;
-    FCompares[static_cast<size_t>(column)] = std::move(compare);
+    FCompares[static_cast<size_t>(column)] = {std::move(compare), {}};
+}
+
+void TGrid::SetObjectCompare(int column, TObjectCompare compare) {
+    if (column < 0 || column >= ColCount()) return;
+    FCompares[static_cast<size_t>(column)] = {{}, std::move(compare)};
+}
+
+bool TGrid::CompareStored(int column, int a, int b, int& result) const {
+    if (column < 0 || column >= static_cast<int>(FCompares.size())) return false;
+    const TColumnCompare& compare = FCompares[static_cast<size_t>(column)];
+    if (compare.Objects) {
+        const void* x = FModel->ObjectAt(a);
+        const void* y = FModel->ObjectAt(b);
+        result = x && y ? compare.Objects(x, y) : (x ? 1 : 0) - (y ? 1 : 0);
+        return true;
+    }
+    if (compare.Rows) {
+        result = compare.Rows(FModel->RowAt(a), FModel->RowAt(b));
+        return true;
+    }
+    return false;
 }
 
 void TGrid::Sort() {
-    if (FSortColumn < 0 || FSortColumn >= ColCount() || RowCount() < 2) return;
-    BeginUpdate();
-    auto& rows = FModel->FRows;
-    void* currentObject = FPendingRow >= 0 && FPendingRow < RowCount()
-                              ? rows[static_cast<size_t>(FPendingRow)].Object
-                              : nullptr;
-    std::vector<size_t> order(rows.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    const int sign = FSortAscending ? 1 : -1;
-    const TRowCompare& compare = FCompares[static_cast<size_t>(FSortColumn)];
-    if (compare) {
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return sign * compare(rows[a], rows[b]) < 0; });
-    } else {
-        // Keys computed once: the text without mark-up, case folded.
-        std::vector<QString> keys(rows.size());
-        for (size_t i = 0; i < rows.size(); ++i)
-            keys[i] =
-                MarkupPlainText(rows[i].Cells[static_cast<size_t>(FSortColumn)]).toCaseFolded();
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return sign * keys[a].compare(keys[b]) < 0; });
-    }
-    std::vector<TGridModel::TRow> sorted;
-    sorted.reserve(rows.size());
-    for (size_t i : order)
-        sorted.push_back(std::move(rows[i]));
-    rows.swap(sorted);
-    if (currentObject)
-        FPendingRow = FindRow(currentObject);
-    else if (FPendingRow >= 0) {
-        // The empty row keeps being the current one.
-        for (size_t i = 0; i < order.size(); ++i)
-            if (static_cast<int>(order[i]) == FPendingRow) {
-                FPendingRow = static_cast<int>(i);
-                break;
-            }
-    }
-    EndUpdate();
+    if (Updating()) return; // the end of the update sorts
+    if (FSortColumn < 0 || FSortColumn >= ColCount()) return;
+    FSortModel->sort(FSortColumn, FSortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void TGrid::SetKeepSorted(bool keep) {
+    // Turning it on sorts everything again: only when it changes.
+    if (keep != FSortModel->dynamicSortFilter()) FSortModel->setDynamicSortFilter(keep);
+}
+
+bool TGrid::KeepSorted() const {
+    return FSortModel->dynamicSortFilter();
 }
 
 void TGrid::OnHeaderClicked(int section) {
     bool ascending = section == FSortColumn ? !FSortAscending : true;
     SetSortColumn(section, ascending);
-    Sort();
     emit SortChanged(section, ascending);
     NotifySelectionChanged();
 }
 
 QRect TGrid::CellRect(int column, int row) const {
-    return visualRect(FModel->index(row, column));
+    if (Updating()) return QRect();
+    return visualRect(FSortModel->index(row, column));
 }
 
 void TGrid::ScrollToCell(int column, int row) {
-    if (row >= 0 && row < RowCount())
-        scrollTo(FModel->index(row, qBound(0, column, ColCount() - 1)));
+    if (!Updating() && row >= 0 && row < RowCount())
+        scrollTo(FSortModel->index(row, qBound(0, column, ColCount() - 1)));
 }
 
 void TGrid::NotifySelectionChanged() {

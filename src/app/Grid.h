@@ -3,6 +3,7 @@
 #include "app/AppLook.h"
 
 #include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
@@ -15,11 +16,14 @@
 // <IND x="n">, line breaks as "\r"), drawn by TMarkupDelegate. Rows are numbered from 0
 // (data rows only; the header is not a row). Like the platform's grid, it always keeps at
 // least one data row: clearing leaves one empty row that carries no object.
+//
+// The model keeps its rows in the order they were put in; the view shows them through a sort
+// proxy (TGridSortModel), so sorting never moves the stored rows and a changed row is moved
+// into place on its own.
 class TGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     struct TRow {
-        void* Object = nullptr;
         std::vector<QString> Cells;
     };
 
@@ -30,13 +34,60 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+    // The stored row (not the view's row) and its object; for the sort proxy.
+    const TRow& RowAt(int row) const { return FRows[static_cast<size_t>(row)]; }
+    void* ObjectAt(int row) const { return FObjects[static_cast<size_t>(row)]; }
+    // The first stored row carrying the object, or -1.
+    int StoredRowOf(const void* object) const;
+
 private:
     friend class TGrid;
+    // Every change of the rows goes through these, which keep rows and objects together.
+    void ResizeRows(int count);
+    void InsertEmptyRow(int at);
+    void EraseRow(int at);
+    void ClearToOneRow();
+    // Row i takes the stored row order[i].
+    void Reorder(const std::vector<int>& order);
+
     std::vector<TRow> FRows;
+    // The objects apart from the cells, so that finding a row scans a compact array.
+    std::vector<void*> FObjects;
     std::vector<QString> FTitles;
     std::vector<Qt::Alignment> FAlignments;
     int FColCount = 1;
     int FResetDepth = 0;
+};
+
+class TGrid;
+
+// Orders the grid's rows for the view: by the column's compare when the grid has one, else by
+// the text without mark-up, ignoring letter case. A sort keeps equal rows in their stored order.
+class TGridSortModel : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    explicit TGridSortModel(TGrid* grid);
+
+    // The grid calls these before the view hears of a change: a stored row's cells changed, or
+    // rows were added, removed or reordered.
+    void DropSortKey(int stored);
+    void DropSortKeys() { FKeys.clear(); }
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+private:
+    const QString& SortKey(int stored, int column) const;
+
+    struct TKey {
+        QString Text;
+        bool Made = false;
+    };
+    TGrid* FGrid;
+    // Per stored row, the text of FKeyColumn without mark-up and case folded: made once, as a
+    // sort reads each key many times.
+    mutable std::vector<TKey> FKeys;
+    mutable int FKeyColumn = -1;
 };
 
 // Draws mark-up cells and the program's selection colours.
@@ -54,15 +105,22 @@ void DrawMarkup(QPainter* painter, const QRect& rect, const QString& markup, con
 // The text of the mark-up without its tags, line breaks kept as "\n".
 QString MarkupPlainText(const QString& markup);
 
+// Row numbers given to and returned by the grid are the rows as the view shows them. Inside
+// BeginUpdate ... EndUpdate they are the rows as they stood when the update began (rows added
+// in the update follow in the order they were put in); the sort order is applied at the end.
 class TGrid : public QTableView, public ILookable {
     Q_OBJECT
 public:
-    // Compares two rows for sorting: negative, zero or positive.
+    // Compares two rows, or the objects of two rows, for sorting: negative, zero or positive.
     using TRowCompare = std::function<int(const TGridModel::TRow& a, const TGridModel::TRow& b)>;
+    using TObjectCompare = std::function<int(const void* a, const void* b)>;
 
     explicit TGrid(QWidget* parent = nullptr);
 
+    // The stored rows, in the order they were put in.
     TGridModel* GridModel() const { return FModel; }
+    // The rows as the view shows them.
+    TGridSortModel* SortModel() const { return FSortModel; }
 
     // Columns.
     int ColCount() const { return FModel->FColCount; }
@@ -77,7 +135,7 @@ public:
     int RowCount() const { return static_cast<int>(FModel->FRows.size()); }
     // Never below one row.
     void SetRowCount(int count);
-    // Appends an empty row and returns its index.
+    // Appends an empty row and returns its index (in a sorted grid, where the view put it).
     int AddRow();
     void InsertRow(int row);
     // The last row is emptied instead of removed.
@@ -91,16 +149,24 @@ public:
     void SetCell(int column, int row, const QString& text);
     // A Windows-1252 text of the model.
     void SetCellText(int column, int row, std::string_view win1252);
+    // The object a row carries: the binders' handle on the row's record.
     void* Object(int row) const;
     void SetObject(int row, void* object);
     // The row carrying the object, or -1 (a scan).
     int FindRow(const void* object) const;
+
+    // Cells set between BeginCellUpdate and EndCellUpdate reach the view as one change at the
+    // end, so rows keep their places while a row is being filled; nests.
+    void BeginCellUpdate() { ++FCellUpdateCount; }
+    void EndCellUpdate();
 
     // The current row (-1 when none); SelectRow makes a row current and selected.
     int Row() const;
     int Col() const;
     void SelectRow(int row);
     void SelectCell(int column, int row);
+    // The first row as the view shows it (inside an update: once the update has sorted).
+    void SelectFirstRow();
     // Selected rows in ascending order (the current row when nothing is selected).
     std::vector<int> SelectedRows() const;
     int SelectedRowCount() const;
@@ -112,14 +178,25 @@ public:
     void EndUpdate();
     bool Updating() const { return FUpdateCount > 0; }
 
-    // Sorting: by the sort column, ascending or not; the current row keeps its object.
+    // Sorting: by the sort column, ascending or not; the current row keeps its object. Setting
+    // the column sorts the rows (at the end of an update, inside one).
     int SortColumn() const { return FSortColumn; }
     bool SortAscending() const { return FSortAscending; }
     void SetSortColumn(int column, bool ascending = true);
     // The comparison for one column; the default compares the texts without their mark-up,
     // ignoring letter case.
     void SetSortCompare(int column, TRowCompare compare);
+    // The comparison of a column by the rows' objects; rows without one sort first.
+    void SetObjectCompare(int column, TObjectCompare compare);
+    // Negative, zero or positive as the column's compare orders two stored rows; false when
+    // the column has none (the text decides).
+    bool CompareStored(int column, int a, int b, int& result) const;
+    // Sorts all rows again (after cells changed while rows were not kept in order).
     void Sort();
+    // Whether a row whose cells change moves to its sorted place at once (the default), or
+    // stays until the next Sort.
+    void SetKeepSorted(bool keep);
+    bool KeepSorted() const;
 
     // The cell's rectangle in viewport coordinates.
     QRect CellRect(int column, int row) const;
@@ -149,17 +226,34 @@ private:
     void BeginReset();
     void EndReset();
     void CheckRow(int row) const;
-    TGridModel::TRow& RowAt(int row);
+    // View row to stored row and back (the same inside an update).
+    int ToStored(int row) const;
+    int ToView(int stored) const;
+    bool Mapped() const { return !Updating() && FSortModel->sortColumn() >= 0; }
+    void CellChanged(int stored);
+    // The stored row of each view row (empty when they are the same).
+    std::vector<int> ViewOrder() const;
+    void ApplySort();
     void ApplyPendingSelection();
     void OnHeaderClicked(int section);
 
     TGridModel* FModel;
+    TGridSortModel* FSortModel;
     int FUpdateCount = 0;
-    // Current row and column to apply at the end of an update (-2: leave as they are).
+    int FCellUpdateCount = 0;
+    // Stored rows whose cells changed inside a cell update (-1: none).
+    int FDirtyFirst = -1;
+    int FDirtyLast = -1;
+    // Current row and column to apply at the end of an update (-2: leave as they are; -3:
+    // the first row shown).
     int FPendingRow = -2;
     int FPendingCol = 0;
     int FSortColumn = -1;
     bool FSortAscending = true;
-    std::vector<TRowCompare> FCompares;
+    struct TColumnCompare {
+        TRowCompare Rows;
+        TObjectCompare Objects;
+    };
+    std::vector<TColumnCompare> FCompares;
     bool FSuppressSelectionSignal = false;
 };

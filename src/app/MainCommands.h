@@ -1,19 +1,21 @@
 #pragma once
 
-#include "model/Values.h"
+#include "common/Values.h"
 
 #include <functional>
 #include <string>
 
+class TCreditorsSystem;
+
 // Commands that other parts of the program give the main window, by the name of the action
 // that runs them (the report launchers "acRptSupplierList" ..., "acBackup", "acRestore",
 // "acImportSupplier", "acImportChart", "acCheckForUpdates"). An action without its command
-// is disabled.
-using TMainCommand = std::function<void()>;
+// is disabled. A command works on the company that the main window hands it.
+using TMainCommand = std::function<void(TCreditorsSystem& system)>;
 void SetMainCommand(const std::string& actionName, TMainCommand command);
 bool HasMainCommand(const std::string& actionName);
 // Runs the command; false when there is none.
-bool RunMainCommand(const std::string& actionName);
+bool RunMainCommand(const std::string& actionName, TCreditorsSystem& system);
 void ClearMainCommands();
 
 // Told the session date and the practice's name and e-mail address whenever the main window

@@ -45,6 +45,12 @@ TScreenDispatcher& Dispatcher() {
     return dispatcher;
 }
 
+// The company whose notifications the screens receive (the main window's).
+TDBSystem*& AttachedSystem() {
+    static TDBSystem* system = nullptr;
+    return system;
+}
+
 QString Key(const QString& name) {
     return name.toLower();
 }
@@ -88,7 +94,7 @@ TTabSheet* AddScreen(TPageControl* pageControl, const QString& name, const QStri
         screen->hide();
     }
     Entries().push_back({name, sheet, screen});
-    AttachScreensTo(CurrentDBSystem());
+    AttachScreensTo(AttachedSystem());
     return sheet;
 }
 
@@ -135,10 +141,12 @@ TRzChildForm* RebuildScreen(TTabSheet* sheet) {
 }
 
 void AttachScreensTo(TDBSystem* system) {
+    AttachedSystem() = system;
     if (system) system->RegisterScreen(&Dispatcher());
 }
 
 void ClearScreenRegistry() {
-    if (TDBSystem* system = CurrentDBSystem()) system->UnregisterScreen(&Dispatcher());
+    if (TDBSystem* system = AttachedSystem()) system->UnregisterScreen(&Dispatcher());
+    AttachedSystem() = nullptr;
     Entries().clear();
 }

@@ -16,27 +16,24 @@
 // ---------------------------------------------------------------------------------------
 // TUpdateManager
 
-void TUpdateManager::SetCollection(TExtCollection* collection) {
-    FCollection = collection;
-    Changed();
-}
-
-void TUpdateManager::SetFilter(TRecordFilter filter) {
-    FFilter = std::move(filter);
-    Changed();
-}
-
-void TUpdateManager::SetOnUpdateRow(TRowUpdateEvent onUpdateRow) {
-    FOnUpdateRow = std::move(onUpdateRow);
-    Changed();
-}
-
 void TUpdateManager::SetOnAfterRefresh(std::function<void()> onAfterRefresh) {
     FOnAfterRefresh = std::move(onAfterRefresh);
 }
 
-bool TUpdateManager::Accepts(void* record) const {
-    return record && (!FFilter || FFilter(record));
+void TUpdateManager::SetRecords(const TExtCollection* collection) {
+    FCollection = collection;
+    Changed();
+}
+
+std::vector<void*> TUpdateManager::AcceptedRecords() const {
+    std::vector<void*> items;
+    if (!FCollection) return items;
+    void* const* all = FCollection->Items();
+    const int count = FCollection->Count();
+    items.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        if (AcceptsRecord(all[i])) items.push_back(all[i]);
+    return items;
 }
 
 void TUpdateManager::Changed() {
@@ -52,41 +49,29 @@ void TUpdateManager::EndUpdate() {
     if (FUpdateCount == 0 && FRefreshPending) Refresh();
 }
 
-std::vector<void*> TUpdateManager::FilteredItems() const {
-    std::vector<void*> items;
-    if (!FCollection) return items;
-    void* const* all = FCollection->Items();
-    const int count = FCollection->Count();
-    items.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        if (Accepts(all[i])) items.push_back(all[i]);
-    return items;
-}
-
-void TUpdateManager::HandleChangeMessage(int kind, void* record) {
-    if (!FFilter) return;
+void TUpdateManager::HandleChange(TChangeKind kind, void* record) {
+    if (!HasFilter()) return;
     switch (kind) {
-    case 0:
+    case TChangeKind::General:
         Refresh();
         break;
-    case 1:
-        if (Accepts(record)) {
-            ItemAdded(record);
-            if (FSortAfterChange) Sort();
+    case TChangeKind::Added:
+        if (AcceptsRecord(record)) {
+            RecordAdded(record);
+            if (FSortAfterChange) SortAfterItemChange();
         }
         break;
-    case 2:
-        if (!Accepts(record)) {
-            ItemDeleted(record);
+    case TChangeKind::Changed:
+        if (!record) break;
+        if (!AcceptsRecord(record)) {
+            RecordDeleted(record);
         } else {
-            ItemChanged(record);
-            if (FSortAfterChange) Sort();
+            RecordChanged(record);
+            if (FSortAfterChange) SortAfterItemChange();
         }
         break;
-    case 3:
-        if (Accepts(record)) ItemDeleted(record);
-        break;
-    default:
+    case TChangeKind::Deleted:
+        if (AcceptsRecord(record)) RecordDeleted(record);
         break;
     }
 }
@@ -96,61 +81,81 @@ void TUpdateManager::Refresh() {
 }
 
 // ---------------------------------------------------------------------------------------
-// TGridManager
+// Grid
 
-TGridManager::TGridManager(TGrid* grid, TExtCollection* collection, TRowUpdateEvent onUpdateRow,
-                           TRecordFilter filter)
-    : FGrid(grid) {
-    SetSortAfterChange(true);
-    BeginUpdate();
-    SetCollection(collection);
-    SetOnUpdateRow(std::move(onUpdateRow));
-    SetFilter(std::move(filter));
-    EndUpdate();
+TGridManagerBase::TGridManagerBase(TGrid* grid) : FGrid(grid) {}
+
+void TGridManagerBase::SetSortAfterChange(bool sort) {
+    TUpdateManager::SetSortAfterChange(sort);
+    if (FGrid) FGrid->SetKeepSorted(sort);
 }
 
-void TGridManager::Refresh() {
+void TGridManagerBase::Refresh() {
     TUpdateManager::Refresh();
     if (!FGrid) return;
     FGrid->BeginUpdate();
     void* selected = FGrid->Object(FGrid->Row());
     FGrid->ClearRows();
-    std::vector<void*> items = FilteredItems();
+    std::vector<void*> items = AcceptedRecords();
     if (!items.empty()) {
         FGrid->SetRowCount(static_cast<int>(items.size()));
         for (size_t i = 0; i < items.size(); ++i) {
             FGrid->SetObject(static_cast<int>(i), items[i]);
-            FireUpdateRow(static_cast<int>(i));
+            PaintRow(static_cast<int>(i), items[i]);
         }
     }
-    if (SortAfterChange()) FGrid->Sort();
     int row = selected ? FGrid->FindRow(selected) : -1;
-    FGrid->SelectRow(row >= 0 ? row : 0);
+    if (row >= 0)
+        FGrid->SelectRow(row);
+    else
+        FGrid->SelectFirstRow();
+    // The end of the update puts the rows in the grid's sort order.
     FGrid->EndUpdate();
     FGrid->NotifySelectionChanged();
     FireAfterRefresh();
 }
 
-int TGridManager::FindRow(const void* record) const {
+int TGridManagerBase::RowOf(const void* record) const {
     return FGrid ? FGrid->FindRow(record) : -1;
 }
 
-void TGridManager::UpdateRow(int row) {
+void* TGridManagerBase::RecordAt(int row) const {
+    return FGrid ? FGrid->Object(row) : nullptr;
+}
+
+int TGridManagerBase::SelectedRow() const {
+    return FGrid ? FGrid->Row() : -1;
+}
+
+void TGridManagerBase::SetRecordCompare(int column,
+                                        std::function<int(const void*, const void*)> compare) {
+    if (FGrid) FGrid->SetObjectCompare(column, std::move(compare));
+}
+
+void TGridManagerBase::UpdateRow(int row) {
     if (!FGrid || row < 0 || row >= FGrid->RowCount()) return;
-    FireUpdateRow(row);
+    void* record = FGrid->Object(row);
+    if (record) {
+        // The row keeps its place while it is filled; it moves, if it must, at the end.
+        FGrid->BeginCellUpdate();
+        PaintRow(row, record);
+        FGrid->EndCellUpdate();
+    }
     FGrid->NotifySelectionChanged();
 }
 
-void TGridManager::UpdateRows(const std::function<bool(void*)>& predicate) {
+void TGridManagerBase::UpdateRowsWhere(const std::function<bool(void*)>& predicate) {
     if (!FGrid) return;
+    FGrid->BeginCellUpdate();
     for (int row = 0; row < FGrid->RowCount(); ++row) {
         void* record = FGrid->Object(row);
         if (!record) continue;
         if (!predicate || predicate(record)) UpdateRow(row);
     }
+    FGrid->EndCellUpdate();
 }
 
-void TGridManager::ItemAdded(void* record) {
+void TGridManagerBase::RecordAdded(void* record) {
     if (!FGrid) return;
     int row;
     if (FGrid->RowCount() == 1 && !FGrid->Object(0))
@@ -161,17 +166,17 @@ void TGridManager::ItemAdded(void* record) {
     UpdateRow(row);
 }
 
-void TGridManager::ItemChanged(void* record) {
-    int row = FindRow(record);
+void TGridManagerBase::RecordChanged(void* record) {
+    int row = RowOf(record);
     if (row < 0)
-        ItemAdded(record);
+        RecordAdded(record);
     else
         UpdateRow(row);
 }
 
-void TGridManager::ItemDeleted(void* record) {
+void TGridManagerBase::RecordDeleted(void* record) {
     if (!FGrid) return;
-    int row = FindRow(record);
+    int row = RowOf(record);
     if (row < 0) return;
     std::vector<int> selectedRows = FGrid->SelectedRows();
     bool wasSelected = FGrid->Row() == row && selectedRows.size() <= 1;
@@ -183,11 +188,11 @@ void TGridManager::ItemDeleted(void* record) {
     }
 }
 
-void TGridManager::Clear() {
+void TGridManagerBase::Clear() {
     if (FGrid) FGrid->ClearRows();
 }
 
-void TGridManager::Sort() {
+void TGridManagerBase::Sort() {
     if (FGrid) FGrid->Sort();
 }
 
@@ -201,7 +206,7 @@ constexpr int ColumnsRole = Qt::UserRole + 2;
 
 class TComboColumnDelegate : public QStyledItemDelegate {
 public:
-    TComboColumnDelegate(TSimpleComboBoxManager* manager, QAbstractItemDelegate* previous,
+    TComboColumnDelegate(TComboBoxManagerBase* manager, QAbstractItemDelegate* previous,
                          QObject* parent)
         : QStyledItemDelegate(parent), FManager(manager), FPrevious(previous) {}
 
@@ -224,7 +229,7 @@ public:
     }
 
 private:
-    TSimpleComboBoxManager* FManager;
+    TComboBoxManagerBase* FManager;
     QAbstractItemDelegate* FPrevious;
 };
 
@@ -256,37 +261,25 @@ void TRecordComboBox::paintEvent(QPaintEvent* event) {
     }
 }
 
-TSimpleComboBoxManager::TSimpleComboBoxManager(QComboBox* combo, TExtCollection* collection,
-                                               TRecordFilter filter, TColumnText columnText)
-    : FCombo(combo), FColumnText(std::move(columnText)) {
-    if (!FColumnText)
-        FColumnText = [](void* record, int column) {
-            return static_cast<TDBItem*>(record)->GetColumnText(column);
-        };
-    if (!filter) filter = [](void*) { return true; };
-    if (combo) {
-        FPreviousDelegate = combo->view()->itemDelegate();
-        combo->view()->setItemDelegate(new TComboColumnDelegate(this, FPreviousDelegate, combo));
-        combo->installEventFilter(this);
-        combo->view()->installEventFilter(this);
-        connect(combo, &QComboBox::currentIndexChanged, this, [this] { emit Change(); });
-        if (auto* recordCombo = qobject_cast<TRecordComboBox*>(combo)) {
-            recordCombo->SetPaintHook([this](QPainter* painter, const QRect& rect) {
-                if (!FCombo || FCombo->currentIndex() < 0 || !SelectedItem()) return false;
-                DrawItem(painter, rect, FCombo->currentIndex(), false, true);
-                return true;
-            });
-            connect(recordCombo, &TRecordComboBox::DroppingDown, this,
-                    &TSimpleComboBoxManager::ApplyDropDownWidth);
-        }
+TComboBoxManagerBase::TComboBoxManagerBase(QComboBox* combo) : FCombo(combo) {
+    if (!combo) return;
+    FPreviousDelegate = combo->view()->itemDelegate();
+    combo->view()->setItemDelegate(new TComboColumnDelegate(this, FPreviousDelegate, combo));
+    combo->installEventFilter(this);
+    combo->view()->installEventFilter(this);
+    connect(combo, &QComboBox::currentIndexChanged, this, [this] { emit Change(); });
+    if (auto* recordCombo = qobject_cast<TRecordComboBox*>(combo)) {
+        recordCombo->SetPaintHook([this](QPainter* painter, const QRect& rect) {
+            if (!FCombo || FCombo->currentIndex() < 0 || !SelectedRecord()) return false;
+            DrawItem(painter, rect, FCombo->currentIndex(), false, true);
+            return true;
+        });
+        connect(recordCombo, &TRecordComboBox::DroppingDown, this,
+                &TComboBoxManagerBase::ApplyDropDownWidth);
     }
-    BeginUpdate();
-    SetCollection(collection);
-    SetFilter(std::move(filter));
-    EndUpdate();
 }
 
-TSimpleComboBoxManager::~TSimpleComboBoxManager() {
+TComboBoxManagerBase::~TComboBoxManagerBase() {
     if (FCombo) {
         FCombo->removeEventFilter(this);
         FCombo->view()->removeEventFilter(this);
@@ -295,15 +288,15 @@ TSimpleComboBoxManager::~TSimpleComboBoxManager() {
     }
 }
 
-QString TSimpleComboBoxManager::ColumnTextOf(void* record, int column) const {
-    return ToQ(FColumnText(record, column));
+QString TComboBoxManagerBase::ColumnTextOf(void* record, int column) const {
+    return ToQ(ColumnText(record, column));
 }
 
-void TSimpleComboBoxManager::ResetWidths() {
+void TComboBoxManagerBase::ResetWidths() {
     std::fill(std::begin(FWidths), std::end(FWidths), 0);
 }
 
-void TSimpleComboBoxManager::MeasureItem(void* record) {
+void TComboBoxManagerBase::MeasureItem(void* record) {
     if (!FCombo) return;
     QFontMetrics metrics(FCombo->font());
     for (int column = 0; column < MaxColumns; ++column) {
@@ -313,11 +306,11 @@ void TSimpleComboBoxManager::MeasureItem(void* record) {
     }
 }
 
-int TSimpleComboBoxManager::ColumnWidth(int column) const {
+int TComboBoxManagerBase::ColumnWidth(int column) const {
     return column >= 0 && column < MaxColumns ? FWidths[column] : 0;
 }
 
-int TSimpleComboBoxManager::DropDownWidth() const {
+int TComboBoxManagerBase::DropDownWidth() const {
     int width = 8;
     bool any = false;
     for (int w : FWidths) {
@@ -328,13 +321,13 @@ int TSimpleComboBoxManager::DropDownWidth() const {
     return any ? width - 10 : width;
 }
 
-void TSimpleComboBoxManager::ApplyDropDownWidth() {
+void TComboBoxManagerBase::ApplyDropDownWidth() {
     if (!FCombo) return;
     int width = DropDownWidth();
     FCombo->view()->setMinimumWidth(width > FCombo->width() ? width : 0);
 }
 
-void TSimpleComboBoxManager::SetItemTexts(int index, void* record) {
+void TComboBoxManagerBase::SetItemTexts(int index, void* record) {
     QStringList columns;
     for (int column = 0; column < MaxColumns; ++column) {
         QString text = ColumnTextOf(record, column);
@@ -347,26 +340,26 @@ void TSimpleComboBoxManager::SetItemTexts(int index, void* record) {
     MeasureItem(record);
 }
 
-void TSimpleComboBoxManager::Refresh() {
+void TComboBoxManagerBase::Refresh() {
     TUpdateManager::Refresh();
     if (!FCombo) return;
-    void* selected = SelectedItem();
+    void* selected = SelectedRecord();
     ResetWidths();
     {
         QSignalBlocker block(FCombo);
         FCombo->clear();
-        for (void* record : FilteredItems()) {
+        for (void* record : AcceptedRecords()) {
             FCombo->addItem(QString());
             SetItemTexts(FCombo->count() - 1, record);
         }
-        FCombo->setCurrentIndex(FindItem(selected));
+        FCombo->setCurrentIndex(IndexOf(selected));
     }
     ApplyDropDownWidth();
     FCombo->update();
     FireAfterRefresh();
 }
 
-int TSimpleComboBoxManager::FindItem(const void* record) const {
+int TComboBoxManagerBase::IndexOf(const void* record) const {
     if (!FCombo || !record) return -1;
     for (int i = 0; i < FCombo->count(); ++i)
         if (FCombo->itemData(i, RecordRole).value<quintptr>() == reinterpret_cast<quintptr>(record))
@@ -374,33 +367,33 @@ int TSimpleComboBoxManager::FindItem(const void* record) const {
     return -1;
 }
 
-void* TSimpleComboBoxManager::SelectedItem() const {
+void* TComboBoxManagerBase::SelectedRecord() const {
     if (!FCombo || FCombo->currentIndex() < 0) return nullptr;
     return reinterpret_cast<void*>(FCombo->currentData(RecordRole).value<quintptr>());
 }
 
-void TSimpleComboBoxManager::SelectItem(void* record) {
+void TComboBoxManagerBase::SelectRecord(void* record) {
     if (!FCombo) return;
-    int index = FindItem(record);
+    int index = IndexOf(record);
     if (index != FCombo->currentIndex()) FCombo->setCurrentIndex(index); // fires Change
 }
 
-void TSimpleComboBoxManager::ItemAdded(void* record) {
+void TComboBoxManagerBase::RecordAdded(void* record) {
     if (!FCombo) return;
-    void* selected = SelectedItem();
+    void* selected = SelectedRecord();
     {
         QSignalBlocker block(FCombo);
         FCombo->addItem(QString());
         SetItemTexts(FCombo->count() - 1, record);
-        FCombo->setCurrentIndex(FindItem(selected));
+        FCombo->setCurrentIndex(IndexOf(selected));
     }
     ApplyDropDownWidth();
 }
 
-void TSimpleComboBoxManager::ItemChanged(void* record) {
-    int index = FindItem(record);
+void TComboBoxManagerBase::RecordChanged(void* record) {
+    int index = IndexOf(record);
     if (index < 0) {
-        ItemAdded(record);
+        RecordAdded(record);
         return;
     }
     QSignalBlocker block(FCombo);
@@ -408,8 +401,8 @@ void TSimpleComboBoxManager::ItemChanged(void* record) {
     FCombo->update();
 }
 
-void TSimpleComboBoxManager::ItemDeleted(void* record) {
-    int index = FindItem(record);
+void TComboBoxManagerBase::RecordDeleted(void* record) {
+    int index = IndexOf(record);
     if (index < 0) return;
     {
         QSignalBlocker block(FCombo);
@@ -419,15 +412,15 @@ void TSimpleComboBoxManager::ItemDeleted(void* record) {
     FCombo->update();
 }
 
-void TSimpleComboBoxManager::Clear() {
+void TComboBoxManagerBase::Clear() {
     if (!FCombo) return;
     FCombo->clear();
     ResetWidths();
 }
 
-void TSimpleComboBoxManager::Sort() {
+void TComboBoxManagerBase::Sort() {
     if (!FCombo) return;
-    void* selected = SelectedItem();
+    void* selected = SelectedRecord();
     struct TItem {
         QString Text;
         QVariant Columns;
@@ -447,11 +440,11 @@ void TSimpleComboBoxManager::Sort() {
         FCombo->setItemData(i, items[static_cast<size_t>(i)].Columns, ColumnsRole);
         FCombo->setItemData(i, items[static_cast<size_t>(i)].Record, RecordRole);
     }
-    FCombo->setCurrentIndex(FindItem(selected));
+    FCombo->setCurrentIndex(IndexOf(selected));
 }
 
-void TSimpleComboBoxManager::DrawItem(QPainter* painter, const QRect& rect, int index,
-                                      bool selected, bool editPart) const {
+void TComboBoxManagerBase::DrawItem(QPainter* painter, const QRect& rect, int index, bool selected,
+                                    bool editPart) const {
     if (!FCombo || index < 0 || index >= FCombo->count()) return;
     const QPalette& pal = FCombo->palette();
     QColor back = selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base);
@@ -490,7 +483,7 @@ void TSimpleComboBoxManager::DrawItem(QPainter* painter, const QRect& rect, int 
     painter->restore();
 }
 
-bool TSimpleComboBoxManager::eventFilter(QObject* watched, QEvent* event) {
+bool TComboBoxManagerBase::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && FCombo &&
         (watched == FCombo || watched == FCombo->view())) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -516,7 +509,7 @@ bool TSimpleComboBoxManager::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void TSimpleComboBoxManager::Search() {
+void TComboBoxManagerBase::Search() {
     if (!FCombo) return;
     if (!FSearch.isEmpty()) {
         int found = -1;

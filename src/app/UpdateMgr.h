@@ -1,41 +1,71 @@
 #pragma once
 
+#include "common/database/Collections.h"
+#include "model/DBItem.h"
+#include "model/DBSystem.h"
+
 #include <QComboBox>
 #include <QPointer>
-#include <QStyledItemDelegate>
+#include <concepts>
 #include <functional>
 #include <string>
 #include <vector>
 
-class TExtCollection;
+class QAbstractItemDelegate;
 class TGrid;
 
-// Binders that keep a grid or a combo box in step with a keyed collection. Records are the
-// collection's item pointers; a filter chooses the records shown. The change notifications
-// of the company system are passed to HandleChangeMessage, so that one added, changed or
-// deleted record updates one row.
+// Binders that keep a grid or a combo box in step with a keyed collection of records of one
+// type. A filter chooses the records shown; the change notifications of the company system are
+// passed to HandleChangeMessage, so that one added, changed or deleted record updates one row.
+//
+// Each binder is a typed template (TGridManager<T>, TSimpleComboBoxManager<T>) over an untyped
+// base that does the work once for every record type; only the template converts the base's
+// record handles back to T, and it alone puts them in.
+//
+// A screen binds its grid once and hands the broadcasts of its record kind on:
+//
+//   FGridManager = std::make_unique<TGridManager<tSupplier>>(
+//       grdSuppliers, &company.Suppliers,
+//       [this](int row, tSupplier& s) { grdSuppliers->SetCellText(0, row, s.Rec.Code.View()); },
+//       [](const tSupplier& s) { return s.IsActive(); });
+//   FGridManager->SetSortCompare(2, [](const tSupplier& a, const tSupplier& b) { ... });
+//
+//   void ReceiveBroadcast(int message, int kind, TDBItem* object) override {
+//       if (message == msgSuppliersChanged) FGridManager->HandleBroadcast(kind, object);
+//   }
 
-using TRecordFilter = std::function<bool(void* record)>;
-using TRowUpdateEvent = std::function<void(int row)>;
+// What a change notification says about its record (the kind of a broadcast).
+enum class TChangeKind : int {
+    General = bkGeneral, // not about one record: rebuild
+    Added = bkAdded,
+    Changed = bkChanged,
+    Deleted = bkDeleted,
+};
 
+// A collection whose items are T: TExtCollectionOf<T>, TExtdSortedCollectionOf<T> and the
+// company's lists built on them.
+template <class C, class T>
+concept CollectionOf = std::derived_from<C, TExtCollection> && requires(const C& list, int index) {
+    { list.At(index) } -> std::same_as<T*>;
+};
+
+// The record of type T that a broadcast names (none for a general one); false when it names a
+// record of another kind.
+template <class T> bool BroadcastRecord(int kind, TDBItem* object, T*& record) {
+    record = dynamic_cast<T*>(object);
+    return !object || record || kind == bkGeneral;
+}
+
+// Update counting and the handling of change notifications, for any record type.
 class TUpdateManager {
 public:
     virtual ~TUpdateManager() = default;
     TUpdateManager(const TUpdateManager&) = delete;
     TUpdateManager& operator=(const TUpdateManager&) = delete;
 
-    // Each of these calls Changed.
-    void SetCollection(TExtCollection* collection);
-    void SetFilter(TRecordFilter filter);
-    void SetOnUpdateRow(TRowUpdateEvent onUpdateRow);
     void SetOnAfterRefresh(std::function<void()> onAfterRefresh);
-
-    TExtCollection* Collection() const { return FCollection; }
-    bool HasFilter() const { return static_cast<bool>(FFilter); }
-    // Whether the record is shown: accepted by the filter (every record without one).
-    bool Accepts(void* record) const;
     bool SortAfterChange() const { return FSortAfterChange; }
-    void SetSortAfterChange(bool sort) { FSortAfterChange = sort; }
+    virtual void SetSortAfterChange(bool sort) { FSortAfterChange = sort; }
 
     // Refresh now, or only remember it inside BeginUpdate ... EndUpdate.
     void Changed();
@@ -44,67 +74,176 @@ public:
     void EndUpdate();
     bool RefreshPending() const { return FRefreshPending; }
 
-    // The accepted records in collection order.
-    std::vector<void*> FilteredItems() const;
-
-    // kind 0 rebuilds; 1 added, 2 changed, 3 deleted update one record. Nothing happens
-    // without a filter.
-    void HandleChangeMessage(int kind, void* record);
-
     virtual void Refresh();
-    virtual void ItemChanged(void* record) = 0;
-    virtual void ItemAdded(void* record) = 0;
-    virtual void ItemDeleted(void* record) = 0;
     virtual void Clear() = 0;
     virtual void Sort() = 0;
 
 protected:
     TUpdateManager() = default;
+
+    // The typed layer's side: records are its T pointers converted to void*, and the
+    // collection is one whose items are T.
+    void SetRecords(const TExtCollection* collection);
+    virtual bool HasFilter() const = 0;
+    virtual bool AcceptsRecord(void* record) const = 0;
+    // The accepted records in collection order.
+    std::vector<void*> AcceptedRecords() const;
+    virtual void RecordAdded(void* record) = 0;
+    virtual void RecordChanged(void* record) = 0;
+    virtual void RecordDeleted(void* record) = 0;
+    // After a record was added or changed with sort-after-change set.
+    virtual void SortAfterItemChange() { Sort(); }
+
+    // General rebuilds; added, changed and deleted update one record as the filter decides.
+    // Nothing happens without a filter.
+    void HandleChange(TChangeKind kind, void* record);
+
     void FireAfterRefresh() {
         if (FOnAfterRefresh) FOnAfterRefresh();
     }
-    void FireUpdateRow(int row) {
-        if (FOnUpdateRow) FOnUpdateRow(row);
-    }
-    void ClearRefreshPending() { FRefreshPending = false; }
 
 private:
-    TExtCollection* FCollection = nullptr;
-    TRecordFilter FFilter;
-    TRowUpdateEvent FOnUpdateRow;
+    const TExtCollection* FCollection = nullptr;
     std::function<void()> FOnAfterRefresh;
     int FUpdateCount = 0;
     bool FRefreshPending = false;
     bool FSortAfterChange = false;
 };
 
-// A grid whose rows carry the records: one row per accepted record, the row-update event
-// fills a row's cells from its record (TGrid::Object(row)).
-class TGridManager : public TUpdateManager {
-public:
-    TGridManager(TGrid* grid, TExtCollection* collection, TRowUpdateEvent onUpdateRow,
-                 TRecordFilter filter);
+// ---------------------------------------------------------------------------------------
+// Grid
 
+// The grid half of TGridManager<T>: a grid whose rows carry the records (TGrid::Object), one
+// row per accepted record, each filled by the row painter.
+class TGridManagerBase : public TUpdateManager {
+public:
     TGrid* Grid() const { return FGrid; }
 
     void Refresh() override;
-    void ItemChanged(void* record) override;
-    void ItemAdded(void* record) override;
-    void ItemDeleted(void* record) override;
     void Clear() override;
     void Sort() override;
+    // With sort-after-change the grid moves a changed row to its sorted place by itself.
+    void SetSortAfterChange(bool sort) override;
 
-    int FindRow(const void* record) const;
-    // The row-update event, then the selection-change notification.
+    // The row painter, then the selection-change notification.
     void UpdateRow(int row);
-    // UpdateRow for every row whose record the predicate accepts (all rows without one).
-    void UpdateRows(const std::function<bool(void* record)>& predicate = {});
+
+protected:
+    explicit TGridManagerBase(TGrid* grid);
+
+    virtual void PaintRow(int row, void* record) = 0;
+
+    void RecordAdded(void* record) override;
+    void RecordChanged(void* record) override;
+    void RecordDeleted(void* record) override;
+    void SortAfterItemChange() override {}
+
+    int RowOf(const void* record) const;
+    void* RecordAt(int row) const;
+    int SelectedRow() const;
+    // The grid's compare for the column over the rows' records (null: by text again).
+    void SetRecordCompare(int column, std::function<int(const void* a, const void* b)> compare);
+    // UpdateRow for every row whose record the predicate accepts (all rows without one); the
+    // rows reach the view as one change.
+    void UpdateRowsWhere(const std::function<bool(void* record)>& predicate);
 
 private:
     QPointer<TGrid> FGrid;
 };
 
-// A combo box that lets a TSimpleComboBoxManager draw its edit part.
+// Binds a grid to a collection of T: TGridManager<tSupplier> over a TSupplier_List.
+template <class T> class TGridManager final : public TGridManagerBase {
+public:
+    // Whether a record is shown. May take const T& or, for records whose totals are computed
+    // when first read, T&.
+    using TFilter = std::function<bool(T& record)>;
+    // Fills the cells of the row from its record.
+    using TPainter = std::function<void(int row, T& record)>;
+    // Orders two records for a column: negative, zero or positive.
+    using TCompare = std::function<int(const T& a, const T& b)>;
+
+    // Set up inside one update: it ends with one Refresh. Sort-after-change is on.
+    template <CollectionOf<T> C>
+    TGridManager(TGrid* grid, C* collection, TPainter painter, TFilter filter)
+        : TGridManagerBase(grid) {
+        SetSortAfterChange(true);
+        BeginUpdate();
+        SetCollection(collection);
+        SetOnUpdateRow(std::move(painter));
+        SetFilter(std::move(filter));
+        EndUpdate();
+    }
+    ~TGridManager() override = default;
+
+    // Each of these calls Changed.
+    template <CollectionOf<T> C> void SetCollection(C* collection) { SetRecords(collection); }
+    void SetFilter(TFilter filter) {
+        FFilter = std::move(filter);
+        Changed();
+    }
+    void SetOnUpdateRow(TPainter painter) {
+        FPainter = std::move(painter);
+        Changed();
+    }
+
+    // Shown: accepted by the filter (every record without one).
+    bool Accepts(T& record) const { return !FFilter || FFilter(record); }
+    // The accepted records in collection order.
+    std::vector<T*> FilteredItems() const {
+        std::vector<T*> items;
+        for (void* record : AcceptedRecords())
+            items.push_back(static_cast<T*>(record));
+        return items;
+    }
+
+    void HandleChangeMessage(TChangeKind kind, T* record) { HandleChange(kind, record); }
+    // A broadcast's kind and object: an object of another type is passed over.
+    void HandleBroadcast(int kind, TDBItem* object) requires std::derived_from<T, TDBItem> {
+        T* record = nullptr;
+        if (BroadcastRecord(kind, object, record))
+            HandleChange(static_cast<TChangeKind>(kind), record);
+    }
+
+    void ItemAdded(T& record) { RecordAdded(&record); }
+    void ItemChanged(T& record) { RecordChanged(&record); }
+    void ItemDeleted(T& record) { RecordDeleted(&record); }
+
+    // The record's row, or -1.
+    int FindRow(const T& record) const { return RowOf(&record); }
+    // The record of a row; none for the empty row.
+    T* Record(int row) const { return static_cast<T*>(RecordAt(row)); }
+    T* SelectedRecord() const { return Record(SelectedRow()); }
+    // UpdateRow for every row whose record the predicate accepts (all rows without one).
+    void UpdateRows(const std::function<bool(T& record)>& predicate = {}) {
+        if (!predicate) return UpdateRowsWhere({});
+        UpdateRowsWhere([&](void* record) { return predicate(*static_cast<T*>(record)); });
+    }
+    // Sorts a column by value instead of by its text; the empty row sorts first.
+    void SetSortCompare(int column, TCompare compare) {
+        if (!compare) return SetRecordCompare(column, {});
+        SetRecordCompare(column, [compare = std::move(compare)](const void* a, const void* b) {
+            return compare(*static_cast<const T*>(a), *static_cast<const T*>(b));
+        });
+    }
+
+protected:
+    bool HasFilter() const override { return static_cast<bool>(FFilter); }
+    bool AcceptsRecord(void* record) const override {
+        return record && Accepts(*static_cast<T*>(record));
+    }
+    void PaintRow(int row, void* record) override {
+        if (FPainter) FPainter(row, *static_cast<T*>(record));
+    }
+
+private:
+    TFilter FFilter;
+    TPainter FPainter;
+};
+
+// ---------------------------------------------------------------------------------------
+// Combo box
+
+// A combo box that lets a combo box manager draw its edit part.
 class TRecordComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -123,34 +262,21 @@ private:
     TPaintHook FPaintHook;
 };
 
-// A combo box whose items carry records, drawn in up to five columns (the record's column
-// texts, Windows-1252), with an incremental search as the user types.
-class TSimpleComboBoxManager : public QObject, public TUpdateManager {
+// The combo half of TSimpleComboBoxManager<T>: items that carry records, drawn in up to five
+// columns (the record's column texts, Windows-1252), with an incremental search as the user
+// types.
+class TComboBoxManagerBase : public QObject, public TUpdateManager {
     Q_OBJECT
 public:
     static constexpr int MaxColumns = 5;
-    // Column texts of a record: column 0, 1, ... ; an empty text ends the columns.
-    using TColumnText = std::function<std::string(void* record, int column)>;
 
-    // Without a filter every record is accepted. Without a column-text function the records
-    // must be TDBItem objects (GetColumnText).
-    TSimpleComboBoxManager(QComboBox* combo, TExtCollection* collection, TRecordFilter filter = {},
-                           TColumnText columnText = {});
-    ~TSimpleComboBoxManager() override;
+    ~TComboBoxManagerBase() override;
 
     QComboBox* Combo() const { return FCombo; }
 
     void Refresh() override;
-    void ItemChanged(void* record) override;
-    void ItemAdded(void* record) override;
-    void ItemDeleted(void* record) override;
     void Clear() override;
     void Sort() override;
-
-    void* SelectedItem() const;
-    // Selects the record's item (none for null) and fires Change when the selection changed.
-    void SelectItem(void* record);
-    int FindItem(const void* record) const;
 
     int ColumnWidth(int column) const;
     // 8 + the sum of (width + 10) over the measured columns, less 10.
@@ -165,6 +291,20 @@ signals:
     void Change();
 
 protected:
+    explicit TComboBoxManagerBase(QComboBox* combo);
+
+    // Column texts of a record: column 0, 1, ... ; an empty text ends the columns.
+    virtual std::string ColumnText(void* record, int column) const = 0;
+
+    void RecordAdded(void* record) override;
+    void RecordChanged(void* record) override;
+    void RecordDeleted(void* record) override;
+
+    void* SelectedRecord() const;
+    // Selects the record's item (none for null) and fires Change when the selection changed.
+    void SelectRecord(void* record);
+    int IndexOf(const void* record) const;
+
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -172,13 +312,77 @@ private:
     void MeasureItem(void* record);
     void ResetWidths();
     void SetItemTexts(int index, void* record);
-    void HandleSearchKey(QKeyEvent* event);
     void Search();
     void ApplyDropDownWidth();
 
     QPointer<QComboBox> FCombo;
-    TColumnText FColumnText;
     QAbstractItemDelegate* FPreviousDelegate = nullptr;
     int FWidths[MaxColumns] = {};
     QString FSearch;
+};
+
+// Binds a combo box to a collection of T: TSimpleComboBoxManager<tSupplier> over a
+// TSupplier_List.
+template <class T> class TSimpleComboBoxManager final : public TComboBoxManagerBase {
+public:
+    using TFilter = std::function<bool(T& record)>;
+    using TColumnText = std::function<std::string(const T& record, int column)>;
+
+    // Without a filter every record is accepted. Without a column-text function the records'
+    // own column texts are shown (TDBItem::GetColumnText).
+    template <CollectionOf<T> C>
+    TSimpleComboBoxManager(QComboBox* combo, C* collection, TFilter filter = {},
+                           TColumnText columnText = {})
+        : TComboBoxManagerBase(combo), FColumnText(std::move(columnText)) {
+        if (!FColumnText) {
+            if constexpr (std::derived_from<T, TDBItem>)
+                FColumnText = [](const T& record, int column) {
+                    return record.GetColumnText(column);
+                };
+        }
+        if (!filter) filter = [](T&) { return true; };
+        BeginUpdate();
+        SetCollection(collection);
+        SetFilter(std::move(filter));
+        EndUpdate();
+    }
+    ~TSimpleComboBoxManager() override = default;
+
+    template <CollectionOf<T> C> void SetCollection(C* collection) { SetRecords(collection); }
+    void SetFilter(TFilter filter) {
+        FFilter = std::move(filter);
+        Changed();
+    }
+
+    bool Accepts(T& record) const { return !FFilter || FFilter(record); }
+
+    void HandleChangeMessage(TChangeKind kind, T* record) { HandleChange(kind, record); }
+    void HandleBroadcast(int kind, TDBItem* object) requires std::derived_from<T, TDBItem> {
+        T* record = nullptr;
+        if (BroadcastRecord(kind, object, record))
+            HandleChange(static_cast<TChangeKind>(kind), record);
+    }
+
+    void ItemAdded(T& record) { RecordAdded(&record); }
+    void ItemChanged(T& record) { RecordChanged(&record); }
+    void ItemDeleted(T& record) { RecordDeleted(&record); }
+
+    // The selected record or none.
+    T* SelectedItem() const { return static_cast<T*>(SelectedRecord()); }
+    // Selects the record's item (none for null) and fires Change when the selection changed.
+    void SelectItem(T* record) { SelectRecord(record); }
+    int FindItem(const T* record) const { return IndexOf(record); }
+
+protected:
+    std::string ColumnText(void* record, int column) const override {
+        return FColumnText ? FColumnText(*static_cast<T*>(record), column) : std::string();
+    }
+    bool HasFilter() const override { return static_cast<bool>(FFilter); }
+    bool AcceptsRecord(void* record) const override {
+        return record && Accepts(*static_cast<T*>(record));
+    }
+
+private:
+    TFilter FFilter;
+    TColumnText FColumnText;
 };

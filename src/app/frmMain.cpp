@@ -1,5 +1,6 @@
 #include "app/frmMain.h"
 
+#include "app/ScreenNames.h"
 #include "app/ActionList.h"
 #include "app/AppHelp.h"
 #include "app/AppLook.h"
@@ -45,13 +46,13 @@ const struct {
     const char* Name;
     const char* Caption;
 } MainScreens[] = {
-    {"SupplierForm", "Suppliers"},
-    {"InvoiceListForm", "Invoices"},
-    {"InvoiceEnterForm", "Invoice Entry"},
-    {"PaymentListForm", "Payments"},
-    {"PaymentEntryForm", "Payment Entry"},
-    {"CreditNoteListForm", "Credit notes"},
-    {"CreditNoteEnterForm", "Credit note Enter"},
+    {snSupplierForm, "Suppliers"},
+    {snInvoiceListForm, "Invoices"},
+    {snInvoiceEnterForm, "Invoice Entry"},
+    {snPaymentListForm, "Payments"},
+    {snPaymentEntryForm, "Payment Entry"},
+    {snCreditNoteListForm, "Credit notes"},
+    {snCreditNoteEnterForm, "Credit note Enter"},
 };
 
 // The report actions in menu order; null marks a separator.
@@ -79,7 +80,7 @@ const struct {
 const int CutoffPeriods[] = {cpThreeMonths, cpSixMonths, cpTwelveMonths, cpAllData};
 constexpr int DefaultCutoffItem = 3;
 
-const char* const EntryScreens[] = {"InvoiceEnterForm", "PaymentEntryForm", "CreditNoteEnterForm"};
+const char* const EntryScreens[] = {snInvoiceEnterForm, snPaymentEntryForm, snCreditNoteEnterForm};
 
 // Restores the cursor however the block is left.
 class TWaitCursor {
@@ -94,7 +95,8 @@ TMainForm* MainForm() {
     return GMainForm;
 }
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+TMainForm::TMainForm(TCreditorsSystem& system, QWidget* parent)
+    : QMainWindow(parent), FSystem(system) {
     GMainForm = this;
     setObjectName("MainForm");
     SetMainWindowWidget(this);
@@ -118,7 +120,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     FProgress->hide();
 
     // 4. The company system reports its long operations here.
-    TCreditorsSystem& system = CreditorsSystem();
     system.SetStatusHandler([this](TDBSystem*, const std::string& text, int kind, int number) {
         StatusChanged(kind, text, number);
     });
@@ -152,10 +153,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 TMainForm::~TMainForm() {
     qApp->removeEventFilter(this);
     if (FPages) SwitchTo(FPages, nullptr);
-    if (TCreditorsSystem* system = ActiveCreditorsSystem()) {
-        if (system->MainReceiver() == this) system->SetMainReceiver(nullptr);
-        system->SetStatusHandler({});
-    }
+    if (FSystem.MainReceiver() == this) FSystem.SetMainReceiver(nullptr);
+    FSystem.SetStatusHandler({});
     if (MainWindowWidget() == this) SetMainWindowWidget(nullptr);
 }
 
@@ -172,26 +171,27 @@ void TMainForm::CreateActions() {
         addAction(action);
         return action;
     };
-    add("acSuppliers", "S&uppliers", [this] { ShowScreen("SupplierForm"); });
+    add("acSuppliers", "S&uppliers", [this] { ShowScreen(snSupplierForm); });
     add("acInvoices", "&Invoices",
-        [this] { ShowListOrEntry("InvoiceListForm", "InvoiceEnterForm"); });
+        [this] { ShowListOrEntry(snInvoiceListForm, snInvoiceEnterForm); });
     add("acPaymentList", "&Payments",
-        [this] { ShowListOrEntry("PaymentListForm", "PaymentEntryForm"); });
+        [this] { ShowListOrEntry(snPaymentListForm, snPaymentEntryForm); });
     add("acCreditNotes", "&Credit Notes",
-        [this] { ShowListOrEntry("CreditNoteListForm", "CreditNoteEnterForm"); });
+        [this] { ShowListOrEntry(snCreditNoteListForm, snCreditNoteEnterForm); });
     add("acSetup", "Company Details...", [this] { EditCompanyDetails(); });
     add("acAddCompany", "Add a new Company...", [this] { AddCompany(); });
     add("acDeleteCompany", "Delete this Company", [this] { DeleteCompany(); });
-    add("acBackup", "Backup Companies...", [] {
-        CreditorsSystem().SaveCompany();
-        RunMainCommand("acBackup");
+    add("acBackup", "Backup Companies...", [this] {
+        FSystem.SaveCompany();
+        RunMainCommand("acBackup", FSystem);
     });
-    add("acRestore", "Restore Companies...", [] {
-        CreditorsSystem().SaveCompany();
-        RunMainCommand("acRestore");
+    add("acRestore", "Restore Companies...", [this] {
+        FSystem.SaveCompany();
+        RunMainCommand("acRestore", FSystem);
     });
-    add("acImportSupplier", "Import Suppliers...", [] { RunMainCommand("acImportSupplier"); });
-    add("acImportChart", "Import Chart...", [] { RunMainCommand("acImportChart"); });
+    add("acImportSupplier", "Import Suppliers...",
+        [this] { RunMainCommand("acImportSupplier", FSystem); });
+    add("acImportChart", "Import Chart...", [this] { RunMainCommand("acImportChart", FSystem); });
     add("acPaymentMethods", "Payment Methods...", [] {
         if (TChildFormDialog* host = ChildFormDialog()) host->ShowPaymentMethods();
     });
@@ -201,7 +201,7 @@ void TMainForm::CreateActions() {
     add("acHelp", "&Help", [] { ShowHelpContents(); });
     add("acAbout", "About", [] { ShowAboutWindow(); });
     add("acCheckForUpdates", "Check for updates...", [this] {
-        if (CanLeaveScreens()) RunMainCommand("acCheckForUpdates");
+        if (CanLeaveScreens()) RunMainCommand("acCheckForUpdates", FSystem);
     });
     add("acQuit", "Quit", [this] { close(); });
 
@@ -217,7 +217,7 @@ void TMainForm::CreateActions() {
     for (const auto& item : ReportItems) {
         if (!item.Name) continue;
         std::string command = item.Name;
-        FReportActions->Add(item.Name, item.Caption, [command] { RunMainCommand(command); });
+        FReportActions->Add(item.Name, item.Caption, [this, command] { RunMainCommand(command, FSystem); });
     }
 }
 
@@ -293,18 +293,18 @@ void TMainForm::UpdateActions() {
     auto enable = [this](const char* name, bool on) {
         if (QAction* action = Action(name)) action->setEnabled(on);
     };
-    enable("acSuppliers", HasScreen("SupplierForm"));
-    enable("acInvoices", HasScreen("InvoiceListForm") || HasScreen("InvoiceEnterForm"));
-    enable("acPaymentList", HasScreen("PaymentListForm") || HasScreen("PaymentEntryForm"));
-    enable("acCreditNotes", HasScreen("CreditNoteListForm") || HasScreen("CreditNoteEnterForm"));
+    enable("acSuppliers", HasScreen(snSupplierForm));
+    enable("acInvoices", HasScreen(snInvoiceListForm) || HasScreen(snInvoiceEnterForm));
+    enable("acPaymentList", HasScreen(snPaymentListForm) || HasScreen(snPaymentEntryForm));
+    enable("acCreditNotes", HasScreen(snCreditNoteListForm) || HasScreen(snCreditNoteEnterForm));
     for (const char* name : {"acSetup", "acAddCompany", "acDeleteCompany", "acAbout", "acQuit"})
         enable(name, true);
     for (const char* name :
          {"acBackup", "acRestore", "acImportSupplier", "acImportChart", "acCheckForUpdates"})
         enable(name, HasMainCommand(name));
     TChildFormDialog* host = ChildFormDialog();
-    enable("acPaymentMethods", host && host->HasScreen("PaymentMethodsForm"));
-    enable("acBankAccounts", host && host->HasScreen("BankAccountsForm"));
+    enable("acPaymentMethods", host && host->HasScreen(snPaymentMethodsForm));
+    enable("acBankAccounts", host && host->HasScreen(snBankAccountsForm));
     enable("acHelp", HelpFileExists());
     for (const auto& item : ReportItems)
         if (item.Name) enable(item.Name, HasMainCommand(item.Name));
@@ -358,7 +358,7 @@ void TMainForm::BuildCompaniesMenu() {
     FCompaniesMenu->addAction(Action("acBankAccounts"));
     FCompaniesMenu->addSeparator();
     FCompaniesMenu->addAction(Action("acImportSupplier"));
-    if (CreditorsSystem().CompanyRec.Use_Chart) FCompaniesMenu->addAction(Action("acImportChart"));
+    if (FSystem.CompanyRec.Use_Chart) FCompaniesMenu->addAction(Action("acImportChart"));
 }
 
 void TMainForm::BuildHelpMenu() {
@@ -493,12 +493,12 @@ void TMainForm::StatusChanged(int kind, const std::string& text, int number) {
 
 void TMainForm::ApplyCutoff(int index) {
     if (index < 0 || index > 3) return;
-    CreditorsSystem().SetCutoffPeriod(CutoffPeriods[index]);
+    FSystem.SetCutoffPeriod(CutoffPeriods[index]);
     IniFileSettings().Cutoff_Period = index;
 }
 
 void TMainForm::UpdateForCompany() {
-    TCreditorsSystem& system = CreditorsSystem();
+    TCreditorsSystem& system = FSystem;
     UpdateActions();
     for (const char* name : {"acInvoices", "acPaymentList"})
         Action(name)->setVisible(true);
@@ -515,14 +515,14 @@ void TMainForm::ChangeCompany(int listIndex) {
     if (listIndex < 0 || listIndex >= list.Count()) return;
     std::string guid = list.Item(listIndex)->GUID;
     TWaitCursor wait;
-    CreditorsSystem().ChangeCompany(guid);
+    FSystem.ChangeCompany(guid);
 }
 
 void TMainForm::EditCompanyDetails() {
     TSettingsForm* form = SettingsForm();
     if (!form || form->isVisible()) return;
     form->EditCompanyDetails();
-    TCreditorsSystem& system = CreditorsSystem();
+    TCreditorsSystem& system = FSystem;
     if (system.HasOpenCompany())
         CompanyListManager().RenameCompany(system.CompanyGUID(),
                                            system.CompanyRec.Company_Name.Str());
@@ -532,12 +532,12 @@ void TMainForm::EditCompanyDetails() {
 void TMainForm::AddCompany() {
     // An entry screen's input belongs to the open company.
     if (!CanLeaveScreens()) return;
-    CreditorsSystem().NewCompany("New Company");
+    FSystem.NewCompany("New Company");
 }
 
 void TMainForm::DeleteCompany() {
     if (!CanLeaveScreens()) return;
-    TCreditorsSystem& system = CreditorsSystem();
+    TCreditorsSystem& system = FSystem;
     if (!system.AllSettled()) {
         MessageBoxInformation("Information", "You cannot delete this company as there are "
                                              "outstanding invoices and/or credit notes");
@@ -555,7 +555,7 @@ void TMainForm::DeleteCompany() {
 void TMainForm::ReceiveBroadcast(int message, int, TDBItem*) {
     if (message != msgCompanyChanged) return;
     UpdateForCompany();
-    TCreditorsSystem& system = CreditorsSystem();
+    TCreditorsSystem& system = FSystem;
     if (system.HasOpenCompany() && !system.CompanyRec.Setup_Completed)
         PostToMainWindow(msgEditCompanyDetails);
 }
@@ -566,25 +566,25 @@ void TMainForm::HandleMessage(const TScreenMessage& message) {
         EditCompanyDetails();
         break;
     case msgEnterInvoice:
-        ShowScreenWithMessage("InvoiceEnterForm", message);
+        ShowScreenWithMessage(snInvoiceEnterForm, message);
         break;
     case msgEnterCreditNote:
-        ShowScreenWithMessage("CreditNoteEnterForm", message);
+        ShowScreenWithMessage(snCreditNoteEnterForm, message);
         break;
     case msgEnterPayment:
-        ShowScreenWithMessage("PaymentEntryForm", message);
+        ShowScreenWithMessage(snPaymentEntryForm, message);
         break;
     case msgShowSuppliers:
-        ShowScreen("SupplierForm");
+        ShowScreen(snSupplierForm);
         break;
     case msgShowPayments:
-        ShowScreen("PaymentListForm");
+        ShowScreen(snPaymentListForm);
         break;
     case msgShowInvoices:
-        ShowScreen("InvoiceListForm");
+        ShowScreen(snInvoiceListForm);
         break;
     case msgShowCreditNotes:
-        ShowScreen("CreditNoteListForm");
+        ShowScreen(snCreditNoteListForm);
         break;
     default:
         break;
@@ -596,8 +596,8 @@ void TMainForm::showEvent(QShowEvent* event) {
     if (FShownOnce) return;
     FShownOnce = true;
     UpdateForCompany();
-    ShowScreen("SupplierForm");
-    TCreditorsSystem& system = CreditorsSystem();
+    ShowScreen(snSupplierForm);
+    TCreditorsSystem& system = FSystem;
     if (system.HasOpenCompany() && !system.CompanyRec.Setup_Completed)
         PostToMainWindow(msgEditCompanyDetails);
 }

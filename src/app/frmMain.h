@@ -14,6 +14,7 @@ class QProgressBar;
 class QToolBar;
 class QToolButton;
 class TActionList;
+class TCreditorsSystem;
 class TPageControl;
 class TTabSheet;
 
@@ -24,7 +25,9 @@ class TTabSheet;
 class TMainForm : public QMainWindow, public IBroadcastReceiver, public IMessageTarget {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    // The window works on this company for its whole life and hands it to every screen,
+    // dialog and command.
+    explicit TMainForm(TCreditorsSystem& system, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // ShowScreenWithMessage with 0x8402; an empty or unknown name hides the shown screen.
@@ -57,6 +60,8 @@ public:
     // Enables the actions whose screen, dialog or command exists.
     void UpdateActions();
 
+    TCreditorsSystem& Company() const { return FSystem; }
+
     QToolBar* tbMenu() const { return FToolBar; }
     QComboBox* cbCutoff() const { return FCutoff; }
     TPageControl* pcMain() const { return FPages; }
@@ -81,6 +86,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TCreditorsSystem& FSystem;
     void CreateActions();
     void CreateToolBar();
     void CreateStatusBar();

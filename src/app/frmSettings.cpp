@@ -75,7 +75,8 @@ void SetNewSupplierEditor(TNewSupplierEditor editor) {
     NewSupplierEditor() = std::move(editor);
 }
 
-TSettingsForm::TSettingsForm(QWidget* parent) : TModalBaseForm(parent) {
+TSettingsForm::TSettingsForm(TCreditorsSystem& system, QWidget* parent)
+    : TModalBaseForm(parent), FSystem(system) {
     setObjectName("SettingsForm");
     btnOK()->setText("&Save");
     SetOKClosesDialog(false);
@@ -142,7 +143,7 @@ TSettingsForm::TSettingsForm(QWidget* parent) : TModalBaseForm(parent) {
 }
 
 void TSettingsForm::LoadFromCompany() {
-    const Company_Rec& rec = CreditorsSystem().CompanyRec;
+    const Company_Rec& rec = FSystem.CompanyRec;
     Load(FCompanyName, rec.Company_Name);
     Load(FAddress[0], rec.Address_L1);
     Load(FAddress[1], rec.Address_L2);
@@ -178,7 +179,7 @@ bool TSettingsForm::Validate() {
     const std::string problem = CompanyNameProblem(FromQ(FCompanyName->text()));
     if (!problem.empty()) return Fail(tabGeneral, FCompanyName, ToQ(problem));
     const QString name = FCompanyName->text().trimmed();
-    if (!CreditorsSystem().IsCompanyNameFree(FromQ(name)))
+    if (!FSystem.IsCompanyNameFree(FromQ(name)))
         return Fail(tabGeneral, FCompanyName,
                     "This company already exists, please enter a different company name");
     std::string message;
@@ -196,7 +197,7 @@ bool TSettingsForm::Validate() {
 }
 
 void TSettingsForm::StoreToCompany() {
-    TCreditorsSystem& system = CreditorsSystem();
+    TCreditorsSystem& system = FSystem;
     Company_Rec& rec = system.CompanyRec;
     Store(rec.Company_Name, FCompanyName);
     Store(rec.Address_L1, FAddress[0]);
@@ -221,7 +222,7 @@ void TSettingsForm::StoreToCompany() {
     Store(rec.Practice_Website, FPracticeWebsite);
     rec.Supplier_From_Practice = FSupplierFromPractice->isChecked();
     rec.Setup_Completed = true;
-    if (rec.Supplier_From_Practice) UpdateAccountantSupplier();
+    if (rec.Supplier_From_Practice) UpdateAccountantSupplier(FSystem);
     system.SaveCompany();
 }
 
@@ -231,14 +232,14 @@ void TSettingsForm::OKClicked() {
 
 void TSettingsForm::showEvent(QShowEvent* event) {
     TModalBaseForm::showEvent(event);
-    if (!CreditorsSystem().CompanyRec.Setup_Completed) {
+    if (!FSystem.CompanyRec.Setup_Completed) {
         FCompanyName->setFocus(Qt::OtherFocusReason);
         FCompanyName->selectAll();
     }
 }
 
 bool TSettingsForm::EditCompanyDetails() {
-    TCreditorsSystem& system = CreditorsSystem();
+    TCreditorsSystem& system = FSystem;
     setWindowTitle("Company Details for " + ToQ(system.CompanyRec.Company_Name.View()));
     SetHelpContext(115);
     FTabs->setCurrentIndex(tabGeneral);
@@ -261,37 +262,17 @@ bool TSettingsForm::EditCompanyDetails() {
     return false;
 }
 
-void UpdateAccountantSupplier() {
-    TCreditorsSystem& system = CreditorsSystem();
-    const Company_Rec& c = system.CompanyRec;
-    auto fill = [&c](tSupplier* s) {
-        s->Rec.Code.Assign("ACCTNT");
-        s->Rec.Name = c.Practice_Name.View();
-        s->Rec.Address_L1 = c.Practice_Address_L1.View();
-        s->Rec.Address_L2 = c.Practice_Address_L2.View();
-        s->Rec.Address_L3 = c.Practice_Address_L3.View();
-        s->Rec.Address_L4 = c.Practice_Address_L4.View();
-        s->Rec.Contact_Name = c.Practice_Contact_Name.View();
-        s->Rec.Phone_No = c.Practice_Phone_No.View();
-        s->Rec.Fax_No = c.Practice_Fax_No.View();
-        s->Rec.EMail_Address = c.Practice_EMail_Address.View();
-        s->Rec.Website = c.Practice_Website.View();
-        s->Invalidate();
-    };
-    if (tSupplier* existing = system.Suppliers.FindByCode("ACCTNT")) {
-        fill(existing);
-        system.Broadcast(msgSuppliersChanged, bkChanged, existing);
+void UpdateAccountantSupplier(TCreditorsSystem& system) {
+    const TNewSupplierEditor& editor = NewSupplierEditor();
+    if (!editor) {
+        system.SyncAccountantSupplier();
         return;
     }
-    auto supplier = std::make_unique<tSupplier>();
-    fill(supplier.get());
-    if (const TNewSupplierEditor& editor = NewSupplierEditor()) {
-        // The editor numbers, inserts and broadcasts a saved supplier.
-        if (editor(supplier.get())) supplier.release();
-        return;
-    }
-    supplier->Rec.LRN = system.NextSupplierLRN();
-    tSupplier* added = supplier.release();
-    system.Suppliers.Insert(added);
-    system.Broadcast(msgSuppliersChanged, bkAdded, added);
+    // A new accountant's supplier goes through the supplier editor, which numbers, inserts
+    // and broadcasts it when the user saves it.
+    system.SyncAccountantSupplier([&editor](std::unique_ptr<tSupplier> supplier) -> tSupplier* {
+        tSupplier* offered = supplier.get();
+        if (!editor(offered)) return nullptr;
+        return supplier.release();
+    });
 }

@@ -13,10 +13,12 @@ class tSupplier;
 // The company details dialog: the open company's own details ("General") and its
 // accountant's ("Accountant"). Saving marks the set-up completed and writes the company;
 // cancelling a company whose set-up was never completed deletes that company.
+class TCreditorsSystem;
+
 class TSettingsForm : public TModalBaseForm {
     Q_OBJECT
 public:
-    explicit TSettingsForm(QWidget* parent = nullptr);
+    explicit TSettingsForm(TCreditorsSystem& system, QWidget* parent = nullptr);
 
     // The whole run: load, show modally, validate, store and save (or delete a new company
     // on Cancel). True when the details were saved.
@@ -54,6 +56,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    TCreditorsSystem& FSystem;
     bool Fail(int tab, QWidget* control, const QString& message);
 
     QTabWidget* FTabs;
@@ -83,7 +86,7 @@ void SetSettingsForm(TSettingsForm* form);
 // existing one is updated and broadcast as changed; a missing one is created with them,
 // offered to the new-supplier editor when one is installed (dropped when it is cancelled),
 // else added to the supplier list at once, broadcast as added.
-void UpdateAccountantSupplier();
+void UpdateAccountantSupplier(TCreditorsSystem& system);
 // The supplier editor for a new accountant's supplier: true when the user saved it (the
 // editor then numbers, inserts and broadcasts it).
 using TNewSupplierEditor = std::function<bool(tSupplier* supplier)>;

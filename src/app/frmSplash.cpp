@@ -2,7 +2,7 @@
 
 #include "app/AppStart.h"
 #include "app/QtText.h"
-#include "common/lib/Exceptions.h"
+#include "platform/Exceptions.h"
 
 #include <QApplication>
 #include <QEventLoop>

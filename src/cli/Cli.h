@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Values.h"
+#include "common/Values.h"
 
 #include <optional>
 #include <stdexcept>
@@ -61,6 +61,10 @@ std::string MessageToUtf8(const std::string& message);
 // YYYY-MM-DD or dd/mm/yyyy.
 bool ParseCliDate(const std::string& text, Date& date);
 Date RequiredDate(const TCliArgs& args, const std::string& name);
+
+// A message box's text for the terminal: UTF-8, one "&" for each doubled "&&" (the doubling
+// only keeps "&" from marking a shortcut in a box), line breaks as plain line feeds.
+std::string TerminalText(const std::string& messageBoxText);
 
 // Answers the core's questions from the command's flags.
 void SetCliAnswers(bool yes, const std::string& inputText);

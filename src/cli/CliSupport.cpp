@@ -1,6 +1,6 @@
 #include "cli/Cli.h"
 
-#include "codecs/CompanyFile.h"
+#include "model/CompanyFile.h"
 #include "common/database/Win1252.h"
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/IniSettings.h"
@@ -46,20 +46,7 @@ public:
 private:
     static void Print(const std::string& ansi)
     {
-        std::string text = MessageToUtf8(ansi);
-        // Message boxes break lines with CR, LF or both: a terminal wants plain line feeds.
-        std::string out;
-        for (size_t i = 0; i < text.size(); ++i) {
-            char c = text[i];
-            if (c == '\r' || c == '\n') {
-                char other = c == '\r' ? '\n' : '\r';
-                if (i + 1 < text.size() && text[i + 1] == other) ++i;
-                out += '\n';
-            } else {
-                out += c;
-            }
-        }
-        std::fprintf(stderr, "%s\n", out.c_str());
+        std::fprintf(stderr, "%s\n", TerminalText(ansi).c_str());
     }
 };
 
@@ -297,4 +284,25 @@ TCreditorsSystem& OpenCompanyForChange(const std::string& guid)
     if (!sys.OpenCompany(guid) || sys.CompanyGUID() != guid)
         throw ECliFailure("Nothing was changed: " + company + " could not be opened");
     return sys;
+}
+
+std::string TerminalText(const std::string& messageBoxText)
+{
+    const std::string text = MessageToUtf8(messageBoxText);
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\r' || c == '\n') {
+            // Message boxes break lines with CR, LF or both.
+            char other = c == '\r' ? '\n' : '\r';
+            if (i + 1 < text.size() && text[i + 1] == other) ++i;
+            out += '\n';
+        } else if (c == '&' && i + 1 < text.size() && text[i + 1] == '&') {
+            out += '&';
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }

@@ -1,7 +1,7 @@
 #include "cli/Cli.h"
 #include "cli/Json.h"
 
-#include "codecs/CompanyFile.h"
+#include "model/CompanyFile.h"
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/DirMgr.h"
 #include "common/lib/IniSettings.h"

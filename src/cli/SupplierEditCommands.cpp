@@ -16,15 +16,6 @@
 
 namespace {
 
-// A text for the terminal: message boxes double "&", a terminal shows it once.
-std::string TerminalText(const std::string& ansi) {
-    std::string text;
-    for (std::size_t i = 0; i < ansi.size(); ++i) {
-        text += ansi[i];
-        if (ansi[i] == '&' && i + 1 < ansi.size() && ansi[i + 1] == '&') ++i;
-    }
-    return ToUtf8(text);
-}
 
 // Answers a question with --yes; without it the question is shown and nothing is done.
 class TCliQuestions : public TUserDialogs {

@@ -12,24 +12,6 @@
 
 namespace {
 
-// A message-box text for the terminal: "&&" shows one "&", line breaks become line feeds.
-std::string TerminalText(const std::string& ansi) {
-    std::string text;
-    for (size_t i = 0; i < ansi.size(); ++i) {
-        char c = ansi[i];
-        if (c == '&' && i + 1 < ansi.size() && ansi[i + 1] == '&') {
-            text += '&';
-            ++i;
-        } else if (c == '\r' || c == '\n') {
-            char other = c == '\r' ? '\n' : '\r';
-            if (i + 1 < ansi.size() && ansi[i + 1] == other) ++i;
-            text += '\n';
-        } else {
-            text += c;
-        }
-    }
-    return ToUtf8(text);
-}
 
 // The screen's questions answered by --yes; its messages on standard error.
 class TCliScreenDialogs : public ISupplierScreenDialogs {
@@ -211,7 +193,7 @@ int CmdTransactions(const std::vector<std::string>& raw) {
                 json.Number("discount", row.Discount);
                 JsonDate(json, "expires", row.Expires);
             }
-            json.Text("status", TxStatusText(row.Status));
+            json.Text("status", RowStatusText(row.Status));
             json.Boolean("void", row.Voided);
             json.EndObject();
         }

@@ -14,13 +14,29 @@ namespace {
 
 void PrintMessage(FILE* to, const std::string& title, const std::string& text)
 {
-    std::string t = MessageToUtf8(text);
-    for (char& c : t)
-        if (c == '\r') c = '\n';
+    const std::string t = TerminalText(text);
     if (title.empty())
         std::fprintf(to, "%s\n", t.c_str());
     else
-        std::fprintf(to, "%s: %s\n", MessageToUtf8(title).c_str(), t.c_str());
+        std::fprintf(to, "%s: %s\n", TerminalText(title).c_str(), t.c_str());
+}
+
+// The line breaks of a cell joined with "; ".
+std::string OneLine(const std::string& cell)
+{
+    std::string out;
+    for (size_t i = 0; i < cell.size(); ++i) {
+        char c = cell[i];
+        if (c == '\r' || c == '\n') {
+            if (i + 1 < cell.size() && (cell[i + 1] == '\r' || cell[i + 1] == '\n') &&
+                cell[i + 1] != c)
+                ++i;
+            if (!out.empty()) out += "; ";
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 // The questions of the tools answered by --yes; their messages on the terminal.
@@ -94,13 +110,17 @@ int CmdImport(const std::vector<std::string>& raw)
     std::printf("%s\n", Joined(import.ColumnTitles(), " | ").c_str());
     for (const TImportRow& row : import.Rows()) {
         std::vector<std::string> cells;
-        for (int c = 0; c < import.FieldCount() + 3; ++c) cells.push_back(ToUtf8(row.Cell(c)));
+        // A line's warnings stand on lines of their own in the window; here each row stays one
+        // line.
+        for (int c = 0; c < import.FieldCount() + 3; ++c)
+            cells.push_back(OneLine(ToUtf8(row.Cell(c))));
         std::printf("%s\n", Joined(cells, " | ").c_str());
     }
     for (const std::string& name : import.CounterNames())
         std::printf("%s: %s\n", ToUtf8(name).c_str(), ToUtf8(import.CounterValueText(name)).c_str());
     if (!import.CanImport()) throw ECliFailure("Nothing in the file can be imported");
-    if (!import.Import(host, [&sys] { sys.SaveCompany(); })) return 1;
+    // Without --yes the preview is all that was asked for.
+    if (!import.Import(host, [&sys] { sys.SaveCompany(); })) return args.Flag("yes") ? 1 : 0;
     std::printf("Imported.\n");
     return 0;
 }

@@ -147,6 +147,29 @@ void CheckDataFolderAndLockFile() {
                           " cannot be created: " + std::strerror(errno));
 }
 
+// The command's own lines of the help text: its usage line and the indented lines under it.
+std::string CommandUsage(const std::string& command)
+{
+    std::string usage;
+    bool inCommand = false;
+    const std::string text = HelpText;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        const bool commandLine = line.size() > 2 && line.compare(0, 2, "  ") == 0 && line[2] != ' ';
+        if (commandLine)
+            inCommand = line.compare(2, command.size(), command) == 0 &&
+                        (line.size() == command.size() + 2 || line[command.size() + 2] == ' ');
+        else if (line.empty() || line.compare(0, 2, "  ") != 0)
+            inCommand = false;
+        if (inCommand) usage += line + "\n";
+    }
+    return "Usage: ravelin-cli [options]" + usage.substr(1);
+}
+
 // Frees the process-wide objects in the reverse order of their creation.
 struct TShutdown {
     ~TShutdown()
@@ -211,6 +234,11 @@ int main(int argc, char** argv)
         auto found = Commands().find(command);
         if (found == Commands().end())
             throw ECliUsage("unknown command \"" + command + "\"; see ravelin-cli --help");
+        for (size_t k = i + 1; k < args.size(); ++k)
+            if (args[k] == "--help" || args[k] == "-h") {
+                std::fputs(CommandUsage(command).c_str(), stdout);
+                return 0;
+            }
 
         TDirManagerEnvironment env = CurrentDirManagerEnvironment();
         if (dataDirGiven) {

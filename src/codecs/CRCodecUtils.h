@@ -9,7 +9,7 @@
 #include "codecs/CRTypes.h"
 #include "common/database/IOStream.h"
 #include "common/lib/DebugLog.h"
-#include "common/lib/Exceptions.h"
+#include "platform/Exceptions.h"
 
 // `module` is the codec's name in capitals, `isAName` the checking operation's name.
 template <class R>

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "codecs/TokenIds.h"
-#include "model/Values.h"
+#include "common/Values.h"
 
 // Fixed-length text field: a length byte and up to N characters (Windows-1252 bytes), no
 // terminator. Assigning a longer text keeps its first N characters, as the stored form does.

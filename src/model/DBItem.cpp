@@ -33,8 +33,7 @@ std::string TDBItem::IndentBy(int pixels) {
 TDBItem* TTxItem::GetSupplier() const {
     LRN supplierLRN = GetSupplierLRN();
     if (FSupplier && FSupplier->GetLRN() == supplierLRN) return FSupplier;
-    TDBSystem* system = CurrentDBSystem();
-    FSupplier = system ? system->FindSupplierByLRN(supplierLRN) : nullptr;
+    FSupplier = System() ? System()->FindSupplierByLRN(supplierLRN) : nullptr;
     return FSupplier;
 }
 

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "model/Values.h"
+#include "common/Values.h"
 
 struct ITextMeasurer;
+class TDBSystem;
 
 // Base of every stored record object. Cached values are valid while Calculated is true:
 // readers call EnsureCalculated first, changes call Invalidate.
@@ -13,6 +14,10 @@ class TDBItem {
 public:
     TDBItem() = default;
     virtual ~TDBItem() = default;
+
+    // The company whose list holds the record; null while the record is in no company's list.
+    TDBSystem* System() const { return FSystem; }
+    void SetSystem(TDBSystem* system) { FSystem = system; }
 
     bool Calculated() const { return FCalculated; }
     int Indent() const { return FIndent; }
@@ -47,6 +52,7 @@ public:
     std::string IndentBy(int pixels);
 
 private:
+    TDBSystem* FSystem = nullptr;
     bool FCalculated = false;
     int FIndent = 0;
     static inline std::uint64_t FInvalidationEpoch = 0;
@@ -69,7 +75,7 @@ public:
     virtual std::string GetNotes() const = 0;
     virtual bool IsVoid() const = 0;
 
-    // The supplier of GetSupplierLRN through the current company system, cached; may be null.
+    // The supplier of GetSupplierLRN in the record's own company, cached; may be null.
     TDBItem* GetSupplier() const;
     // The supplier's name, or "UnKnown".
     std::string GetName() const override;

@@ -8,7 +8,6 @@
 
 namespace {
 
-TDBSystem* CurrentSystem = nullptr;
 Date FixedSessionDate = NoDate;
 
 } // namespace
@@ -30,17 +29,9 @@ Date SessionToday() {
     return SystemToday();
 }
 
-TDBSystem* CurrentDBSystem() {
-    return CurrentSystem;
-}
+TDBSystem::TDBSystem() = default;
 
-TDBSystem::TDBSystem() {
-    CurrentSystem = this;
-}
-
-TDBSystem::~TDBSystem() {
-    if (CurrentSystem == this) CurrentSystem = nullptr;
-}
+TDBSystem::~TDBSystem() = default;
 
 void TDBSystem::RegisterScreen(IBroadcastReceiver* screen) {
     if (!screen || std::find(FScreens.begin(), FScreens.end(), screen) != FScreens.end()) return;

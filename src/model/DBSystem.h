@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Values.h"
+#include "common/Values.h"
 
 class TDBItem;
 
@@ -58,8 +58,8 @@ Date SessionDateOverride();
 Date SessionToday();
 
 // Base of the company system object: change notifications, status display, session and cutoff
-// dates, and the country-dependent texts. The newest instance is the current system that
-// record objects reach through CurrentDBSystem() until it is destroyed.
+// dates, and the country-dependent texts. Records reach the system that holds them through
+// TDBItem::System(); there is no process-wide "current" system.
 class TDBSystem {
 public:
     TDBSystem();
@@ -119,6 +119,3 @@ private:
     std::string FThousandSeparator = ",";
     std::string FDecimalPoint = ".";
 };
-
-// The company system that record objects use, or null when none exists.
-TDBSystem* CurrentDBSystem();

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/Values.h"
+#include "common/Values.h"
 
 // Calendar years that day numbers can hold.
 constexpr int MinDateYear = 1600;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Values.h"
+#include "common/Values.h"
 
 // Helpers for the lists kept in LRN order (invoices, payments).
 

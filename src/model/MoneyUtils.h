@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/Values.h"
+#include "common/Values.h"
 
 // Options of MoneyToText.
 constexpr int moShowSign = 1;  // put the currency sign in front

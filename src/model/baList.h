@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/CompanyList.h"
+
 #include "codecs/CRTypes.h"
 #include "common/database/Collections.h"
 #include "model/DBItem.h"
@@ -18,9 +20,9 @@ public:
 };
 
 // Bank accounts sorted by account number; letter case counts.
-class TBank_Account_List : public TExtdSortedCollectionOf<TBank_Account> {
+class TBank_Account_List : public TCompanyListOf<TBank_Account> {
 public:
-    TBank_Account_List() : TExtdSortedCollectionOf<TBank_Account>(true) {}
+    explicit TBank_Account_List(TDBSystem* owner = nullptr) : TCompanyListOf<TBank_Account>(owner) {}
     using TExtdSortedCollectionOf<TBank_Account>::Compare;
     int Compare(const TBank_Account* key, const TBank_Account* item) const override;
 

@@ -1,6 +1,7 @@
 #include "model/crObj.h"
 
-#include "codecs/CompanyFile.h"
+#include "model/MoneyUtils.h"
+#include "model/CompanyFile.h"
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/IniSettings.h"
 #include "common/lib/LockUtils.h"
@@ -38,7 +39,7 @@ std::string EscapeAmpersands(const std::string& text)
     return out;
 }
 
-TCreditorsSystem::TCreditorsSystem() = default;
+TCreditorsSystem::TCreditorsSystem() : TCompanyData(this) {}
 
 TCreditorsSystem::~TCreditorsSystem()
 {
@@ -238,7 +239,7 @@ std::string TCreditorsSystem::DeleteConfirmationText(TInvoice* item)
     text += LineBreak;
     text += "Reference: " + EscapeAmpersands(item->GetReference());
     text += LineBreak;
-    text += "Amount: " + MoneyToText(3, credit ? MoneyNeg(item->Rec.Amount) : item->Rec.Amount);
+    text += "Amount: " + MoneyToText(moShowSign | moBlankZero, credit ? MoneyNeg(item->Rec.Amount) : item->Rec.Amount);
     return text;
 }
 
@@ -269,14 +270,9 @@ bool TCreditorsSystem::VoidPayment(TPayment* payment)
     return true;
 }
 
-TCreditorsSystem* ActiveCreditorsSystem()
-{
-    return dynamic_cast<TCreditorsSystem*>(CurrentDBSystem());
-}
-
 int TCreditorsSystem::Country() const
 {
-    return CompanyRec.Country == 0 ? 0 : CompanyRec.Country == 1 ? 1 : 2;
+    return CountryFromCode(CompanyRec.Country);
 }
 
 TDBItem* TCreditorsSystem::FindSupplierByLRN(LRN lrn) const
@@ -298,16 +294,21 @@ TDBItem* TCreditorsSystem::FindSupplierByLRN(LRN lrn) const
     return it->second;
 }
 
-void TCreditorsSystem::ClearCompany()
+void TCompanyData::Clear()
 {
     CompanyRec = Company_Rec{};
-    ResetDates();
     BankAccounts.Clear();
     Suppliers.Clear();
     Invoices.Clear();
     Payments.Clear();
     Chart.Clear();
     PaymentMethods.Clear();
+}
+
+void TCreditorsSystem::ClearCompany()
+{
+    TCompanyData::Clear();
+    ResetDates();
     FTxIndex.clear();
     FTxIndexEpoch = ~std::uint64_t(0);
 }
@@ -356,7 +357,7 @@ bool TCreditorsSystem::AllSettled()
 {
     for (TInvoice* inv : Invoices) {
         if (inv->IsInvoice() && inv->Balance() != 0) return false;
-        if (inv->IsCreditNote() && inv->StatusText() != "Used") return false;
+        if (inv->IsCreditNote() && inv->Status() != TTxStatus::Used) return false;
     }
     return true;
 }

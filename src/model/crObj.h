@@ -30,11 +30,12 @@ struct TSupplierTransactions {
     std::vector<TPayment*> Payments;
 };
 
-// The open company in memory: its record and its six lists.
-class TCreditorsSystem : public TDBSystem {
-public:
-    TCreditorsSystem();
-    ~TCreditorsSystem() override;
+// What the company data file holds: the company record and its six lists. The lists belong to
+// the company system given at construction, so that their records reach it.
+struct TCompanyData {
+    explicit TCompanyData(TDBSystem* owner)
+        : Suppliers(owner), BankAccounts(owner), Invoices(owner), Payments(owner),
+          PaymentMethods(owner) {}
 
     Company_Rec CompanyRec;
     TSupplier_List Suppliers;
@@ -43,6 +44,25 @@ public:
     TPayment_List Payments;
     TChart Chart;
     TPayment_Method_List PaymentMethods;
+
+    // The record all zero with its markers; the lists emptied, their items destroyed, in the
+    // order bank accounts, suppliers, invoices, payments, chart, payment methods.
+    void Clear();
+
+    // Size of the data file last read or built, to size the next one's buffer in one go.
+    std::int64_t LastFileSize() const { return FLastFileSize; }
+    void SetLastFileSize(std::int64_t size) { FLastFileSize = size; }
+
+private:
+    std::int64_t FLastFileSize = 0;
+};
+
+// The open company in memory (its data) and the session around it: opening, saving and
+// locking the company, record numbers, notifications and the changes the screens make.
+class TCreditorsSystem : public TDBSystem, public TCompanyData {
+public:
+    TCreditorsSystem();
+    ~TCreditorsSystem() override;
 
     int Country() const override;
     TDBItem* FindSupplierByLRN(LRN lrn) const override;
@@ -74,9 +94,6 @@ public:
     std::string DataFilePath() const;
 
     const std::string& CompanyGUID() const { return FCompanyGUID; }
-    // Size of the data file last read or built, to size the next one's buffer in one go.
-    std::int64_t LastFileSize() const { return FLastFileSize; }
-    void SetLastFileSize(std::int64_t size) { FLastFileSize = size; }
     const std::string& PreviousCompanyGUID() const { return FPreviousCompanyGUID; }
     bool CompanyLocked() const { return FCompanyLocked; }
 
@@ -196,7 +213,6 @@ private:
     std::string FCompanyGUID;
     std::string FPreviousCompanyGUID;
     bool FCompanyLocked = false;
-    std::int64_t FLastFileSize = 0;
     void RebuildTransactionIndex();
 
     std::unordered_map<LRN, TSupplierTransactions> FTxIndex;
@@ -208,10 +224,14 @@ private:
     mutable std::uint32_t FSupplierIndexCount = ~std::uint32_t(0);
 };
 
-// The company system that record objects use, or null when none exists.
-TCreditorsSystem* ActiveCreditorsSystem();
+// The company whose list holds the record, or null.
+inline TCreditorsSystem* CompanyOf(const TDBItem& item)
+{
+    return dynamic_cast<TCreditorsSystem*>(item.System());
+}
 
-// The process's company system, created on first use.
+// The process's company system, created on first use. Only start-up picks it; everything else
+// is handed its company.
 TCreditorsSystem& CreditorsSystem();
 void FreeCreditorsSystem();
 

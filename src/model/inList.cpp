@@ -1,5 +1,6 @@
 #include "model/inList.h"
 
+#include "model/MoneyUtils.h"
 #include "codecs/CRilIO.h"
 #include "codecs/CRinIO.h"
 #include "common/database/IOStream.h"
@@ -54,18 +55,30 @@ Money TInvoice::BalanceAt(Date cutoff)
 Money TInvoice::OverdueBalance()
 {
     if (Rec.Date_Due <= 0) return 0;
-    TDBSystem* sys = CurrentDBSystem();
+    TDBSystem* sys = System();
     Date today = sys ? sys->SessionDate() : SessionToday();
     return today >= Rec.Date_Due ? Balance() : 0;
 }
 
-const char* TInvoice::StatusFor(Money balance) const
+const char* TxStatusText(TTxStatus status)
+{
+    switch (status) {
+    case TTxStatus::Paid: return "Paid";
+    case TTxStatus::Unpaid: return "Unpaid";
+    case TTxStatus::PartPaid: return "Part Paid";
+    case TTxStatus::Available: return "Available";
+    case TTxStatus::Used: return "Used";
+    }
+    return "";
+}
+
+TTxStatus TInvoice::StatusOf(Money balance) const
 {
     if (IsInvoice()) {
-        if (balance == 0) return "Paid";
-        return FPaymentLinks.Count() == 0 ? "Unpaid" : "Part Paid";
+        if (balance == 0) return TTxStatus::Paid;
+        return FPaymentLinks.Count() == 0 ? TTxStatus::Unpaid : TTxStatus::PartPaid;
     }
-    return balance != 0 ? "Available" : "Used";
+    return balance != 0 ? TTxStatus::Available : TTxStatus::Used;
 }
 
 std::string TInvoice::StatusText()
@@ -78,7 +91,7 @@ std::string TInvoice::GetHTML(int kind, ITextMeasurer* canvas)
     if (kind == 4) kind = IsInvoice() ? 7 : 6;
     else if (kind == 5) kind = IsCreditNote() ? 7 : 6;
 
-    TCreditorsSystem* sys = ActiveCreditorsSystem();
+    TCreditorsSystem* sys = CompanyOf(*this);
     if (kind == 6) {
         if (FPaymentLinks.Count() == 0) return StatusText();
         THTMLTable table(4, 0);
@@ -87,18 +100,18 @@ std::string TInvoice::GetHTML(int kind, ITextMeasurer* canvas)
             table.AddRow({pay ? pay->GetTypeText() : std::string(),
                           pay ? pay->GetReference() : std::string(),
                           pay ? DateToText(pay->GetDate()) : std::string(),
-                          sys ? sys->MoneyToText(3, link->Rec.Amount) : std::string()});
+                          sys ? sys->MoneyToText(moShowSign | moBlankZero, link->Rec.Amount) : std::string()});
         }
         return table.Render(canvas);
     }
     if (kind == 7) {
-        if (Lines.Count() == 0) return sys ? sys->MoneyToText(3, Rec.Amount) : std::string();
+        if (Lines.Count() == 0) return sys ? sys->MoneyToText(moShowSign | moBlankZero, Rec.Amount) : std::string();
         bool useChart = sys && sys->CompanyRec.Use_Chart;
         THTMLTable table(3, 0);
         for (int i = 0; i <= Lines.LastIndex(); ++i) {
             const Invoice_Line_Rec& line = Lines.At(i)->Rec;
             table.AddRow({useChart ? line.Account_Code.Str() : std::string(), line.Description,
-                          sys ? sys->MoneyToText(3, LineTotal(i)) : std::string()});
+                          sys ? sys->MoneyToText(moShowSign | moBlankZero, LineTotal(i)) : std::string()});
         }
         return table.Render(canvas);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/CompanyList.h"
+
 #include "codecs/CRTypes.h"
 #include "common/database/Collections.h"
 #include "model/DBItem.h"
@@ -9,6 +11,11 @@
 class TIOStream;
 
 // One coded line of an invoice or credit note.
+// The status of an invoice or credit note, computed from its balance and links.
+enum class TTxStatus { Paid, Unpaid, PartPaid, Available, Used };
+// "Paid", "Unpaid", "Part Paid", "Available", "Used".
+const char* TxStatusText(TTxStatus status);
+
 class TInvoiceLine {
 public:
     RAVELIN_POOLED(TInvoiceLine)
@@ -58,17 +65,20 @@ public:
     Money Balance() { return BalanceAt(0); }
     Money OverdueBalance();
     std::string StatusText();
-    // The status word for a given balance, without computing it again.
-    const char* StatusFor(Money balance) const;
+    TTxStatus Status() { return StatusOf(Balance()); }
+    // The status for a given balance, without computing it again.
+    TTxStatus StatusOf(Money balance) const;
+    // Its word ("Paid", "Part Paid" ...).
+    const char* StatusFor(Money balance) const { return TxStatusText(StatusOf(balance)); }
 
 private:
     TPaymentLineList FPaymentLinks;
 };
 
 // The company's invoices and credit notes, sorted by LRN.
-class TInvoice_List : public TExtdSortedCollectionOf<TInvoice> {
+class TInvoice_List : public TCompanyListOf<TInvoice> {
 public:
-    TInvoice_List() : TExtdSortedCollectionOf<TInvoice>(true) {}
+    explicit TInvoice_List(TDBSystem* owner = nullptr) : TCompanyListOf<TInvoice>(owner) {}
     using TExtdSortedCollectionOf<TInvoice>::Compare;
     int Compare(const TInvoice* key, const TInvoice* item) const override;
 

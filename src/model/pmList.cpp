@@ -25,7 +25,7 @@ void TPayment_Method_List::AddMethod(std::string_view name, std::int32_t* lrnCou
         if (*lrnCounter == std::numeric_limits<std::int32_t>::max()) throw EIntOverflow();
         method->Rec.LRN = ++*lrnCounter;
     } else {
-        TCreditorsSystem* sys = ActiveCreditorsSystem();
+        auto* sys = dynamic_cast<TCreditorsSystem*>(Owner());
         method->Rec.LRN = sys ? sys->NextPaymentMethodLRN() : Count() + 1;
     }
     method->Rec.Payment_Method.Assign(name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/CompanyList.h"
+
 #include "codecs/CRTypes.h"
 #include "common/database/Collections.h"
 #include "model/DBItem.h"
@@ -20,9 +22,9 @@ public:
 };
 
 // Payment methods sorted by name without regard to letter case.
-class TPayment_Method_List : public TExtdSortedCollectionOf<TPaymentMethod> {
+class TPayment_Method_List : public TCompanyListOf<TPaymentMethod> {
 public:
-    TPayment_Method_List() : TExtdSortedCollectionOf<TPaymentMethod>(true) {}
+    explicit TPayment_Method_List(TDBSystem* owner = nullptr) : TCompanyListOf<TPaymentMethod>(owner) {}
     using TExtdSortedCollectionOf<TPaymentMethod>::Compare;
     int Compare(const TPaymentMethod* key, const TPaymentMethod* item) const override;
 

@@ -1,5 +1,6 @@
 #include "model/pyList.h"
 
+#include "model/MoneyUtils.h"
 #include "codecs/CRipIO.h"
 #include "codecs/CRpyIO.h"
 #include "common/database/IOStream.h"
@@ -32,7 +33,7 @@ Money TPayment::GetDiscount() const
 
 TPaymentMethod* TPayment::GetPaymentMethod() const
 {
-    TCreditorsSystem* sys = ActiveCreditorsSystem();
+    TCreditorsSystem* sys = CompanyOf(*this);
     return sys ? sys->PaymentMethods.FindByLRN(Rec.Payment_Method_LRN) : nullptr;
 }
 
@@ -46,14 +47,14 @@ std::string TPayment::GetHTML(int kind, ITextMeasurer* canvas)
 {
     if (kind == 5 || kind == 7) {
         if (PaymentLinks.Count() == 0) return std::string();
-        TCreditorsSystem* sys = ActiveCreditorsSystem();
+        TCreditorsSystem* sys = CompanyOf(*this);
         THTMLTable table(4, 0);
         std::string date = DateToText(Rec.Date);
         for (const TPaymentLine* link : PaymentLinks) {
             const TInvoice* inv = link->Invoice;
             table.AddRow({inv ? inv->GetTypeText() : std::string(),
                           inv ? inv->GetReference() : std::string(), date,
-                          sys ? sys->MoneyToText(1, link->Rec.Amount) : std::string()});
+                          sys ? sys->MoneyToText(moShowSign, link->Rec.Amount) : std::string()});
         }
         return table.Render(canvas);
     }

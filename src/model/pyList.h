@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/CompanyList.h"
+
 #include "codecs/CRTypes.h"
 #include "common/database/Collections.h"
 #include "model/DBItem.h"
@@ -38,9 +40,9 @@ public:
 };
 
 // The company's payments, sorted by LRN.
-class TPayment_List : public TExtdSortedCollectionOf<TPayment> {
+class TPayment_List : public TCompanyListOf<TPayment> {
 public:
-    TPayment_List() : TExtdSortedCollectionOf<TPayment>(true) {}
+    explicit TPayment_List(TDBSystem* owner = nullptr) : TCompanyListOf<TPayment>(owner) {}
     using TExtdSortedCollectionOf<TPayment>::Compare;
     int Compare(const TPayment* key, const TPayment* item) const override;
 

@@ -1,5 +1,6 @@
 #include "model/suList.h"
 
+#include "model/MoneyUtils.h"
 #include "codecs/CRsuIO.h"
 #include "common/database/IOStream.h"
 #include "model/DBSystem.h"
@@ -55,7 +56,7 @@ void tSupplier::Calculate()
     FAvailableCredit = 0;
     FTransactions.Clear();
 
-    if (TCreditorsSystem* sys = ActiveCreditorsSystem()) {
+    if (TCreditorsSystem* sys = CompanyOf(*this)) {
         const TSupplierTransactions& own = sys->TransactionsOfSupplier(Rec.LRN);
         const Date today = own.Invoices.empty() ? 0 : sys->SessionDate();
         // Scratch space kept between calls: the totals of every supplier are computed in a row.
@@ -69,10 +70,10 @@ void tSupplier::Calculate()
             FOutstandingTotal = MoneyAdd(FOutstandingTotal, balance);
             if (inv->Rec.Date_Due > 0 && today >= inv->Rec.Date_Due)
                 FOverdueTotal = MoneyAdd(FOverdueTotal, balance);
-            std::string_view status = inv->StatusFor(balance);
-            if (inv->IsCreditNote() && status == "Available")
+            const TTxStatus status = inv->StatusOf(balance);
+            if (inv->IsCreditNote() && status == TTxStatus::Available)
                 FAvailableCredit = MoneyAdd(FAvailableCredit, balance);
-            else if (status == "Unpaid" || status == "Part Paid")
+            else if (status == TTxStatus::Unpaid || status == TTxStatus::PartPaid)
                 FUnpaidTotal = MoneyAdd(FUnpaidTotal, balance);
         }
         for (TPayment* pay : own.Payments) ordered.push_back(pay);
@@ -102,7 +103,7 @@ std::string tSupplier::GetColumnText(int column) const
 std::string tSupplier::BalanceTable(bool overdueOnly, ITextMeasurer* canvas)
 {
     EnsureCalculated();
-    TDBSystem* sys = CurrentDBSystem();
+    TDBSystem* sys = System();
     THTMLTable table(4, 0);
     for (TTxItem* tx : FTransactions) {
         if (tx->GetRecordType() != InvoiceTokens::Begin) continue;
@@ -112,7 +113,7 @@ std::string tSupplier::BalanceTable(bool overdueOnly, ITextMeasurer* canvas)
         // The overdue table lists overdue items but shows their whole balance.
         Money balance = inv->Balance();
         table.AddRow({inv->GetTypeText(), inv->GetReference(), DateToText(inv->GetDate()),
-                      sys ? sys->MoneyToText(3, balance) : std::to_string(balance)});
+                      sys ? sys->MoneyToText(moShowSign | moBlankZero, balance) : std::to_string(balance)});
     }
     return table.Render(canvas);
 }

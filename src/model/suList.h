@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/CompanyList.h"
+
 #include "codecs/CRTypes.h"
 #include "common/database/Collections.h"
 #include "model/DBItem.h"
@@ -42,9 +44,9 @@ private:
 };
 
 // The company's suppliers, sorted by code without regard to letter case.
-class TSupplier_List : public TExtdSortedCollectionOf<tSupplier> {
+class TSupplier_List : public TCompanyListOf<tSupplier> {
 public:
-    TSupplier_List() : TExtdSortedCollectionOf<tSupplier>(true) {}
+    explicit TSupplier_List(TDBSystem* owner = nullptr) : TCompanyListOf<tSupplier>(owner) {}
     using TExtdSortedCollectionOf<tSupplier>::Compare;
     int Compare(const tSupplier* key, const tSupplier* item) const override;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/lib/Exceptions.h"
-#include "model/Values.h"
+#include "platform/Exceptions.h"
+#include "common/Values.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Values.h"
+#include "common/Values.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "reports/RptFonts.h"
 
 #include "common/database/Win1252.h"
-#include "common/lib/Exceptions.h"
+#include "platform/Exceptions.h"
 #include "reports/RptQt.h"
 
 #include <QFontMetricsF>

@@ -7,8 +7,8 @@ namespace {
 
 bool IsOpenInvoice(TInvoice& inv) {
     if (!inv.IsInvoice()) return false;
-    const std::string status = inv.StatusText();
-    return status == "Unpaid" || status == "Part Paid";
+    const TTxStatus status = inv.Status();
+    return status == TTxStatus::Unpaid || status == TTxStatus::PartPaid;
 }
 
 // The supplier's invoices and credit notes in its transaction list's order.
@@ -176,7 +176,7 @@ TRptPaidInvoiceList::TRptPaidInvoiceList(TCreditorsSystem& system, bool includeN
     PrintPageHeader();
 
     auto qualifies = [&](TInvoice& inv) {
-        if (!inv.IsInvoice() || inv.StatusText() != "Paid") return false;
+        if (!inv.IsInvoice() || inv.Status() != TTxStatus::Paid) return false;
         for (const TPaymentLine* link : inv.PaymentLinks())
             if (link->Payment && link->Payment->Rec.Date >= from && link->Payment->Rec.Date <= to)
                 return true;
@@ -346,7 +346,7 @@ TRptAvailableCreditNoteList::TRptAvailableCreditNoteList(TCreditorsSystem& syste
     SetHasData(false);
 
     auto available = [](TInvoice& inv) {
-        return inv.IsCreditNote() && inv.StatusText() == "Available";
+        return inv.IsCreditNote() && inv.Status() == TTxStatus::Available;
     };
     for (tSupplier* s : system.Suppliers) {
         if (supplier && s != supplier) continue;

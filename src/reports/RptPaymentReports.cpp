@@ -2,6 +2,7 @@
 #include "reports/RptReports.h"
 
 #include <algorithm>
+#include <vector>
 #include <unordered_map>
 
 TRptPaymentList::TRptPaymentList(TCreditorsSystem& system, bool includeNotes, tSupplier* supplier,
@@ -56,9 +57,15 @@ TRptPaymentList::TRptPaymentList(TCreditorsSystem& system, bool includeNotes, tS
             bool notesPrinted = false;
             // A payment row is data even in the detailed list when it settled nothing.
             SetHasData(true);
+            // Only links to an invoice or credit note that exists are listed and totalled: a
+            // damaged file may hold others, and the totals must agree with what is shown.
+            std::vector<const TPaymentLine*> links;
+            if (detailed)
+                for (const TPaymentLine* link : pay->PaymentLinks)
+                    if (link->Invoice) links.push_back(link);
             if (detailed) {
-                for (int k = 0; k < pay->PaymentLinks.Count(); ++k) {
-                    const TPaymentLine* link = pay->PaymentLinks.At(k);
+                for (size_t k = 0; k < links.size(); ++k) {
+                    const TPaymentLine* link = links[k];
                     if (k > 0) {
                         SkipColumn();
                         EndRow();
@@ -67,15 +74,14 @@ TRptPaymentList::TRptPaymentList(TCreditorsSystem& system, bool includeNotes, tS
                             SkipColumn();
                     }
                     TInvoice* inv = link->Invoice;
-                    PutString(inv ? inv->Rec.Reference.Str() : std::string());
-                    PutMoney(false, inv ? inv->Rec.Amount : 0);
+                    PutString(inv->Rec.Reference.Str());
+                    PutMoney(false, inv->Rec.Amount);
                     PutMoney(true, link->Rec.Amount);
-                    std::string status;
-                    if (inv) {
-                        const std::string now = inv->StatusText();
-                        status = now == "Part Paid" ? now : inv->IsCreditNote() ? "Used" : "Paid";
-                    }
-                    PutString(status);
+                    // What the payment did: a part payment stays one, anything else settled.
+                    const TTxStatus now = inv->Status();
+                    PutString(TxStatusText(now == TTxStatus::PartPaid ? now
+                                           : inv->IsCreditNote()      ? TTxStatus::Used
+                                                                      : TTxStatus::Paid));
                     if (k == 0 && includeNotes) {
                         PutString(pay->Rec.Notes);
                         notesPrinted = true;
@@ -84,7 +90,7 @@ TRptPaymentList::TRptPaymentList(TCreditorsSystem& system, bool includeNotes, tS
             }
             if (includeNotes && !notesPrinted) {
                 // A detailed payment without links leaves its link cells empty.
-                if (detailed && pay->PaymentLinks.Count() == 0)
+                if (detailed && links.empty())
                     for (int i = 0; i < 4; ++i)
                         SkipColumn();
                 PutString(pay->Rec.Notes);

@@ -1,7 +1,7 @@
 #include "tools/BackupRestore.h"
 
-#include "codecs/CRCFileUtils.h"
-#include "codecs/CompanyFile.h"
+#include "common/lib/CRCFileUtils.h"
+#include "model/CompanyFile.h"
 #include "common/database/Win1252.h"
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/DirMgr.h"
@@ -14,9 +14,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -58,36 +58,13 @@ private:
     IBackupRestoreHost& FHost;
 };
 
-// A folder of this process's own inside the temp folder, so that nobody else can put a file
-// or a link where the extracted data file goes. Removed with its contents at the end.
-class TPrivateTempDir {
-public:
-    TPrivateTempDir() {
-        std::string pattern = DirManager().GetTempDir() + "ravelin-restore-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            throw EBackupRestoreError("Cannot create a temporary folder in " +
-                                      Shown(DirManager().GetTempDir()) + ": " +
-                                      SysErrorMessage(errno));
-        FPath = pattern + "/";
-    }
-    ~TPrivateTempDir() {
-        std::error_code ec;
-        fs::remove_all(FPath, ec);
-    }
-    TPrivateTempDir(const TPrivateTempDir&) = delete;
-    TPrivateTempDir& operator=(const TPrivateTempDir&) = delete;
-    const std::string& Path() const { return FPath; }
-
-private:
-    std::string FPath;
-};
-
 // Holds a company's lock for the length of a restore unless this process holds it already.
+// The lock is named by the company's lock reference, as the process that has it open names it.
 class TCompanyLockGuard {
 public:
     TCompanyLockGuard(const TCompanyListItem& company, const std::string& openGUID)
-        : FID(company.ID()) {
-        FHeld = TryToLock(ltCompanyFile, FID);
+        : FReference(company.LockReference()) {
+        FHeld = TryToLock(ltCompanyFile, FReference);
         // A lock that cannot be taken is ours when this process has the company open.
         if (!FHeld && company.GUID != openGUID)
             throw EBackupRestoreError("The company " + company.Name +
@@ -97,7 +74,7 @@ public:
     ~TCompanyLockGuard() {
         if (!FHeld) return;
         try {
-            ReleaseLock(ltCompanyFile, FID);
+            ReleaseLock(ltCompanyFile, FReference);
         } catch (...) {
         }
     }
@@ -105,30 +82,138 @@ public:
     TCompanyLockGuard& operator=(const TCompanyLockGuard&) = delete;
 
 private:
-    int FID;
+    int FReference;
     bool FHeld = false;
 };
 
-// The header of an extracted data file, accepted only when the whole file's checksum holds
-// and it names a company, so that a damaged archive never replaces a company.
-bool ReadBackupHeader(const std::string& fileName, TCompanyHeaderFields& header) {
+void RemoveTree(const std::string& path) {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+}
+
+// Makes what was written to a folder survive a crash; best effort.
+void SyncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The company's folder without its trailing separator.
+std::string FolderOf(const TCompanyListItem& company) {
+    const std::string folder = ExcludeTrailingPathDelimiter(company.Folder);
+    if (folder.empty() || folder == "/")
+        throw EBackupRestoreError("The company " + company.Name + " has no folder.");
+    return folder;
+}
+
+// A restore unpacks the archive into the staging folder beside the company's and puts it in
+// the company folder's place only once it has been judged whole; where the file system cannot
+// exchange two folders, the company folder is moved aside to the replaced folder for a moment.
+// The names carry an extension, so the company list never takes them for companies.
+std::string StagingFolder(const std::string& folder) {
+    return folder + ".restoring";
+}
+
+std::string ReplacedFolder(const std::string& folder) {
+    return folder + ".replaced";
+}
+
+// Clears away what an interrupted restore of this folder left; only while no restore of it can
+// be running (its company's lock is held). A company folder that an interrupted restore had
+// moved aside and not yet replaced comes back.
+void RemoveRestoreLeftovers(const std::string& folder) {
+    std::error_code ec;
+    const std::string replaced = ReplacedFolder(folder);
+    if (!fs::exists(folder, ec) && fs::is_directory(replaced, ec)) fs::rename(replaced, folder, ec);
+    RemoveTree(StagingFolder(folder));
+    RemoveTree(replaced);
+}
+
+// The staging folder of one restore, removed with what is in it unless it became the company
+// folder.
+class TStagingFolder {
+public:
+    explicit TStagingFolder(const std::string& folder) : FPath(StagingFolder(folder)) {
+        if (::mkdir(FPath.c_str(), 0777) != 0)
+            throw EBackupRestoreError("Cannot create the folder " + Shown(FPath) + ": " +
+                                      SysErrorMessage(errno));
+    }
+    ~TStagingFolder() {
+        if (!FKept) RemoveTree(FPath);
+    }
+    TStagingFolder(const TStagingFolder&) = delete;
+    TStagingFolder& operator=(const TStagingFolder&) = delete;
+    const std::string& Path() const { return FPath; }
+    std::string File(const std::string& name) const { return FPath + "/" + name; }
+    void Keep() { FKept = true; }
+
+private:
+    std::string FPath;
+    bool FKept = false;
+};
+
+// Makes every file and folder below the staged folder durable before it replaces anything.
+void SyncTree(const std::string& root) {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_directory(ec)) SyncFolder(it->path().string());
+    SyncFolder(root);
+}
+
+// Puts the staged folder in the company folder's place. Exchanging the two names is one step,
+// so there is never a moment without a company folder; the staged name then holds the
+// previous contents, which go with it.
+void SwapIn(TStagingFolder& staged, const std::string& folder) {
+    SyncTree(staged.Path());
+    const std::string parent = ExtractFilePath(folder);
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) {
+        if (::rename(staged.Path().c_str(), folder.c_str()) != 0)
+            throw EBackupRestoreError("Cannot replace the folder " + Shown(folder) + ": " +
+                                      SysErrorMessage(errno));
+        staged.Keep();
+        SyncFolder(parent);
+        return;
+    }
+    if (::renameat2(AT_FDCWD, staged.Path().c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) ==
+        0) {
+        SyncFolder(parent);
+        return;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        throw EBackupRestoreError("Cannot replace the folder " + Shown(folder) + ": " +
+                                  SysErrorMessage(errno));
+    // A file system that cannot exchange: the company folder goes aside for a moment.
+    const std::string replaced = ReplacedFolder(folder);
+    RemoveTree(replaced);
+    if (::rename(folder.c_str(), replaced.c_str()) != 0)
+        throw EBackupRestoreError("Cannot replace the folder " + Shown(folder) + ": " +
+                                  SysErrorMessage(errno));
+    if (::rename(staged.Path().c_str(), folder.c_str()) != 0) {
+        const int err = errno;
+        ::rename(replaced.c_str(), folder.c_str());
+        throw EBackupRestoreError("Cannot replace the folder " + Shown(folder) + ": " +
+                                  SysErrorMessage(err));
+    }
+    staged.Keep();
+    SyncFolder(parent);
+    RemoveTree(replaced);
+}
+
+// The header of an extracted data file, accepted only when the whole file loads (checksum and
+// body) and it names a company: a damaged archive never replaces a company.
+bool LoadBackupDataFile(const std::string& fileName, TCompanyHeaderFields& header) {
     try {
         TCompanyHeaderBlock block{};
         if (!ReadCompanyHeader(fileName, block)) return false;
-        std::ifstream in(fileName, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) return false;
-        CheckEmbeddedCRC(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        TCompanyData scratch(nullptr); // the data alone: no company is opened or locked
+        LoadCompanyFile(scratch, fileName);
         header = DecodeCompanyHeader(block);
     } catch (const std::exception&) {
         return false;
     }
     return !header.GUID.empty();
-}
-
-void RemoveTree(const std::string& path) {
-    std::error_code ec;
-    fs::remove_all(path, ec);
 }
 
 } // namespace
@@ -146,17 +231,12 @@ void SetBackupClock(std::function<double()> clock) {
     ClockHook() = std::move(clock);
 }
 
-void IBackupRestoreHost::BeginBusy(const std::string& text) {
-    if (TCreditorsSystem* system = ActiveCreditorsSystem()) system->ShowStatus(text);
-}
+// A host without a status display shows no progress.
+void IBackupRestoreHost::BeginBusy(const std::string&) {}
 
-void IBackupRestoreHost::ShowProgress(int percent) {
-    if (TCreditorsSystem* system = ActiveCreditorsSystem()) system->ShowProgress(percent);
-}
+void IBackupRestoreHost::ShowProgress(int) {}
 
-void IBackupRestoreHost::EndBusy() {
-    if (TCreditorsSystem* system = ActiveCreditorsSystem()) system->ClearStatus();
-}
+void IBackupRestoreHost::EndBusy() {}
 
 TBackupRestore::TBackupRestore(TBackupRestoreMode mode, IBackupRestoreHost& host)
     : FMode(mode), FHost(host) {
@@ -300,15 +380,22 @@ bool TBackupRestore::BackupCompany(TCompanyListItem& company) {
             EnsureDirectory(FLocation);
         }
         const std::string archive = ArchiveName(company);
-        ::unlink(archive.c_str()); // a file that cannot go makes the next free name below
 
         TBusyGuard busy(FHost, "Backing up " + company.Name);
         const std::string dataFile = company.DataFilePath();
         if (!FileExists(dataFile))
             throw EBackupRestoreError("The system cannot find the company data file \"" +
                                       Shown(dataFile) + "\".");
+        RemoveLeftovers(company, archive);
         TDrBackup backup;
-        backup.ZipName = UniqueFileName(archive);
+        // The new archive replaces the previous one only once it is complete; a name that a
+        // file cannot be renamed over makes the next free name.
+        std::error_code ec;
+        const fs::file_status existing = fs::symlink_status(archive, ec);
+        backup.ZipName =
+            fs::exists(existing) && !fs::is_regular_file(existing) && !fs::is_symlink(existing)
+                ? UniqueFileName(archive)
+                : archive;
         backup.RootDir = company.Folder;
         backup.ProgressCallback = [this](const std::string&, int percent) {
             FHost.ShowProgress(percent);
@@ -355,21 +442,33 @@ bool TBackupRestore::RestoreCompany(TCompanyListItem& company, TCompanyListItem*
     }
     try {
         TBusyGuard busy(FHost, "Restoring company");
-        TPrivateTempDir temp;
+        const std::string openGUID = FHost.OpenCompanyGUID();
+        // No other copy of the program may have the company open while its archive is unpacked
+        // beside its folder and put in its place.
+        TCompanyLockGuard lock(company, openGUID);
+        const std::string folder = FolderOf(company);
+        RemoveRestoreLeftovers(folder);
+        TDrBackup::RemovePartialArchives(archive);
+
+        // The archive is judged and unpacked once; what is loaded and then put in place is
+        // what was unpacked.
+        TStagingFolder staged(folder);
         const std::string dataName = DirManager().GetDataFileName();
-        const std::string tempData = temp.Path() + dataName;
         TDrRestore extract;
         extract.ZipName = archive;
-        extract.DestDir = temp.Path();
-        extract.ExtractFile(dataName);
-        if (!FileExists(tempData)) {
+        extract.RootDir = company.Folder;
+        extract.DestDir = staged.Path();
+        extract.ProgressCallback = [this](const std::string&, int percent) {
+            FHost.ShowProgress(percent);
+        };
+        if (!extract.ExtractAll(dataName)) {
             FHost.ShowInformation("Restore", "Backup file for " + Shown(archive) +
                                                  " could not be extracted into a temporary "
                                                  "folder.");
             return false;
         }
         TCompanyHeaderFields header;
-        if (!ReadBackupHeader(tempData, header)) {
+        if (!LoadBackupDataFile(staged.File(dataName), header)) {
             FHost.ShowInformation("Restore",
                                   "The file " + Shown(archive) + " is not a valid backup file.");
             return false;
@@ -396,7 +495,9 @@ bool TBackupRestore::RestoreCompany(TCompanyListItem& company, TCompanyListItem*
             added = true;
         }
         try {
-            RestoreInto(*target, archive);
+            std::optional<TCompanyLockGuard> targetLock;
+            if (target != &company) targetLock.emplace(*target, openGUID);
+            SwapIn(staged, FolderOf(*target));
         } catch (...) {
             // A company added for this restore goes again with its empty folder.
             if (added) {
@@ -417,51 +518,23 @@ bool TBackupRestore::RestoreCompany(TCompanyListItem& company, TCompanyListItem*
     }
 }
 
-void TBackupRestore::RestoreInto(TCompanyListItem& target, const std::string& archive) {
-    const std::string folder = ExcludeTrailingPathDelimiter(target.Folder);
-    if (folder.empty() || folder == "/")
-        throw EBackupRestoreError("The company " + target.Name + " has no folder.");
-    TCompanyLockGuard lock(target, FHost.OpenCompanyGUID());
-
-    // The archive goes into a fresh folder beside the company's; the company's folder is
-    // replaced only once everything is out, so a failed restore leaves it as it was. The
-    // names carry an extension, so the company list never takes them for companies.
-    const std::string fresh = folder + ".restoring";
-    const std::string previous = folder + ".replaced";
-    RemoveTree(fresh);
-    EnsureDirectory(fresh);
-    TDrRestore extract;
-    extract.ZipName = archive;
-    extract.RootDir = target.Folder;
-    extract.DestDir = fresh;
-    extract.ProgressCallback = [this](const std::string&, int percent) {
-        FHost.ShowProgress(percent);
-    };
+void TBackupRestore::RemoveLeftovers(const TCompanyListItem& company,
+                                     const std::string& archive) const {
+    TDrBackup::RemovePartialArchives(archive);
+    // A restore of the company may be running in another process only while it holds the
+    // company's lock; this process holds it while the company is open here.
+    const int reference = company.LockReference();
+    bool held = false;
     try {
-        extract.ExtractAll();
-    } catch (...) {
-        RemoveTree(fresh);
-        throw;
+        held = TryToLock(ltCompanyFile, reference);
+        if (held || company.GUID == FHost.OpenCompanyGUID())
+            RemoveRestoreLeftovers(FolderOf(company));
+    } catch (const std::exception&) {
     }
-
-    RemoveTree(previous);
-    std::error_code ec;
-    const bool hadFolder = fs::exists(folder, ec);
-    if (hadFolder) {
-        fs::rename(folder, previous, ec);
-        if (ec) {
-            RemoveTree(fresh);
-            throw EBackupRestoreError("Cannot replace the folder " + Shown(folder) + ": " +
-                                      ec.message());
+    if (held) {
+        try {
+            ReleaseLock(ltCompanyFile, reference);
+        } catch (...) {
         }
     }
-    fs::rename(fresh, folder, ec);
-    if (ec) {
-        std::error_code back;
-        if (hadFolder) fs::rename(previous, folder, back);
-        RemoveTree(fresh);
-        throw EBackupRestoreError("Cannot replace the folder " + Shown(folder) + ": " +
-                                  ec.message());
-    }
-    RemoveTree(previous);
 }

@@ -89,7 +89,10 @@ public:
 private:
     std::string ArchiveName(const TCompanyListItem& company) const;
     std::string ArchiveDateText(const std::string& archive) const;
-    void RestoreInto(TCompanyListItem& target, const std::string& archive);
+    // Clears away what interrupted backups and restores of the company left: temporary
+    // archives beside its archive, and a restore's folders beside its folder when no restore
+    // of it can be running.
+    void RemoveLeftovers(const TCompanyListItem& company, const std::string& archive) const;
 
     TBackupRestoreMode FMode;
     IBackupRestoreHost& FHost;

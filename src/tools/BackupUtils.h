@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/lib/Exceptions.h"
+#include "platform/Exceptions.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,11 +34,20 @@ public:
     TBackupProgress ProgressCallback;
 
     // Writes ZipName with every file below RootDir except those in RootDir's "Backups"
-    // folder. Raises EBackupError; a failed archive leaves no file behind.
+    // folder and the leftovers of interrupted runs. The archive is written under a temporary
+    // name beside ZipName (ZipName + ".XXXXXX") and renamed over ZipName only once it is
+    // complete and on disk, so an archive already there stays until the new one replaces it.
+    // Raises EBackupError; a failed archive leaves no file behind.
     void RunArchive();
 
     // The entry names RunArchive stores, relative to RootDir with "/" separators, in order.
     static std::vector<std::string> CollectEntries(const std::string& rootDir);
+    // Whether a file or folder of a company folder is the leftover of an interrupted save,
+    // backup or restore, which never goes into an archive.
+    static bool IsLeftover(const std::string& name, bool folder);
+    // Removes the temporary archives that interrupted backups left beside zipName; one that a
+    // running backup still writes is left alone.
+    static void RemovePartialArchives(const std::string& zipName);
 
 private:
     int FFilesDone = 0;
@@ -47,6 +56,9 @@ private:
 
 class TDrRestore {
 public:
+    // The largest company data file a restore accepts.
+    static constexpr std::uint64_t MaxDataFileSize = std::uint64_t(2) << 30;
+
     std::string ZipName;
     std::string RootDir;
     std::string DestDir;
@@ -54,14 +66,15 @@ public:
     // The entry being extracted.
     const std::string& CurrentFile() const { return FCurrentFile; }
 
-    // Extracts the entry of that name (letter case ignored; an entry in a sub-folder when no
-    // entry at the top has the name) into DestDir under the given name, overwriting.
-    // False when the archive has no such entry. Raises EBackupRestoreError.
-    bool ExtractFile(const std::string& name);
-    // Extracts every entry into DestDir, recreating sub-folders, overwriting. Every entry
-    // name is checked first: an absolute name or one with a ".." part refuses the whole
-    // archive before anything is written. Raises EBackupRestoreError.
-    void ExtractAll();
+    // Extracts every entry into DestDir, recreating sub-folders. The whole archive is judged
+    // before anything is written: every name must stay inside DestDir and name its file
+    // alone (no name twice, not even in another letter case); dataFileName must be an entry
+    // at the top under exactly that name, no larger than MaxDataFileSize; the declared sizes
+    // must fit in the free space of DestDir. An entry that turns out larger than it declares
+    // stops the extraction. False, with nothing written, when no entry is named like the data
+    // file at all; raises EBackupRestoreError for every other refusal. What was written
+    // before a failure stays for the caller to remove.
+    bool ExtractAll(const std::string& dataFileName);
 
     // The entry name as a relative path with "/" separators, "" for the archive's top, or
     // false when it would reach outside the destination.

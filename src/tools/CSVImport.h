@@ -81,6 +81,7 @@ class TCSVImport {
 public:
     // The current file starts as the kind's remembered file.
     TCSVImport(TCreditorsSystem& system, TImportKind kind);
+    TCreditorsSystem& System() const { return FSystem; }
     TCSVImport(const TCSVImport&) = delete;
     TCSVImport& operator=(const TCSVImport&) = delete;
 

@@ -108,7 +108,7 @@ void GenerateDemoCompany(TCreditorsSystem& sys, const TDemoCompanyOptions& opt)
 {
     TRandom rnd(opt.Seed);
     const Date asAt = opt.AsAt > 0 ? opt.AsAt : sys.SessionDate();
-    const Money taxRate = opt.Country == 2 ? 2000 : opt.Country == 1 ? 1000 : 1500;
+    const Money taxRate = opt.Country == ctUnitedKingdom ? 2000 : opt.Country == ctAustralia ? 1000 : 1500;
 
     Company_Rec& c = sys.CompanyRec;
     c.Company_Name.Assign(opt.Name);
@@ -217,16 +217,17 @@ void GenerateDemoCompany(TCreditorsSystem& sys, const TDemoCompanyOptions& opt)
         Money total = 0, tax = 0;
         for (int l = 0; l < lines; ++l) {
             auto line = std::make_unique<TInvoiceLine>();
-            Money gross = static_cast<Money>(rnd.Between(500, 250000));
-            if (p.Credit) gross = -static_cast<Money>(rnd.Between(500, 30000));
+            // A credit note keeps positive lines under its negative total, as entry stores it.
+            Money gross = p.Credit ? static_cast<Money>(rnd.Between(500, 30000))
+                                   : static_cast<Money>(rnd.Between(500, 250000));
             Money lineTax = TaxInGross(gross, taxRate);
             line->Rec.Account_Code.Assign(l == 0 ? s->Rec.Default_Code.View()
                                                  : std::string_view(rnd.Pick(Accounts).Code));
             line->Rec.Description = rnd.Pick(LineDescriptions);
             line->Rec.Amount = r.Net ? gross - lineTax : gross;
             line->Rec.Tax = lineTax;
-            total += gross;
-            tax += lineTax;
+            total += p.Credit ? -gross : gross;
+            tax += p.Credit ? -lineTax : lineTax;
             inv->Lines.Add(line.release());
         }
         r.Amount = total;

@@ -107,13 +107,8 @@ std::string TChartRules::DeleteConfirmationText(const Account_Rec& account) {
 
 bool TChartRules::DeleteAccount(Account_Rec& account, TUserDialogs& dialogs) {
     if (!dialogs.AskYesNo(DeleteConfirmationText(account))) return false;
-    RemoveAccount(account);
+    FSystem.RemoveAccount(&account);
     return true;
-}
-
-void TChartRules::RemoveAccount(Account_Rec& account) {
-    FSystem.Chart.Discard(&account); // frees the record
-    FSystem.Broadcast(msgChartChanged, bkDeleted, nullptr);
 }
 
 // --- The account dialog ----------------------------------------------------------------------
@@ -151,37 +146,12 @@ Account_Rec& TAccountEdit::Store() {
     rec.Account_Description.Assign(TrimText(Fields.Description));
     rec.Posting_Allowed = Fields.PostingAllowed;
     if (FAccount) {
-        ChangeAccount(*FAccount, rec);
+        FSystem.ChangeAccount(FAccount, rec);
         return *FAccount;
     }
     std::unique_ptr<Account_Rec> account(New_Account_Rec());
     *account = rec;
-    FAccount = &AddAccount(std::move(account));
+    FAccount = FSystem.AddAccount(std::move(account));
     return *FAccount;
 }
 
-Account_Rec& TAccountEdit::AddAccount(std::unique_ptr<Account_Rec> account) {
-    FSystem.Chart.Insert(account.get());
-    Account_Rec& added = *account.release();
-    FSystem.Broadcast(msgChartChanged, bkAdded, nullptr);
-    return added;
-}
-
-void TAccountEdit::ChangeAccount(Account_Rec& account, const Account_Rec& rec) {
-    if (rec.Account_Code.View() != account.Account_Code.View()) {
-        // The chart is sorted by code: the account leaves it and comes back in its new place.
-        const Account_Rec old = account;
-        FSystem.Chart.Remove(&account);
-        account = rec;
-        try {
-            FSystem.Chart.Insert(&account);
-        } catch (...) {
-            account = old;
-            FSystem.Chart.Insert(&account);
-            throw;
-        }
-    } else {
-        account = rec;
-    }
-    FSystem.Broadcast(msgChartChanged, bkChanged, nullptr);
-}

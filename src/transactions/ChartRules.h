@@ -64,8 +64,6 @@ public:
     bool DeleteAccount(Account_Rec& account, TUserDialogs& dialogs);
 
 private:
-    void RemoveAccount(Account_Rec& account);
-
     TCreditorsSystem& FSystem;
 };
 
@@ -113,10 +111,6 @@ public:
     Account_Rec& Store();
 
 private:
-    // The data changes.
-    Account_Rec& AddAccount(std::unique_ptr<Account_Rec> account);
-    void ChangeAccount(Account_Rec& account, const Account_Rec& rec);
-
     TCreditorsSystem& FSystem;
     Account_Rec* FAccount = nullptr;
 };

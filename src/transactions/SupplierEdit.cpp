@@ -46,28 +46,6 @@ const TControlInfo& Info(TSupplierControl control) {
     return ControlInfo[static_cast<int>(control)];
 }
 
-// The practice details of the company and the supplier fields they stand for, in order.
-using TPracticeField = ShortStr<60> Company_Rec::*;
-using TSupplierField = ShortStr<60> Supplier_Rec::*;
-constexpr std::pair<TPracticeField, TSupplierField> PracticeFields[] = {
-    {&Company_Rec::Practice_Name, &Supplier_Rec::Name},
-    {&Company_Rec::Practice_Address_L1, &Supplier_Rec::Address_L1},
-    {&Company_Rec::Practice_Address_L2, &Supplier_Rec::Address_L2},
-    {&Company_Rec::Practice_Address_L3, &Supplier_Rec::Address_L3},
-    {&Company_Rec::Practice_Address_L4, &Supplier_Rec::Address_L4},
-    {&Company_Rec::Practice_Contact_Name, &Supplier_Rec::Contact_Name},
-    {&Company_Rec::Practice_Phone_No, &Supplier_Rec::Phone_No},
-    {&Company_Rec::Practice_Fax_No, &Supplier_Rec::Fax_No},
-    {&Company_Rec::Practice_EMail_Address, &Supplier_Rec::EMail_Address},
-    {&Company_Rec::Practice_Website, &Supplier_Rec::Website},
-};
-
-void FillFromPractice(Supplier_Rec& rec, const Company_Rec& company) {
-    rec.Code.Assign(AccountantSupplierCode);
-    for (const auto& [practice, field] : PracticeFields)
-        rec.*field = company.*practice;
-}
-
 bool RunAndStore(TSupplierEdit& edit, ISupplierEditDialog& dialog) {
     if (!dialog.Execute(edit)) return false;
     dialog.Busy(true);
@@ -213,15 +191,14 @@ Supplier_Rec TSupplierEdit::StoredRecord() const {
 
 void TSupplierEdit::Store() {
     Supplier_Rec rec = StoredRecord();
+    // The company system numbers, inserts or re-sorts, broadcasts, keeps the practice details in
+    // step with the accountant's supplier and saves.
     if (IsAdding()) {
         FNew->Rec = rec;
-        FSupplier = &ListNewSupplier(std::move(FNew));
+        FSupplier = FSystem.AddSupplier(std::move(FNew));
     } else {
-        ChangeSupplier(*FSupplier, rec);
+        FSystem.ChangeSupplier(FSupplier, rec);
     }
-    if (FSupplier->Rec.Code == AccountantSupplierCode && FSystem.CompanyRec.Supplier_From_Practice)
-        CopyToPracticeDetails(*FSupplier);
-    SaveCompany();
     FStored = true;
 }
 
@@ -229,55 +206,7 @@ void TSupplierEdit::NoteChanged(const std::string& text) {
     Fields.Notes = text;
     if (IsAdding()) return;
     std::string note = TrimText(text);
-    if (note != FSupplier->Rec.Notes) ChangeSupplierNote(*FSupplier, note);
-}
-
-tSupplier& TSupplierEdit::ListNewSupplier(std::unique_ptr<tSupplier> supplier) {
-    supplier->Rec.LRN = FSystem.NextSupplierLRN();
-    FSystem.Suppliers.Insert(supplier.get());
-    tSupplier& added = *supplier.release();
-    FSystem.Broadcast(msgSuppliersChanged, bkAdded, &added);
-    return added;
-}
-
-void TSupplierEdit::ChangeSupplier(tSupplier& supplier, const Supplier_Rec& rec) {
-    if (rec.Code.View() != supplier.Rec.Code.View()) {
-        // The list is sorted by code: the supplier leaves it and comes back in its new place.
-        const Supplier_Rec old = supplier.Rec;
-        FSystem.Suppliers.Remove(&supplier);
-        supplier.Rec = rec;
-        try {
-            FSystem.Suppliers.Insert(&supplier);
-        } catch (...) {
-            supplier.Rec = old;
-            FSystem.Suppliers.Insert(&supplier);
-            throw;
-        }
-    } else {
-        supplier.Rec = rec;
-    }
-    supplier.Invalidate();
-    FSystem.Broadcast(msgSuppliersChanged, bkChanged, &supplier);
-}
-
-void TSupplierEdit::ChangeSupplierNote(tSupplier& supplier, const std::string& note) {
-    supplier.Rec.Notes = note;
-    FSystem.Broadcast(msgSuppliersChanged, bkChanged, &supplier);
-}
-
-void TSupplierEdit::CopyToPracticeDetails(const tSupplier& supplier) {
-    for (const auto& [practice, field] : PracticeFields)
-        FSystem.CompanyRec.*practice = supplier.Rec.*field;
-}
-
-void TSupplierEdit::SaveCompany() {
-    FSystem.SaveCompany();
-}
-
-void TSupplierEdit::TakePracticeDetails(TCreditorsSystem& system, tSupplier& supplier) {
-    FillFromPractice(supplier.Rec, system.CompanyRec);
-    supplier.Invalidate();
-    system.Broadcast(msgSuppliersChanged, bkChanged, &supplier);
+    if (note != FSupplier->Rec.Notes) FSystem.ChangeNote(FSupplier, note);
 }
 
 bool EditSupplier(TCreditorsSystem& system, tSupplier& supplier, ISupplierEditDialog& dialog) {
@@ -291,14 +220,12 @@ tSupplier* AddSupplier(TCreditorsSystem& system, ISupplierEditDialog& dialog) {
 }
 
 tSupplier* SyncAccountantSupplier(TCreditorsSystem& system, ISupplierEditDialog& dialog) {
-    if (tSupplier* existing = system.Suppliers.FindByCode(AccountantSupplierCode)) {
-        TSupplierEdit::TakePracticeDetails(system, *existing);
-        return existing;
-    }
-    auto supplier = std::make_unique<tSupplier>();
-    FillFromPractice(supplier->Rec, system.CompanyRec);
-    TSupplierEdit edit(system, std::move(supplier));
-    return RunAndStore(edit, dialog) ? &edit.Supplier() : nullptr;
+    // An existing accountant's supplier takes the practice details at once; a new one is
+    // offered to the dialog, which adds it when the user saves it.
+    return system.SyncAccountantSupplier([&](std::unique_ptr<tSupplier> supplier) -> tSupplier* {
+        TSupplierEdit edit(system, std::move(supplier));
+        return RunAndStore(edit, dialog) ? &edit.Supplier() : nullptr;
+    });
 }
 
 bool NoteTextChanged(const std::string& lastText, const std::string& memoText) {

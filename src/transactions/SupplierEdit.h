@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Values.h"
+#include "common/Values.h"
 
 #include <array>
 #include <memory>
@@ -121,14 +121,6 @@ private:
     // The record the fields make of the supplier's record.
     Supplier_Rec StoredRecord() const;
 
-    // The data changes, one each, in the order the company system makes them.
-    tSupplier& ListNewSupplier(std::unique_ptr<tSupplier> supplier);
-    void ChangeSupplier(tSupplier& supplier, const Supplier_Rec& rec);
-    void ChangeSupplierNote(tSupplier& supplier, const std::string& note);
-    void CopyToPracticeDetails(const tSupplier& supplier);
-    void SaveCompany();
-    static void TakePracticeDetails(TCreditorsSystem& system, tSupplier& supplier);
-    friend tSupplier* SyncAccountantSupplier(TCreditorsSystem& system, ISupplierEditDialog& dialog);
 
     TCreditorsSystem& FSystem;
     std::unique_ptr<tSupplier> FNew;

@@ -23,24 +23,21 @@ bool IsPaymentRecord(const TTxItem& tx) {
     return tx.GetRecordType() == PaymentTokens::Begin;
 }
 
-// The model gives status words; this is the one place they become values.
-TTxStatus StatusOfWord(std::string_view word) {
-    if (word == "Paid") return tsPaid;
-    if (word == "Part Paid") return tsPartPaid;
-    if (word == "Available") return tsAvailable;
-    if (word == "Used") return tsUsed;
-    return tsUnpaid;
-}
-
 TTxKind KindOf(TTxItem& tx) {
     if (IsPaymentRecord(tx)) return tkPayment;
     return static_cast<TInvoice&>(tx).IsInvoice() ? tkInvoice : tkCreditNote;
 }
 
-TTxStatus StatusOf(TTxItem& tx) {
+TRowStatus StatusOf(TTxItem& tx) {
     if (IsPaymentRecord(tx)) return tx.IsVoid() ? tsVoid : tsPaid;
-    auto& inv = static_cast<TInvoice&>(tx);
-    return StatusOfWord(inv.StatusFor(inv.Balance()));
+    switch (static_cast<TInvoice&>(tx).Status()) {
+    case TTxStatus::Paid: return tsPaid;
+    case TTxStatus::PartPaid: return tsPartPaid;
+    case TTxStatus::Available: return tsAvailable;
+    case TTxStatus::Used: return tsUsed;
+    case TTxStatus::Unpaid: break;
+    }
+    return tsUnpaid;
 }
 
 std::string Link(const std::string& target, const std::string& text) {
@@ -76,7 +73,7 @@ int CompareSupplierKeys(const TSupplierRow& a, const TSupplierRow& b, int column
 
 } // namespace
 
-const char* TxStatusText(TTxStatus status) {
+const char* RowStatusText(TRowStatus status) {
     switch (status) {
     case tsUnpaid:
         return "Unpaid";
@@ -267,7 +264,7 @@ TTransactionRow TSupplierScreen::TransactionRow(TTxItem& tx) const {
     row.Text[tcType] = tx.GetTypeText();
     row.Text[tcReference] = tx.GetReference();
     row.Text[tcBalance] = FSystem.MoneyToText(moAmount, row.Balance);
-    row.Text[tcStatus] = TxStatusText(row.Status);
+    row.Text[tcStatus] = RowStatusText(row.Status);
 
     if (row.Kind == tkPayment) {
         row.Credit = tx.GetCredit();
@@ -387,7 +384,7 @@ TTransactionActions TSupplierScreen::TransactionActions() const {
     a.PopupAttached = true;
     const TTxKind kind = KindOf(*tx);
     const std::string kindText = TxKindText(kind);
-    const TTxStatus status = StatusOf(*tx);
+    const TRowStatus status = StatusOf(*tx);
     auto* supplier = static_cast<tSupplier*>(tx->GetSupplier());
 
     a.View = {"View this " + kindText, true, true};
@@ -461,21 +458,16 @@ bool TSupplierScreen::UndeleteSupplier() {
 }
 
 void TSupplierScreen::DoMarkDeleted(tSupplier* supplier) {
-    // The computer's date, not the session date: the day the book-keeper did it.
-    supplier->Rec.Tagged_As_Deleted = SystemToday();
-    FSystem.Broadcast(msgSuppliersChanged, bkChanged, supplier);
+    FSystem.MarkSupplierDeleted(supplier);
 }
 
 void TSupplierScreen::DoUndelete(tSupplier* supplier) {
-    supplier->Rec.Tagged_As_Deleted = NoDate;
-    FSystem.Broadcast(msgSuppliersChanged, bkChanged, supplier);
+    FSystem.UndeleteSupplier(supplier);
 }
 
 void TSupplierScreen::DoRemove(tSupplier* supplier) {
-    // Receivers drop their rows while the supplier still exists.
-    FSystem.Broadcast(msgSuppliersChanged, bkDeleted, supplier);
     Forget(supplier);
-    FSystem.Suppliers.Discard(supplier);
+    FSystem.RemoveSupplier(supplier);
 }
 
 void TSupplierScreen::Forget(tSupplier* supplier) {

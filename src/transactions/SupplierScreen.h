@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Values.h"
+#include "common/Values.h"
 
 #include <array>
 #include <cstdint>
@@ -73,14 +73,14 @@ enum TTransactionColumn : int {
 
 enum TTxKind : int { tkInvoice = 0, tkCreditNote = 1, tkPayment = 2 };
 
-enum TTxStatus : int { tsUnpaid = 0, tsPartPaid, tsPaid, tsAvailable, tsUsed, tsVoid };
+enum TRowStatus : int { tsUnpaid = 0, tsPartPaid, tsPaid, tsAvailable, tsUsed, tsVoid };
 
 // One transaction as the grid shows it. A payment that took discounts has two lines in its
 // "Type" and "Credit" cells (TwoLines; the lines are separated by a carriage return).
 struct TTransactionRow {
     TTxItem* Tx = nullptr;
     TTxKind Kind = tkInvoice;
-    TTxStatus Status = tsUnpaid;
+    TRowStatus Status = tsUnpaid;
     std::array<std::string, TransactionColumnCount> Text;
     bool HasNote = false;  // the note image on "Date"
     bool Voided = false;   // shown in red
@@ -96,7 +96,7 @@ struct TTransactionRow {
 };
 
 // "Invoice", "Cr. Note" / "Paid", "Unpaid", ... as the grid's status column shows them.
-const char* TxStatusText(TTxStatus status);
+const char* RowStatusText(TRowStatus status);
 // "invoice", "credit note" or "payment", as the action captions name the kind.
 const char* TxKindText(TTxKind kind);
 

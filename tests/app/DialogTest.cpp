@@ -311,7 +311,7 @@ TEST(CompanyDetailsTest, NamesWithLineBreaksOrControlCharactersAreRefused) {
     TDataFolder folder;
     CompanyListManager().RebuildList();
     CreditorsSystem().NewCompany("Mine");
-    TSettingsForm form;
+    TSettingsForm form(CreditorsSystem());
     const QString control = "A company name cannot contain line breaks or other control characters";
     struct Case {
         QString Name;

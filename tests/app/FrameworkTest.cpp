@@ -315,6 +315,7 @@ protected:
         RegisterScreenClass<TTestScreen>("InvoiceListForm");
         RegisterScreenClass<TTestScreen>("ChartForm");
         System = std::make_unique<TDBSystem>();
+        AttachScreensTo(System.get()); // as the main window does with its company
         Window.resize(1000, 600);
         Pages = new TPageControl(&Window);
         auto* layout = new QVBoxLayout(&Window);

@@ -4,12 +4,14 @@
 #include "model/DBItem.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -28,6 +30,16 @@ public:
     }
     std::string Code, Name;
     bool Active;
+    int Amount = 0;
+};
+
+// A record of another kind, as a broadcast for another list carries.
+class TOtherRecord : public TDBItem {
+public:
+    std::uint8_t GetRecordType() const override { return 2; }
+    LRN GetLRN() const override { return 0; }
+    std::string GetName() const override { return {}; }
+    std::string GetCode() const override { return {}; }
 };
 
 class TRecordList : public TExtCollectionOf<TRecord> {
@@ -40,8 +52,8 @@ public:
     }
 };
 
-bool IsActive(void* record) {
-    return static_cast<TRecord*>(record)->Active;
+bool IsActive(const TRecord& record) {
+    return record.Active;
 }
 
 class GridManagerTest : public ::testing::Test {
@@ -50,13 +62,12 @@ protected:
         Grid.SetColCount(2);
         Grid.resize(400, 300);
     }
-    void MakeManager(TRecordFilter filter = IsActive) {
-        Manager = std::make_unique<TGridManager>(
+    void MakeManager(TGridManager<TRecord>::TFilter filter = IsActive) {
+        Manager = std::make_unique<TGridManager<TRecord>>(
             &Grid, &Records,
-            [this](int row) {
-                auto* r = static_cast<TRecord*>(Grid.Object(row));
-                Grid.SetCellText(0, row, r->Code);
-                Grid.SetCellText(1, row, r->Name);
+            [this](int row, TRecord& r) {
+                Grid.SetCellText(0, row, r.Code);
+                Grid.SetCellText(1, row, r.Name);
                 ++RowUpdates;
             },
             std::move(filter));
@@ -64,13 +75,13 @@ protected:
     std::vector<std::string> Codes() const {
         std::vector<std::string> codes;
         for (int row = 0; row < Grid.RowCount(); ++row)
-            codes.push_back(Grid.Object(row) ? static_cast<TRecord*>(Grid.Object(row))->Code : "-");
+            codes.push_back(Manager->Record(row) ? Manager->Record(row)->Code : "-");
         return codes;
     }
 
     TRecordList Records;
     TGrid Grid;
-    std::unique_ptr<TGridManager> Manager;
+    std::unique_ptr<TGridManager<TRecord>> Manager;
     int RowUpdates = 0;
 };
 
@@ -100,12 +111,12 @@ TEST_F(GridManagerTest, EmptyListLeavesOnePlaceholderRowThatTheFirstAddedRecordT
     EXPECT_EQ(Grid.RowCount(), 1);
     EXPECT_EQ(Grid.Object(0), nullptr);
     TRecord* first = Records.Add("AA", "Alpha");
-    Manager->HandleChangeMessage(1, first);
+    Manager->HandleChangeMessage(TChangeKind::Added, first);
     EXPECT_EQ(Grid.RowCount(), 1);
     EXPECT_EQ(Grid.Object(0), first);
     EXPECT_EQ(Grid.Cell(0, 0), QString("AA"));
     TRecord* second = Records.Add("BB", "Bravo");
-    Manager->HandleChangeMessage(1, second);
+    Manager->HandleChangeMessage(TChangeKind::Added, second);
     EXPECT_EQ(Grid.RowCount(), 2);
 }
 
@@ -120,23 +131,23 @@ TEST_F(GridManagerTest, ChangeMessagesUpdateOneRow) {
     QSignalSpy changes(Grid.GridModel(), &QAbstractItemModel::dataChanged);
     b->Name = "Bravo Two";
     RowUpdates = 0;
-    Manager->HandleChangeMessage(2, b);
+    Manager->HandleChangeMessage(TChangeKind::Changed, b);
     EXPECT_EQ(RowUpdates, 1);
     EXPECT_EQ(Grid.Cell(1, Grid.FindRow(b)), QString("Bravo Two"));
     EXPECT_GE(changes.count(), 1);
 
     struct Step {
-        int Kind;
+        TChangeKind Kind;
         TRecord* Record;
         std::function<void()> Before;
         std::vector<std::string> Expected;
     } steps[] = {
-        {1, c, {}, {"AA", "BB"}},                              // added but rejected
-        {2, c, [c] { c->Active = true; }, {"AA", "BB", "CC"}}, // changed into view
-        {2, a, [a] { a->Active = false; }, {"BB", "CC"}},      // changed out of view
-        {3, b, {}, {"CC"}},                                    // deleted
-        {3, a, {}, {"CC"}},                                    // deleted, not shown
-        {2,
+        {TChangeKind::Added, c, {}, {"AA", "BB"}},                                // rejected
+        {TChangeKind::Changed, c, [c] { c->Active = true; }, {"AA", "BB", "CC"}}, // into view
+        {TChangeKind::Changed, a, [a] { a->Active = false; }, {"BB", "CC"}},      // out of view
+        {TChangeKind::Deleted, b, {}, {"CC"}},                                    // deleted
+        {TChangeKind::Deleted, a, {}, {"CC"}}, // deleted, not shown
+        {TChangeKind::Changed,
          a,
          [a] {
              a->Active = true;
@@ -147,7 +158,8 @@ TEST_F(GridManagerTest, ChangeMessagesUpdateOneRow) {
     for (Step& step : steps) {
         if (step.Before) step.Before();
         Manager->HandleChangeMessage(step.Kind, step.Record);
-        EXPECT_EQ(Codes(), step.Expected) << "kind " << step.Kind << " " << step.Record->Code;
+        EXPECT_EQ(Codes(), step.Expected)
+            << "kind " << static_cast<int>(step.Kind) << " " << step.Record->Code;
     }
 }
 
@@ -155,15 +167,15 @@ TEST_F(GridManagerTest, GeneralMessageRebuildsAndNoFilterIgnoresMessages) {
     Records.Add("AA", "Alpha");
     MakeManager();
     Records.Add("BB", "Bravo");
-    Manager->HandleChangeMessage(0, nullptr);
+    Manager->HandleChangeMessage(TChangeKind::General, nullptr);
     EXPECT_EQ(Grid.RowCount(), 2);
 
     GridManagerTest::TearDown();
     TGrid other;
-    TGridManager unfiltered(&other, &Records, [](int) {}, {});
+    TGridManager<TRecord> unfiltered(&other, &Records, {}, {});
     EXPECT_EQ(other.RowCount(), 2); // every record without a filter
     TRecord* c = Records.Add("CC", "Charlie");
-    unfiltered.HandleChangeMessage(1, c);
+    unfiltered.HandleChangeMessage(TChangeKind::Added, c);
     EXPECT_EQ(other.RowCount(), 2);
 }
 
@@ -174,12 +186,12 @@ TEST_F(GridManagerTest, DeletingTheSelectedRowSelectsTheOneTakingItsPlace) {
     MakeManager();
     QSignalSpy selection(&Grid, &TGrid::SelectionChanged);
     Grid.SelectRow(1);
-    Manager->HandleChangeMessage(3, b);
+    Manager->HandleChangeMessage(TChangeKind::Deleted, b);
     EXPECT_EQ(Grid.Object(Grid.Row()), c);
     EXPECT_GE(selection.count(), 1);
-    Manager->HandleChangeMessage(3, c); // the last row: the new last row
+    Manager->HandleChangeMessage(TChangeKind::Deleted, c); // the last row: the new last row
     EXPECT_EQ(Grid.Object(Grid.Row()), a);
-    Manager->HandleChangeMessage(3, a); // the only row becomes the empty row
+    Manager->HandleChangeMessage(TChangeKind::Deleted, a); // the only row becomes the empty row
     EXPECT_EQ(Grid.RowCount(), 1);
     EXPECT_EQ(Grid.Object(0), nullptr);
 }
@@ -191,7 +203,7 @@ TEST_F(GridManagerTest, ChangesInsideAnUpdateRefreshOnceAtTheEnd) {
     int refreshes = 0;
     Manager->SetOnAfterRefresh([&] { ++refreshes; });
     Manager->BeginUpdate();
-    Manager->SetFilter([](void*) { return true; });
+    Manager->SetFilter([](const TRecord&) { return true; });
     Manager->SetCollection(&Records);
     EXPECT_EQ(refreshes, 0);
     EXPECT_TRUE(Manager->RefreshPending());
@@ -210,10 +222,189 @@ TEST_F(GridManagerTest, UpdateRowsVisitsTheRowsThePredicateAccepts) {
     Records.Add("BB", "Bravo");
     MakeManager();
     RowUpdates = 0;
-    Manager->UpdateRows([](void* r) { return static_cast<TRecord*>(r)->Code[0] == 'A'; });
+    Manager->UpdateRows([](const TRecord& r) { return r.Code[0] == 'A'; });
     EXPECT_EQ(RowUpdates, 2);
     Manager->UpdateRows();
     EXPECT_EQ(RowUpdates, 5);
+}
+
+// Records with amounts, shown by code and amount, the amount column sorted by value.
+class SortedGridTest : public GridManagerTest {
+protected:
+    void SetUp() override {
+        GridManagerTest::SetUp();
+        for (const auto& [code, amount] : Initial)
+            Records.Add(code, "Name " + code)->Amount = amount;
+        Grid.SetSortColumn(1, false);
+        Manager = std::make_unique<TGridManager<TRecord>>(
+            &Grid, &Records,
+            [this](int row, TRecord& r) {
+                Grid.SetCellText(0, row, r.Code);
+                Grid.SetCellText(1, row, std::to_string(r.Amount));
+                Painted.push_back(&r);
+            },
+            [](const TRecord& r) { return r.Active; });
+        Manager->SetSortCompare(1, [](const TRecord& a, const TRecord& b) {
+            return a.Amount < b.Amount ? -1 : a.Amount > b.Amount ? 1 : 0;
+        });
+        Manager->Refresh();
+        Painted.clear();
+    }
+    TRecord* Find(const std::string& code) const {
+        for (TRecord* r : Records)
+            if (r->Code == code) return r;
+        return nullptr;
+    }
+    // Every row shows the record it carries (the painter wrote to the right row).
+    void ExpectRowsShowTheirRecords() const {
+        for (int row = 0; row < Grid.RowCount(); ++row) {
+            TRecord* r = Manager->Record(row);
+            ASSERT_NE(r, nullptr) << "row " << row;
+            EXPECT_EQ(Grid.Cell(0, row).toStdString(), r->Code) << "row " << row;
+            EXPECT_EQ(Grid.Cell(1, row).toStdString(), std::to_string(r->Amount)) << "row " << row;
+        }
+    }
+    std::vector<std::string> StoredCodes() const {
+        std::vector<std::string> codes;
+        TGridModel* model = Grid.GridModel();
+        for (int row = 0; row < model->rowCount(); ++row)
+            codes.push_back(model->index(row, 0).data().toString().toStdString());
+        return codes;
+    }
+
+    void ResetAmounts() {
+        for (TRecord* r : Records)
+            r->Amount = Initial.at(r->Code);
+    }
+
+    const std::map<std::string, int> Initial{{"AA", 9},  {"BB", 100}, {"CC", 10},
+                                             {"DD", 10}, {"EE", 55},  {"FF", 3}};
+    std::vector<TRecord*> Painted;
+};
+
+TEST_F(SortedGridTest, ProxySortsByValueWhileTheStoredRowsKeepCollectionOrder) {
+    // By value, largest first; equal amounts keep their collection order. As text "9" would
+    // come before "55" and "100".
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"BB", "EE", "CC", "DD", "AA", "FF"}));
+    EXPECT_EQ(StoredCodes(), (std::vector<std::string>{"AA", "BB", "CC", "DD", "EE", "FF"}));
+    ExpectRowsShowTheirRecords();
+
+    // The header toggles the direction; the selected record stays selected.
+    Grid.SelectRow(Manager->FindRow(*Find("EE")));
+    emit Grid.horizontalHeader()->sectionClicked(1);
+    EXPECT_TRUE(Grid.SortAscending());
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"FF", "AA", "CC", "DD", "EE", "BB"}));
+    EXPECT_EQ(Manager->SelectedRecord(), Find("EE"));
+
+    // Text columns sort without regard to case; no sort shows the collection order.
+    Find("CC")->Code = "cc";
+    Manager->UpdateRows();
+    Grid.SetSortColumn(0, true);
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"AA", "BB", "cc", "DD", "EE", "FF"}));
+    Grid.SetSortColumn(-1);
+    EXPECT_EQ(Codes(), StoredCodes());
+}
+
+TEST_F(SortedGridTest, FilterAndPainterAreTyped) {
+    // The filter reads the record's own fields; the painter is given the row's record.
+    Manager->SetFilter([](const TRecord& r) { return r.Amount >= 10; });
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"BB", "EE", "CC", "DD"}));
+    ASSERT_EQ(Painted.size(), 4u);
+    for (TRecord* r : Painted)
+        EXPECT_GE(r->Amount, 10) << r->Code;
+    ExpectRowsShowTheirRecords();
+
+    // A filter that needs the non-const record (totals read on demand) is accepted too.
+    Manager->SetFilter([](TRecord& r) { return r.Code != "BB"; });
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"EE", "CC", "DD", "AA", "FF"}));
+    std::vector<TRecord*> filtered = Manager->FilteredItems();
+    ASSERT_EQ(filtered.size(), 5u);
+    EXPECT_EQ(filtered[0], Find("AA"));
+}
+
+TEST_F(SortedGridTest, OneChangedRecordRepaintsOneRow) {
+    struct Case {
+        const char* Name;
+        bool SortAfterChange;
+        const char* Code;
+        int NewAmount;
+        std::vector<std::string> Expected;
+    } cases[] = {
+        {"stays in place", true, "CC", 11, {"BB", "EE", "CC", "DD", "AA", "FF"}},
+        {"moves to its sorted place", true, "FF", 60, {"BB", "FF", "EE", "CC", "DD", "AA"}},
+        {"waits for the next sort", false, "FF", 60, {"BB", "EE", "CC", "DD", "AA", "FF"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ResetAmounts();
+        Manager->SetSortAfterChange(c.SortAfterChange);
+        Manager->Refresh();
+        Painted.clear();
+
+        QSignalSpy changed(Grid.GridModel(), &QAbstractItemModel::dataChanged);
+        QSignalSpy storedReset(Grid.GridModel(), &QAbstractItemModel::modelReset);
+        QSignalSpy shownReset(Grid.SortModel(), &QAbstractItemModel::modelReset);
+        TRecord* record = Find(c.Code);
+        record->Amount = c.NewAmount;
+        Manager->HandleChangeMessage(TChangeKind::Changed, record);
+
+        EXPECT_EQ(Painted, std::vector<TRecord*>{record});
+        ASSERT_EQ(changed.count(), 1);
+        auto topLeft = changed[0][0].value<QModelIndex>();
+        auto bottomRight = changed[0][1].value<QModelIndex>();
+        EXPECT_EQ(topLeft.row(), bottomRight.row());
+        EXPECT_EQ(storedReset.count(), 0);
+        EXPECT_EQ(shownReset.count(), 0);
+        EXPECT_EQ(Codes(), c.Expected);
+        ExpectRowsShowTheirRecords();
+    }
+    Manager->Sort();
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"BB", "FF", "EE", "CC", "DD", "AA"}));
+}
+
+TEST_F(SortedGridTest, RowsInsideAnUpdateAreTheRowsAsShown) {
+    // Selecting a shown row inside an update (as an alert on a cell does) selects that row.
+    const int shown = Manager->FindRow(*Find("AA"));
+    ASSERT_NE(shown, 0); // stored first, shown further down
+    Grid.BeginUpdate();
+    EXPECT_EQ(Grid.Cell(0, shown), QString("AA"));
+    Grid.SelectCell(1, shown);
+    Grid.EndUpdate();
+    EXPECT_EQ(Manager->SelectedRecord(), Find("AA"));
+    EXPECT_EQ(Grid.Col(), 1);
+    ExpectRowsShowTheirRecords();
+}
+
+TEST_F(SortedGridTest, AddedAndDeletedRecordsFindTheirPlaces) {
+    TRecord* added = Records.Add("GG", "Name GG");
+    added->Amount = 56;
+    Painted.clear();
+    Manager->HandleChangeMessage(TChangeKind::Added, added);
+    EXPECT_EQ(Painted, std::vector<TRecord*>{added});
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"BB", "GG", "EE", "CC", "DD", "AA", "FF"}));
+    ExpectRowsShowTheirRecords();
+
+    Grid.SelectRow(Manager->FindRow(*Find("EE")));
+    Manager->HandleChangeMessage(TChangeKind::Deleted, Find("EE"));
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"BB", "GG", "CC", "DD", "AA", "FF"}));
+    EXPECT_EQ(Manager->SelectedRecord(), Find("CC")); // the row taking its place
+}
+
+TEST_F(SortedGridTest, BroadcastsOfAnotherRecordKindArePassedOver) {
+    TOtherRecord other;
+    TRecord* cc = Find("CC");
+    cc->Amount = 1000;
+    Manager->HandleBroadcast(bkChanged, &other);
+    EXPECT_TRUE(Painted.empty());
+    Manager->HandleBroadcast(bkChanged, cc);
+    EXPECT_EQ(Painted, std::vector<TRecord*>{cc});
+    EXPECT_EQ(Codes().front(), "CC");
+
+    Records.Add("HH", "Name HH")->Amount = 7;
+    Manager->HandleBroadcast(bkGeneral, &other); // rebuilds whatever it carries
+    EXPECT_EQ(Grid.RowCount(), 7);
+    Manager->HandleBroadcast(99, cc); // not a kind
+    EXPECT_EQ(Grid.RowCount(), 7);
 }
 
 TEST(GridTest, SortOrdersByTextWithoutMarkupAndByCustomCompare) {
@@ -311,7 +502,7 @@ protected:
         Records.Add("abd", "Abode Homes");
         Records.Add("OLD", "Old one", false);
         Combo.resize(120, 24);
-        Manager = std::make_unique<TSimpleComboBoxManager>(&Combo, &Records, IsActive);
+        Manager = std::make_unique<TSimpleComboBoxManager<TRecord>>(&Combo, &Records, IsActive);
         Combo.show();
         Combo.setFocus();
     }
@@ -319,7 +510,7 @@ protected:
 
     TRecordList Records;
     TRecordComboBox Combo;
-    std::unique_ptr<TSimpleComboBoxManager> Manager;
+    std::unique_ptr<TSimpleComboBoxManager<TRecord>> Manager;
 };
 
 TEST_F(ComboManagerTest, ItemsColumnsAndDropDownWidth) {
@@ -343,7 +534,7 @@ TEST_F(ComboManagerTest, ItemsColumnsAndDropDownWidth) {
 
 TEST_F(ComboManagerTest, IncrementalSearchSelectsAndClears) {
     int changes = 0;
-    QObject::connect(Manager.get(), &TSimpleComboBoxManager::Change, [&] { ++changes; });
+    QObject::connect(Manager.get(), &TSimpleComboBoxManager<TRecord>::Change, [&] { ++changes; });
     QTest::keyClicks(&Combo, "ab");
     EXPECT_EQ(Current(), QString("ABC"));
     EXPECT_EQ(Manager->SearchText(), QString("ab"));
@@ -364,24 +555,24 @@ TEST_F(ComboManagerTest, IncrementalSearchSelectsAndClears) {
 TEST_F(ComboManagerTest, SelectionAndChanges) {
     TRecord* abc = Records.At(1);
     int changes = 0;
-    QObject::connect(Manager.get(), &TSimpleComboBoxManager::Change, [&] { ++changes; });
+    QObject::connect(Manager.get(), &TSimpleComboBoxManager<TRecord>::Change, [&] { ++changes; });
     Manager->SelectItem(abc);
     Manager->SelectItem(abc);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(Manager->SelectedItem(), abc);
 
     abc->Code = "ABX";
-    Manager->HandleChangeMessage(2, abc);
+    Manager->HandleChangeMessage(TChangeKind::Changed, abc);
     EXPECT_EQ(Current(), QString("ABX"));
     EXPECT_EQ(Manager->SelectedItem(), abc);
 
     TRecord* added = Records.Add("NEW", "A much longer new company name");
     int before = Manager->ColumnWidth(1);
-    Manager->HandleChangeMessage(1, added);
+    Manager->HandleChangeMessage(TChangeKind::Added, added);
     EXPECT_EQ(Manager->SelectedItem(), abc);
     EXPECT_GT(Manager->ColumnWidth(1), before);
 
-    Manager->HandleChangeMessage(3, abc);
+    Manager->HandleChangeMessage(TChangeKind::Deleted, abc);
     EXPECT_EQ(Manager->SelectedItem(), nullptr);
     EXPECT_EQ(Manager->FindItem(abc), -1);
 }

@@ -114,8 +114,8 @@ protected:
     }
     // The windows of the program, as start-up creates them; shown when asked.
     void Start(bool show = true) {
-        Main = std::make_unique<TMainForm>();
-        Settings = std::make_unique<TSettingsForm>(Main.get());
+        Main = std::make_unique<TMainForm>(CreditorsSystem());
+        Settings = std::make_unique<TSettingsForm>(CreditorsSystem(), Main.get());
         SetSettingsForm(Settings.get());
         Host = std::make_unique<TChildFormDialog>(Main.get());
         SetChildFormDialog(Host.get());
@@ -313,7 +313,7 @@ TEST_F(MainWindowTest, ActionsWithoutTheirScreenOrCommandAreDisabled) {
     EXPECT_FALSE(Main->Action("acBackup")->isEnabled());
 
     int reports = 0;
-    SetMainCommand("acRptSupplierList", [&] { ++reports; });
+    SetMainCommand("acRptSupplierList", [&](TCreditorsSystem&) { ++reports; });
     Main->BuildReportsMenu();
     QAction* report = Main->Action("acRptSupplierList");
     EXPECT_TRUE(report->isEnabled());
@@ -560,7 +560,7 @@ TEST_F(MainWindowTest, WindowPlaceIsKeptBetweenRuns) {
     Host.reset();
     Settings.reset();
     Main.reset();
-    Main = std::make_unique<TMainForm>();
+    Main = std::make_unique<TMainForm>(CreditorsSystem());
     EXPECT_EQ(Main->size(), QSize(820, 610));
 }
 

@@ -1,5 +1,5 @@
-#include "codecs/CRCFileUtils.h"
-#include "codecs/CompanyFile.h"
+#include "common/lib/CRCFileUtils.h"
+#include "model/CompanyFile.h"
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/DirMgr.h"
 #include "common/lib/LockUtils.h"
@@ -253,8 +253,9 @@ TEST_F(CliTest, ImportBackupAndRestore)
         std::ofstream out(csv);
         out << "Harbour Plumbing Ltd,HARB01,1 Quay St\r\n\"Smith, Jones & Co\",SMJ,\r\n";
     }
+    // Without --yes the command previews, successfully, and changes nothing.
     TRun preview = Cli(Data(), "import suppliers '" + csv + "'");
-    EXPECT_EQ(preview.Status, 1);
+    EXPECT_EQ(preview.Status, 0);
     EXPECT_NE(preview.Out.find("Smith, Jones & Co"), std::string::npos) << preview.Out;
     EXPECT_EQ(CountOf(Cli(Data(), "show").Out, "\"OutstandingTotal\""), 2);
     TRun imported = Cli(Data(), "import suppliers '" + csv + "' --yes");

@@ -1,4 +1,4 @@
-#include "codecs/CompanyFile.h"
+#include "model/CompanyFile.h"
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/DirMgr.h"
 #include "common/lib/IniSettings.h"

@@ -121,6 +121,7 @@ TEST(TTxItemTest, SupplierIsLookedUpOnceAndFollowsItsLRN) {
     system.Suppliers.push_back(std::make_unique<TFakeSupplier>(5, "Acme Ltd", "ACME"));
     system.Suppliers.push_back(std::make_unique<TFakeSupplier>(6, "Bolt & Co", "BOLT"));
     TFakeTx tx(1, 40, 146097, "R1", 5);
+    tx.SetSystem(&system); // as the company's list does when it takes the record
     EXPECT_EQ(tx.GetSupplier(), system.Suppliers[0].get());
     EXPECT_EQ(tx.GetName(), "Acme Ltd");
     EXPECT_EQ(tx.GetCode(), "ACME");
@@ -137,6 +138,7 @@ TEST(TTxItemTest, HTMLKinds) {
     TSupplierSystem system;
     system.Suppliers.push_back(std::make_unique<TFakeSupplier>(5, "Acme Ltd", "ACME"));
     TFakeTx tx(1, 40, 146097, "INV-7", 5);
+    tx.SetSystem(&system);
     EXPECT_EQ(tx.GetHTML(1, nullptr), "Some notes");
     EXPECT_EQ(tx.GetHTML(2, nullptr), "Invoice");
     EXPECT_EQ(tx.GetHTML(3, nullptr),

@@ -226,11 +226,7 @@ TEST_F(DBSystemTest, CountryTexts) {
     EXPECT_EQ(uk.DateToText(0), "");
 }
 
-TEST_F(DBSystemTest, CurrentSystemLivesWithTheObject) {
-    {
-        TDBSystem system;
-        EXPECT_EQ(CurrentDBSystem(), &system);
-        EXPECT_EQ(system.FindSupplierByLRN(1), nullptr);
-    }
-    EXPECT_EQ(CurrentDBSystem(), nullptr);
+TEST_F(DBSystemTest, PlainSystemHasNoSuppliers) {
+    TDBSystem system;
+    EXPECT_EQ(system.FindSupplierByLRN(1), nullptr);
 }

@@ -38,7 +38,7 @@ protected:
         return s.release();
     }
 
-    struct LineSpec {
+    struct LineData {
         std::string Account;
         std::string Description;
         Money Amount;
@@ -47,7 +47,7 @@ protected:
 
     TInvoice* AddInvoice(tSupplier* s, Date date, Money amount, Date due = 0,
                          const std::string& ref = "", Money discount = 0,
-                         std::initializer_list<LineSpec> lines = {}) {
+                         std::initializer_list<LineData> lines = {}) {
         auto inv = std::make_unique<TInvoice>();
         inv->Rec.LRN = Sys.NextInvoiceLRN();
         inv->Rec.Supplier_LRN = s->Rec.LRN;
@@ -56,7 +56,7 @@ protected:
         inv->Rec.Date_Due = due;
         inv->Rec.Reference.Assign(ref.empty() ? "R" + std::to_string(inv->Rec.LRN) : ref);
         inv->Rec.Discount_Amount = discount;
-        for (const LineSpec& l : lines) {
+        for (const LineData& l : lines) {
             auto line = std::make_unique<TInvoiceLine>();
             line->Rec.Account_Code.Assign(l.Account);
             line->Rec.Description = l.Description;
@@ -69,14 +69,14 @@ protected:
         return inv.release();
     }
 
-    struct LinkSpec {
+    struct PaidLink {
         TInvoice* Invoice;
         Money Amount;
         bool DiscountUsed = false;
     };
 
     TPayment* AddPayment(tSupplier* s, Date date, Money amount,
-                         std::initializer_list<LinkSpec> links = {}, const std::string& ref = "",
+                         std::initializer_list<PaidLink> links = {}, const std::string& ref = "",
                          LRN bankAccount = 0) {
         auto pay = std::make_unique<TPayment>();
         pay->Rec.LRN = Sys.NextPaymentLRN();
@@ -85,7 +85,7 @@ protected:
         pay->Rec.Amount = amount;
         pay->Rec.Bank_Account = bankAccount;
         pay->Rec.Reference.Assign(ref.empty() ? "P" + std::to_string(pay->Rec.LRN) : ref);
-        for (const LinkSpec& l : links) {
+        for (const PaidLink& l : links) {
             auto link = std::make_unique<TPaymentLine>();
             link->Rec.Supplier_LRN = s->Rec.LRN;
             link->Rec.Payment_LRN = pay->Rec.LRN;

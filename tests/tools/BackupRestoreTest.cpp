@@ -1,7 +1,7 @@
 #include "tools/BackupRestore.h"
 
-#include "codecs/CRCFileUtils.h"
-#include "codecs/CompanyFile.h"
+#include "common/lib/CRCFileUtils.h"
+#include "model/CompanyFile.h"
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/DirMgr.h"
 #include "common/lib/IniSettings.h"
@@ -15,6 +15,14 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +91,71 @@ void WriteZip(const std::string& zipName,
             zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
     }
     ASSERT_EQ(zip_close(archive), 0);
+}
+
+// One member of a zip file's bytes, as its central directory describes it: where its central
+// record and its local header start, and its name. Tests forge what an archive declares by
+// changing these bytes, which a zip writer never produces on its own.
+struct TZipMember {
+    size_t Central = 0;
+    size_t Local = 0;
+    std::string Name;
+};
+
+uint32_t Get16(const std::string& raw, size_t at) {
+    return static_cast<uint8_t>(raw[at]) | static_cast<uint32_t>(static_cast<uint8_t>(raw[at + 1]))
+                                               << 8;
+}
+
+uint32_t Get32(const std::string& raw, size_t at) {
+    return Get16(raw, at) | Get16(raw, at + 2) << 16;
+}
+
+void Put32(std::string& raw, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        raw[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+std::vector<TZipMember> ZipMembers(const std::string& raw) {
+    std::vector<TZipMember> members;
+    const size_t end = raw.rfind(std::string("PK\x05\x06", 4));
+    if (end == std::string::npos) return members;
+    size_t at = Get32(raw, end + 16);
+    for (uint32_t i = 0, count = Get16(raw, end + 10); i < count; ++i) {
+        TZipMember m;
+        m.Central = at;
+        m.Local = Get32(raw, at + 42);
+        m.Name = raw.substr(at + 46, Get16(raw, at + 28));
+        members.push_back(m);
+        at += 46 + m.Name.size() + Get16(raw, at + 30) + Get16(raw, at + 32);
+    }
+    return members;
+}
+
+// Makes the member declare another uncompressed size, in the central directory and in its
+// local header alike.
+void ForgeDeclaredSize(std::string& raw, const std::string& name, uint32_t size) {
+    bool found = false;
+    for (const TZipMember& m : ZipMembers(raw))
+        if (m.Name == name) {
+            Put32(raw, m.Central + 24, size);
+            Put32(raw, m.Local + 22, size);
+            found = true;
+        }
+    ASSERT_TRUE(found) << name;
+}
+
+// Renames a member in place (same length), so that an archive can hold a name twice.
+void ForgeName(std::string& raw, const std::string& from, const std::string& to) {
+    ASSERT_EQ(from.size(), to.size());
+    bool found = false;
+    for (const TZipMember& m : ZipMembers(raw))
+        if (m.Name == from) {
+            raw.replace(m.Central + 46, to.size(), to);
+            raw.replace(m.Local + 30, to.size(), to);
+            found = true;
+        }
+    ASSERT_TRUE(found) << from;
 }
 
 bool HaveCommand(const std::string& name) {
@@ -501,6 +574,143 @@ TEST_F(BackupRestoreTest, BackupReplacesTheArchiveOrTakesTheNextFreeName) {
     EXPECT_EQ(restore.Entries().size(), 0u);
 }
 
+// The names of a folder's files that look like a temporary of an interrupted run: the name, a
+// dot and six letters or digits.
+std::vector<std::string> TemporariesOf(const std::string& folder, const std::string& name) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string file = e.path().filename().string();
+        if (file.size() == name.size() + 7 && file.rfind(name + ".", 0) == 0) found.push_back(file);
+    }
+    return found;
+}
+
+// A backup killed while it writes leaves the previous archive as it was; the next backup
+// clears away what the killed one left.
+TEST_F(BackupRestoreTest, KilledBackupLeavesThePreviousArchive) {
+    TCompanyListItem* company = MakeCompany("Acme", 0, 3000);
+    Backup({company});
+    const std::string archive = Location() + "Company0001.zip";
+    const std::string previous = ReadAll(archive);
+    WriteDataFile(company->DataFilePath(), company->GUID, "Acme", 0, 3500);
+
+    // The child process is killed by the first progress report of the archive being written.
+    class TKilledHost : public TRecordingHost {
+    public:
+        void ShowProgress(int percent) override {
+            if (percent > 0 && percent < 100) ::kill(::getpid(), SIGKILL);
+        }
+    };
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TKilledHost host;
+        TBackupRestore br(brBackup, host);
+        br.BackupCompany(*company);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the backup ended before it was killed";
+
+    EXPECT_TRUE(ReadAll(archive) == previous) << "the previous archive is still there, unchanged";
+    EXPECT_FALSE(TemporariesOf(Location(), "Company0001.zip").empty())
+        << "the killed backup was writing beside the archive";
+    EXPECT_FALSE(fs::exists(Location() + "Company00011.zip"));
+
+    Backup({company});
+    EXPECT_FALSE(ReadAll(archive) == previous);
+    EXPECT_EQ(TemporariesOf(Location(), "Company0001.zip"), std::vector<std::string>{});
+    TRecordingHost host;
+    WriteDataFile(company->DataFilePath(), company->GUID, "Acme", 0, 1);
+    EXPECT_EQ(Restore(host, company), (std::vector<std::string>{"Acme"}));
+    TCreditorsSystem restored;
+    LoadCompanyFile(restored, company->DataFilePath());
+    EXPECT_EQ(restored.Suppliers.Count(), 3500);
+}
+
+// What interrupted saves, backups and restores leave behind never goes into an archive, and a
+// backup or restore of the company clears it away; a temporary archive that a running backup
+// still writes is left alone.
+TEST_F(BackupRestoreTest, LeftoversOfInterruptedRunsStayOutOfBackups) {
+    TCompanyListItem* company = MakeCompany("Acme", Now);
+    const std::string folder = company->Folder;
+    const std::string beside = Root + "data/Company0001";
+    auto makeLeftovers = [&] {
+        WriteAll(folder + "RAVELIN.DB.new", "old fixed-name save temporary");
+        WriteAll(folder + "RAVELIN.DB.new.a1B2c3", "save temporary");
+        WriteAll(folder + "Company0001.zip.Xy12Za", "partial archive");
+        WriteAll(folder + "ravelin-restore-AbC123/RAVELIN.DB", "restore temporary");
+        WriteAll(beside + ".restoring/RAVELIN.DB", "restore temporary");
+        WriteAll(beside + ".replaced/RAVELIN.DB", "replaced folder");
+        WriteAll(Location() + "Company0001.zip.Q1w2E3", "partial archive");
+    };
+    makeLeftovers();
+    // Names that only look alike stay in.
+    WriteAll(folder + "RAVELIN.DB.new.12345", "kept");
+    WriteAll(folder + "notes.new", "kept");
+    // A temporary archive that a backup still writes: that backup holds its lock.
+    const std::string live = Location() + "Company0001.zip.L1v3L1";
+    WriteAll(live, "being written");
+    const int liveFd = ::open(live.c_str(), O_RDONLY);
+    ASSERT_GE(liveFd, 0);
+    ASSERT_EQ(::flock(liveFd, LOCK_EX | LOCK_NB), 0);
+
+    {
+        TRecordingHost host;
+        TBackupRestore br(brBackup, host);
+        EXPECT_TRUE(br.BackupCompany(*company));
+        EXPECT_EQ(host.Events, std::vector<std::string>{});
+    }
+    const std::string archive = Location() + "Company0001.zip";
+    std::vector<std::string> names;
+    int code = 0;
+    zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &code);
+    ASSERT_NE(zip, nullptr);
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
+        names.push_back(zip_get_name(zip, static_cast<zip_uint64_t>(i), 0));
+    zip_discard(zip);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"COMPANY.INI", "RAVELIN.DB", "RAVELIN.DB.new.12345",
+                                               "Reports/aging.csv", "notes.new"}));
+    EXPECT_FALSE(fs::exists(beside + ".restoring"));
+    EXPECT_FALSE(fs::exists(beside + ".replaced"));
+    EXPECT_EQ(TemporariesOf(Location(), "Company0001.zip"),
+              std::vector<std::string>{"Company0001.zip.L1v3L1"});
+    ::close(liveFd);
+
+    // A restore clears them too, and what it puts in is the archive alone.
+    auto archived = Snapshot(folder);
+    for (const char* leftover : {"RAVELIN.DB.new", "RAVELIN.DB.new.a1B2c3",
+                                 "Company0001.zip.Xy12Za", "ravelin-restore-AbC123/RAVELIN.DB"})
+        EXPECT_EQ(archived.erase(leftover), 1u) << leftover;
+    makeLeftovers();
+    fs::remove(live);
+    TRecordingHost host;
+    EXPECT_EQ(Restore(host, company), (std::vector<std::string>{"Acme"}));
+    EXPECT_EQ(Snapshot(folder), archived);
+    EXPECT_FALSE(fs::exists(beside + ".restoring"));
+    EXPECT_FALSE(fs::exists(beside + ".replaced"));
+    EXPECT_EQ(TemporariesOf(Location(), "Company0001.zip"), std::vector<std::string>{});
+}
+
+// Deflate at the usual level: the highest costs many times the time for a few bytes less. The
+// level shows in the general-purpose flags of each deflated member (bits 1 and 2 both clear).
+TEST_F(BackupRestoreTest, BackupDeflatesAtTheUsualLevel) {
+    TCompanyListItem* company = MakeCompany("Acme", 0, 500);
+    Backup({company});
+    const std::string raw = ReadAll(Location() + "Company0001.zip");
+    const auto members = ZipMembers(raw);
+    ASSERT_FALSE(members.empty());
+    for (const TZipMember& m : members) {
+        if (Get16(raw, m.Central + 10) != ZIP_CM_DEFLATE) continue;
+        EXPECT_EQ(Get16(raw, m.Central + 8) & 6u, 0u) << m.Name;
+        EXPECT_EQ(Get16(raw, m.Local + 6) & 6u, 0u) << m.Name;
+    }
+}
+
 TEST_F(BackupRestoreTest, BackupFailuresAreReportedPerCompanyAndTheRunGoesOn) {
     TCompanyListItem* missing = MakeCompany("Missing");
     TCompanyListItem* good = MakeCompany("Good");
@@ -668,14 +878,15 @@ TEST_F(BackupRestoreTest, ArchiveFromAnotherInstallationBecomesItsOwnCompany) {
 TEST_F(BackupRestoreTest, RestoringTheOpenCompanyReopensIt) {
     TCompanyListItem* company = MakeCompany("Open");
     Backup({company});
-    CompanyListManager().SetCurrentCompany(company->GUID);
-    // This process has the company open and so holds its lock.
-    ObtainLock(ltCompanyFile, company->ID());
+    // This process has the company open, as the window does, and so holds its lock.
+    TCreditorsSystem window;
+    ASSERT_TRUE(window.OpenCompany(company->GUID));
+    ASSERT_FALSE(TryToLock(ltCompanyFile, company->LockReference()));
     TRecordingHost host;
     host.OpenGUID = company->GUID;
     EXPECT_EQ(Restore(host, company), (std::vector<std::string>{"Open"}));
     EXPECT_EQ(host.Reopened, (std::vector<std::string>{company->GUID}));
-    ReleaseLock(ltCompanyFile, company->ID());
+    EXPECT_EQ(window.CompanyGUID(), company->GUID) << "the window keeps the company open";
 }
 
 TEST_F(BackupRestoreTest, CompanyOpenInAnotherProcessIsNotReplaced) {
@@ -683,11 +894,12 @@ TEST_F(BackupRestoreTest, CompanyOpenInAnotherProcessIsNotReplaced) {
     Backup({company});
     WriteAll(company->Folder + "marker.txt", "still here");
     const auto before = Snapshot(company->Folder);
-    // Another process: its own handle on the lock file holds the company's byte.
+    // Another process has the company open: its own handle on the lock file holds the byte
+    // that every process names the company's lock by.
     TByteLockFile other;
     int error = 0;
     ASSERT_TRUE(other.Open(DirManager().GetLockFileName(), error));
-    ASSERT_EQ(other.LockByte(LockOffset(ltCompanyFile, company->ID()), error),
+    ASSERT_EQ(other.LockByte(LockOffset(ltCompanyFile, company->LockReference()), error),
               TByteLockFile::TResult::Done);
 
     TRecordingHost host;
@@ -702,8 +914,9 @@ TEST_F(BackupRestoreTest, CompanyOpenInAnotherProcessIsNotReplaced) {
     TRecordingHost again;
     EXPECT_EQ(Restore(again, company), (std::vector<std::string>{"Busy"}));
     EXPECT_FALSE(fs::exists(company->Folder + "marker.txt"));
-    EXPECT_TRUE(TryToLock(ltCompanyFile, company->ID())) << "the restore gave the lock back";
-    ReleaseLock(ltCompanyFile, company->ID());
+    EXPECT_TRUE(TryToLock(ltCompanyFile, company->LockReference()))
+        << "the restore gave the lock back";
+    ReleaseLock(ltCompanyFile, company->LockReference());
 }
 
 TEST_F(BackupRestoreTest, UnusableArchivesAreReported) {
@@ -733,7 +946,7 @@ TEST_F(BackupRestoreTest, UnusableArchivesAreReported) {
     // A data file whose checksum fails would replace good data with damaged data.
     std::string damaged = ReadAll(company->DataFilePath());
     damaged.back() ^= 1;
-    WriteZip(archive, {{"ravelin.db", damaged}});
+    WriteZip(archive, {{"RAVELIN.DB", damaged}});
     EXPECT_EQ(restoreMessage(),
               "info:Restore|The file " + archive + " is not a valid backup file.");
     WriteAll(archive, "this is not a zip file");
@@ -744,6 +957,179 @@ TEST_F(BackupRestoreTest, UnusableArchivesAreReported) {
               0u);
     EXPECT_EQ(Snapshot(company->Folder), before);
     ExpectNoLeftovers();
+}
+
+// An archive is judged on the entries that would be written: the data file must be there once,
+// at the top, under its own name, and must load in full; whatever is refused, the company
+// stays exactly as it was and nothing is asked.
+TEST_F(BackupRestoreTest, RestoreTakesOnlyTheDataFileItWouldWriteAndLoad) {
+    TCompanyListItem* company = MakeCompany("Acme", Now);
+    fs::create_directories(Location());
+    const std::string archive = Location() + "Company0001.zip";
+    const auto before = Snapshot(company->Folder);
+    // A newer-looking data file of the same company, which a wrong restore would put in.
+    const std::string other = Root + "other/RAVELIN.DB";
+    fs::create_directories(Root + "other");
+    WriteDataFile(other, company->GUID, "Acme", Now, 5);
+    const std::string good = ReadAll(other);
+    std::string damaged = good;
+    damaged.back() ^= 1;
+    // The checksum holds, the body does not load.
+    std::string badBody = good;
+    badBody[CompanyBodyOffset + 1] = static_cast<char>(0xEE);
+    StoreEmbeddedCRC(reinterpret_cast<uint8_t*>(badBody.data()), badBody.size());
+    {
+        const std::string check = Root + "other/bad-body.db";
+        WriteAll(check, badBody);
+        TCreditorsSystem scratch;
+        ASSERT_THROW(LoadCompanyFile(scratch, check), std::exception);
+    }
+    const std::string ini = "[Company Settings]\r\n";
+
+    struct Case {
+        const char* What;
+        std::vector<std::pair<std::string, std::string>> Entries;
+        // Same-length renames made in the archive's bytes afterwards.
+        std::vector<std::pair<std::string, std::string>> Renames;
+        const char* Event; // "message" or "info"
+        std::string Text;  // a part of what it says
+    };
+    const std::string zip = "\"" + archive + "\"";
+    const std::vector<Case> cases = {
+        {"the company folder archived with its name",
+         {{"Company0001/RAVELIN.DB", good}, {"Company0001/COMPANY.INI", ini}},
+         {},
+         "message",
+         "The backup file " + zip +
+             " has no \"RAVELIN.DB\" at its top level, only \"Company0001/RAVELIN.DB\"."},
+        {"lower case", {{"ravelin.db", good}}, {}, "message", "only \"ravelin.db\""},
+        {"mixed case",
+         {{"RAVELIN.db", good}, {"COMPANY.INI", ini}},
+         {},
+         "message",
+         "only \"RAVELIN.db\""},
+        {"in a sub-folder", {{"sub/RAVELIN.DB", good}}, {}, "message", "only \"sub/RAVELIN.DB\""},
+        {"twice",
+         {{"RAVELIN.DB", good}, {"RAVELIN.DX", damaged}},
+         {{"RAVELIN.DX", "RAVELIN.DB"}},
+         "message",
+         "The backup file " + zip + " holds \"RAVELIN.DB\" twice."},
+        {"lower case beside a damaged one",
+         {{"ravelin.db", good}, {"RAVELIN.DB", damaged}},
+         {},
+         "message",
+         "The backup file " + zip +
+             " holds both \"ravelin.db\" and \"RAVELIN.DB\", which name the same file."},
+        {"other names that collide",
+         {{"RAVELIN.DB", good}, {"Reports/a.csv", "1"}, {"REPORTS/b.csv", "2"}},
+         {},
+         "message",
+         "holds both \"Reports\" and \"REPORTS\""},
+        {"a body that does not load",
+         {{"RAVELIN.DB", badBody}, {"COMPANY.INI", ini}},
+         {},
+         "info",
+         "Restore|The file " + archive + " is not a valid backup file."},
+    };
+    for (const Case& c : cases) {
+        WriteZip(archive, c.Entries);
+        std::string raw = ReadAll(archive);
+        for (const auto& [from, to] : c.Renames)
+            ForgeName(raw, from, to);
+        WriteAll(archive, raw);
+        TRecordingHost host;
+        TBackupRestore br(brRestore, host);
+        TCompanyListItem* restored = nullptr;
+        EXPECT_FALSE(br.RestoreCompany(*company, restored)) << c.What;
+        const auto events = host.Of(c.Event);
+        if (host.Events.size() != 1 || events.size() != 1) {
+            ADD_FAILURE() << c.What << ": " << ::testing::PrintToString(host.Events);
+        } else {
+            EXPECT_NE(events[0].find(c.Text), std::string::npos) << c.What << ": " << events[0];
+        }
+        EXPECT_TRUE(Snapshot(company->Folder) == before) << c.What << ": the company changed";
+        EXPECT_EQ(CompanyListManager().Count(), 1) << c.What;
+        EXPECT_EQ(host.Depth, 0) << c.What;
+        ExpectNoLeftovers();
+    }
+}
+
+// A small archive may declare, or turn out to hold, far more than it is: the sizes are judged
+// before anything is written, and an entry that grows beyond its size is stopped.
+TEST_F(BackupRestoreTest, ArchivesThatWouldFillTheDiskAreRefused) {
+    TCompanyListItem* company = MakeCompany("Acme", Now);
+    fs::create_directories(Location());
+    const std::string archive = Location() + "Company0001.zip";
+    const auto before = Snapshot(company->Folder);
+    const std::string data = ReadAll(company->DataFilePath());
+    const std::string zip = "\"" + archive + "\"";
+    constexpr uint32_t Huge = 0xF0000000u; // 3.75 GiB
+    struct statvfs disk {};
+    ASSERT_EQ(::statvfs((Root + "data").c_str(), &disk), 0);
+    const uint64_t free = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+    std::vector<std::pair<std::string, std::string>> many = {{"RAVELIN.DB", data}};
+    std::vector<std::string> manyNames;
+    for (uint64_t i = 0; i < free / Huge + 2; ++i) {
+        manyNames.push_back("part" + std::to_string(i) + ".bin");
+        many.emplace_back(manyNames.back(), "x");
+    }
+
+    struct Case {
+        const char* What;
+        std::vector<std::pair<std::string, std::string>> Entries;
+        std::vector<std::pair<std::string, uint32_t>> Declared;
+        std::string Text;
+        // Refused before a byte is extracted, so that a bomb costs neither disk nor memory.
+        bool BeforeExtracting;
+    };
+    const std::vector<Case> cases = {
+        {"a data file larger than a company can be",
+         {{"RAVELIN.DB", data}},
+         {{"RAVELIN.DB", Huge}},
+         "The data file \"RAVELIN.DB\" in the backup file " + zip + " is larger than 2 GiB.",
+         true},
+        {"entries that add up to more than the free space", many, {}, " bytes free in ", true},
+        {"an entry that holds more than it declares",
+         {{"RAVELIN.DB", data}, {"COMPANY.INI", std::string(300000, 'A')}},
+         {{"COMPANY.INI", 10}},
+         "\"COMPANY.INI\" in the backup file " + zip + " holds more than the 10 bytes it declares.",
+         false},
+        {"a data file that holds more than it declares",
+         {{"RAVELIN.DB", data}},
+         {{"RAVELIN.DB", 600}},
+         "holds more than the 600 bytes it declares",
+         false},
+    };
+    for (const Case& c : cases) {
+        WriteZip(archive, c.Entries);
+        std::string raw = ReadAll(archive);
+        std::vector<std::pair<std::string, uint32_t>> declared = c.Declared;
+        if (c.Entries.size() == many.size())
+            for (const std::string& name : manyNames)
+                declared.emplace_back(name, Huge);
+        for (const auto& [name, size] : declared)
+            ForgeDeclaredSize(raw, name, size);
+        WriteAll(archive, raw);
+        TRecordingHost host;
+        TBackupRestore br(brRestore, host);
+        TCompanyListItem* restored = nullptr;
+        EXPECT_FALSE(br.RestoreCompany(*company, restored)) << c.What;
+        if (host.Events.size() != 1) {
+            ADD_FAILURE() << c.What << ": " << ::testing::PrintToString(host.Events);
+        } else {
+            EXPECT_EQ(
+                host.Events[0].rfind("message:Restore Failed|The restore for Acme failed: \r", 0),
+                0u)
+                << c.What << ": " << host.Events[0];
+            EXPECT_NE(host.Events[0].find(c.Text), std::string::npos)
+                << c.What << ": " << host.Events[0];
+        }
+        if (c.BeforeExtracting) {
+            EXPECT_TRUE(host.Progress.empty()) << c.What;
+        }
+        EXPECT_TRUE(Snapshot(company->Folder) == before) << c.What << ": the company changed";
+        ExpectNoLeftovers();
+    }
 }
 
 TEST_F(BackupRestoreTest, EntriesReachingOutsideTheFolderRefuseTheArchive) {

@@ -1,7 +1,7 @@
 #include "transactions/SupplierEdit.h"
 
 #include "codecs/CRacIO.h"
-#include "codecs/CompanyFile.h"
+#include "model/CompanyFile.h"
 #include "common/lib/SysUtils.h"
 #include "support/DataFolder.h"
 
@@ -318,8 +318,8 @@ TEST_F(SupplierEditTest, AFailedReinsertLeavesTheSupplierListedUnderItsOldCode) 
     Listed("AAA", "First");
     tSupplier& other = Listed("BBB", "Second");
     TSupplierEdit edit(Sys, other);
-    edit.Fields.SetCode("AAA"); // Store without Validate: the list refuses the key
-    EXPECT_THROW(edit.Store(), CollException);
+    edit.Fields.SetCode("AAA"); // Store without Validate: the company system refuses the key
+    EXPECT_THROW(edit.Store(), TCreditorsSystem::EChangeRefused);
     EXPECT_EQ(Codes(), (std::vector<std::string>{"AAA", "BBB"}));
     EXPECT_EQ(Sys.Suppliers.FindByCode("BBB"), &other);
     EXPECT_EQ(other.Rec.Name.Str(), "Second");

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/lib/Exceptions.h"
-#include "model/Values.h"
+#include "platform/Exceptions.h"
+#include "common/Values.h"
 
 // Raised for every misuse of a collection; Code() is the error code given to Error.
 class CollException : public Exception {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/lib/Exceptions.h"
+#include "platform/Exceptions.h"
 
 // A progress check found its settings unset: a programming error, not a data error.
 class EIOStreamAssertion : public Exception {

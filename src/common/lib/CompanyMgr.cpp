@@ -1,6 +1,6 @@
 #include "common/lib/CompanyMgr.h"
 
-#include "codecs/CompanyFile.h"
+#include "common/lib/DataFileIO.h"
 #include "common/database/Collections.h"
 #include "common/database/IOStream.h"
 #include "common/database/Win1252.h"

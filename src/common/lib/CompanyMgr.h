@@ -1,6 +1,6 @@
 #pragma once
 
-#include "codecs/CompanyHeader.h"
+#include "common/lib/CompanyHeader.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/lib/DebugLog.h"
-#include "common/lib/Exceptions.h"
+#include "platform/Exceptions.h"
 #include "common/lib/clRTTI.h"
 
 #include <cstdint>

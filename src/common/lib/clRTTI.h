@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/lib/Exceptions.h"
+#include "platform/Exceptions.h"
 
 #include <cstdint>
 #include <functional>

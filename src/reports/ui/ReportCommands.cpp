@@ -130,15 +130,14 @@ void ShowWarning(const QString& caption, const QString& text) {
     QMessageBox::warning(MainWindowWidget(), caption, text);
 }
 
-void RunLauncher(const TLauncher& launcher) {
+void RunLauncher(const TLauncher& launcher, TCreditorsSystem& system) {
     // A machine without a printer still previews and exports reports; only printing needs
     // one, and the preview says so when asked to print.
-    TCreditorsSystem& system = CreditorsSystem();
     TReportOptionList& list = ReportOptionList();
     for (;;) {
         const Date session = system.SessionDate();
         FillOptions(launcher, list, system, session);
-        if (!ShowReportOptions(launcher.Caption, list, launcher.HelpContext)) return;
+        if (!ShowReportOptions(launcher.Caption, list, launcher.HelpContext, session)) return;
         std::unique_ptr<TReport> report;
         try {
             report = BuildReport(launcher.Report, ReadOptions(launcher, list), system);
@@ -159,10 +158,10 @@ void RunLauncher(const TLauncher& launcher) {
 
 } // namespace
 
-bool RunReportLauncher(const std::string& actionName) {
+bool RunReportLauncher(const std::string& actionName, TCreditorsSystem& system) {
     for (const TLauncher& launcher : Launchers) {
         if (actionName == launcher.Action) {
-            RunLauncher(launcher);
+            RunLauncher(launcher, system);
             return true;
         }
     }
@@ -172,7 +171,8 @@ bool RunReportLauncher(const std::string& actionName) {
 void RegisterReportCommands() {
     for (const TLauncher& launcher : Launchers) {
         const std::string action = launcher.Action;
-        SetMainCommand(action, [action] { RunReportLauncher(action); });
+        SetMainCommand(action,
+                       [action](TCreditorsSystem& system) { RunReportLauncher(action, system); });
     }
     SetCompanyShownHook(
         [](Date sessionDate, const std::string& practiceName, const std::string& practiceEMail) {

@@ -5,7 +5,7 @@
 #include "app/frmBase.h"
 #include "common/lib/CompanySettings.h"
 #include "common/lib/DirMgr.h"
-#include "common/lib/Exceptions.h"
+#include "platform/Exceptions.h"
 #include "reports/RptGen.h"
 #include "reports/RptPages.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/frmBaseForm.h"
-#include "model/Values.h"
+#include "common/Values.h"
 #include "reports/RptExport.h"
 
 #include <QString>

@@ -271,10 +271,9 @@ void SetReportOptionsHook(TReportOptionsHook hook) {
     GOptionsHook = std::move(hook);
 }
 
-bool ShowReportOptions(const std::string& caption, TReportOptionList& options, int helpContext) {
-    TCreditorsSystem* system = ActiveCreditorsSystem();
-    const Date session = system ? system->SessionDate() : SystemToday();
-    TReportOptionsForm form(options, session, MainWindowWidget());
+bool ShowReportOptions(const std::string& caption, TReportOptionList& options, int helpContext,
+                       Date sessionDate) {
+    TReportOptionsForm form(options, sessionDate, MainWindowWidget());
     form.setProperty("HelpContext", helpContext);
     form.setWindowTitle(ToQ(caption));
     bool confirmed = false;

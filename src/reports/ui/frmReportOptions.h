@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/frmBaseForm.h"
-#include "model/Values.h"
+#include "common/Values.h"
 
 #include <functional>
 #include <memory>
@@ -143,4 +143,5 @@ void SetReportOptionsHook(TReportOptionsHook hook);
 
 // Shows the options under the launcher's caption; true when the user confirmed. The
 // options hold the chosen values either way.
-bool ShowReportOptions(const std::string& caption, TReportOptionList& options, int helpContext);
+bool ShowReportOptions(const std::string& caption, TReportOptionList& options, int helpContext,
+                       Date sessionDate);

@@ -32,9 +32,10 @@ void RunUpdateCheck() {
 }
 
 void RegisterToolCommands() {
-    SetMainCommand("acImportSupplier", [] { RunCSVImport(ikSuppliers); });
-    SetMainCommand("acImportChart", [] { RunCSVImport(ikChart); });
-    SetMainCommand("acBackup", [] { RunBackup(); });
-    SetMainCommand("acRestore", [] { RunRestore(); });
-    SetMainCommand("acCheckForUpdates", [] { RunUpdateCheck(); });
+    SetMainCommand("acImportSupplier",
+                   [](TCreditorsSystem& system) { RunCSVImport(system, ikSuppliers); });
+    SetMainCommand("acImportChart", [](TCreditorsSystem& system) { RunCSVImport(system, ikChart); });
+    SetMainCommand("acBackup", [](TCreditorsSystem& system) { RunBackup(system); });
+    SetMainCommand("acRestore", [](TCreditorsSystem& system) { RunRestore(system); });
+    SetMainCommand("acCheckForUpdates", [](TCreditorsSystem&) { RunUpdateCheck(); });
 }

@@ -90,26 +90,25 @@ void TGuiBackupRestoreHost::ShowPictureMessage(int imageIndex, const std::string
 }
 
 void TGuiBackupRestoreHost::BeginBusy(const std::string& text) {
-    IBackupRestoreHost::BeginBusy(text);
+    FSystem.ShowStatus(text);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TGuiBackupRestoreHost::ShowProgress(int percent) {
-    IBackupRestoreHost::ShowProgress(percent);
+    FSystem.ShowProgress(percent);
     // The status bar repaints while the archive is written.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TGuiBackupRestoreHost::EndBusy() {
-    IBackupRestoreHost::EndBusy();
+    FSystem.ClearStatus();
 }
 
 std::string TGuiBackupRestoreHost::OpenCompanyGUID() const {
-    TCreditorsSystem* system = ActiveCreditorsSystem();
-    if (!system || !system->HasOpenCompany()) return std::string();
-    return system->CompanyGUID();
+    if (!FSystem.HasOpenCompany()) return std::string();
+    return FSystem.CompanyGUID();
 }
 
 void TGuiBackupRestoreHost::ReopenCompany(const std::string& guid) {
-    CreditorsSystem().OpenCompany(guid);
+    FSystem.OpenCompany(guid);
 }

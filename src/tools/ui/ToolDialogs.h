@@ -39,6 +39,7 @@ public:
 // bar through the company system, and the open company reopened after its restore.
 class TGuiBackupRestoreHost : public IBackupRestoreHost {
 public:
+    explicit TGuiBackupRestoreHost(TCreditorsSystem& system) : FSystem(system) {}
     void ShowMessage(const std::string& title, const std::string& text) override;
     void ShowInformation(const std::string& title, const std::string& text) override;
     bool AskWithButtons(const std::string& title, const std::string& text,
@@ -51,4 +52,7 @@ public:
     void EndBusy() override;
     std::string OpenCompanyGUID() const override;
     void ReopenCompany(const std::string& guid) override;
+
+private:
+    TCreditorsSystem& FSystem;
 };

@@ -15,8 +15,9 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-TBackupRestoreForm::TBackupRestoreForm(TBackupRestoreMode mode, QWidget* parent)
-    : TModalBaseForm(parent), FHost(std::make_unique<TGuiBackupRestoreHost>()) {
+TBackupRestoreForm::TBackupRestoreForm(TCreditorsSystem& system, TBackupRestoreMode mode,
+                                       QWidget* parent)
+    : TModalBaseForm(parent), FHost(std::make_unique<TGuiBackupRestoreHost>(system)) {
     setObjectName("BackupRestoreForm");
     FBackupRestore = std::make_unique<TBackupRestore>(mode, *FHost);
     setWindowTitle(ToQ(FBackupRestore->Caption()));
@@ -112,17 +113,17 @@ void TBackupRestoreForm::OKClicked() {
 
 namespace {
 
-void RunBackupRestore(TBackupRestoreMode mode) {
-    TBackupRestoreForm form(mode, MainWindowWidget());
+void RunBackupRestore(TCreditorsSystem& system, TBackupRestoreMode mode) {
+    TBackupRestoreForm form(system, mode, MainWindowWidget());
     form.exec();
 }
 
 } // namespace
 
-void RunBackup() {
-    RunBackupRestore(brBackup);
+void RunBackup(TCreditorsSystem& system) {
+    RunBackupRestore(system, brBackup);
 }
 
-void RunRestore() {
-    RunBackupRestore(brRestore);
+void RunRestore(TCreditorsSystem& system) {
+    RunBackupRestore(system, brRestore);
 }

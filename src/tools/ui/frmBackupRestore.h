@@ -8,13 +8,14 @@
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class TCreditorsSystem;
 class TGuiBackupRestoreHost;
 
 // The backup and restore dialog: the companies with check boxes, the backup folder, and OK
 // that backs up or restores the ticked companies.
 class TBackupRestoreForm : public TModalBaseForm {
 public:
-    TBackupRestoreForm(TBackupRestoreMode mode, QWidget* parent = nullptr);
+    TBackupRestoreForm(TCreditorsSystem& system, TBackupRestoreMode mode, QWidget* parent = nullptr);
     ~TBackupRestoreForm() override;
 
     TBackupRestore& BackupRestore() { return *FBackupRestore; }
@@ -47,5 +48,5 @@ private:
 
 // "Backup Companies..." and "Restore Companies...": the dialog of the mode; on OK the ticked
 // companies are backed up or restored.
-void RunBackup();
-void RunRestore();
+void RunBackup(TCreditorsSystem& system);
+void RunRestore(TCreditorsSystem& system);

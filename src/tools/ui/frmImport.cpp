@@ -32,8 +32,8 @@ public:
 
 } // namespace
 
-TFrmCSVImport::TFrmCSVImport(TImportKind kind, QWidget* parent)
-    : TModalBaseForm(parent), FImport(std::make_unique<TCSVImport>(CreditorsSystem(), kind)),
+TFrmCSVImport::TFrmCSVImport(TCreditorsSystem& system, TImportKind kind, QWidget* parent)
+    : TModalBaseForm(parent), FImport(std::make_unique<TCSVImport>(system, kind)),
       FDialogs(std::make_unique<TGuiToolDialogs>()) {
     setObjectName("frmCSVImport");
     SetHelpContext(FImport->HelpContext());
@@ -164,9 +164,9 @@ void TFrmCSVImport::OKClicked() {
 void TFrmCSVImport::ImportClicked() {
     if (!FImport->CanImport()) return;
     try {
-        bool imported = FImport->Import(*FDialogs, [] {
+        bool imported = FImport->Import(*FDialogs, [this] {
             TBusyCursor busy;
-            CreditorsSystem().SaveCompany();
+            FImport->System().SaveCompany();
         });
         if (!imported) return;
     } catch (const std::exception& e) {
@@ -178,9 +178,9 @@ void TFrmCSVImport::ImportClicked() {
     done(mrOk);
 }
 
-bool RunCSVImport(TImportKind kind) {
+bool RunCSVImport(TCreditorsSystem& system, TImportKind kind) {
     try {
-        TFrmCSVImport form(kind, MainWindowWidget());
+        TFrmCSVImport form(system, kind, MainWindowWidget());
         form.exec();
         return form.ImportDone();
     } catch (...) {

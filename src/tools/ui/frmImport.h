@@ -16,7 +16,7 @@ class TGuiToolDialogs;
 // writes the rows into the open company after the confirmation.
 class TFrmCSVImport : public TModalBaseForm {
 public:
-    TFrmCSVImport(TImportKind kind, QWidget* parent = nullptr);
+    TFrmCSVImport(TCreditorsSystem& system, TImportKind kind, QWidget* parent = nullptr);
     ~TFrmCSVImport() override;
 
     TCSVImport& Import() { return *FImport; }
@@ -53,4 +53,4 @@ private:
 };
 
 // Runs the import dialog of the kind on the open company; true when the import was done.
-bool RunCSVImport(TImportKind kind);
+bool RunCSVImport(TCreditorsSystem& system, TImportKind kind);

@@ -1,5 +1,5 @@
-#include "codecs/CompanyFile.h"
-#include "codecs/CRCFileUtils.h"
+#include "model/CompanyFile.h"
+#include "common/lib/CRCFileUtils.h"
 #include "codecs/CRcoIO.h"
 #include "codecs/TokenIds.h"
 #include "common/database/IOStream.h"

@@ -1,6 +1,6 @@
 #include "common/lib/DirMgr.h"
 
-#include "common/lib/Exceptions.h"
+#include "platform/Exceptions.h"
 
 #include <gtest/gtest.h>
 

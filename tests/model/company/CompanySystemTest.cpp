@@ -1,4 +1,4 @@
-#include "codecs/CompanyFile.h"
+#include "model/CompanyFile.h"
 #include "common/lib/LockUtils.h"
 #include "model/DateUtils.h"
 #include "support/DataFolder.h"

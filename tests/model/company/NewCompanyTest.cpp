@@ -1,4 +1,4 @@
-#include "codecs/CompanyFile.h"
+#include "model/CompanyFile.h"
 #include "model/DateUtils.h"
 #include "support/DataFolder.h"
 #include "tools/DemoCompany.h"

@@ -115,3 +115,33 @@ TEST_F(GeneratedCompanyTest, SameSeedSameCompany)
     EXPECT_EQ(Sys.Suppliers.Count(), 25);
     EXPECT_EQ(Sys.PaymentMethods.Count(), 6);
 }
+
+// The sample company holds records as the entry screens store them: lines add up to the
+// header, and a credit note's lines are positive under its negative total and tax.
+TEST_F(GeneratedCompanyTest, RecordsAreStoredAsEntryStoresThem)
+{
+    TDemoCompanyOptions opt;
+    opt.Suppliers = 10;
+    opt.Invoices = 200;
+    opt.CreditNotes = 40;
+    opt.Payments = 100;
+    opt.Seed = 11;
+    opt.AsAt = D(2010, 3, 31);
+    GenerateDemoCompany(Sys, opt);
+    int creditNotes = 0;
+    for (TInvoice* inv : Sys.Invoices) {
+        Money lines = 0, tax = 0;
+        for (int i = 0; i < inv->Lines.Count(); ++i) {
+            const Invoice_Line_Rec& line = inv->Lines.At(i)->Rec;
+            EXPECT_GT(line.Amount, 0) << inv->GetReference();
+            EXPECT_GE(line.Tax, 0) << inv->GetReference();
+            lines += inv->Rec.Net ? line.Amount + line.Tax : line.Amount;
+            tax += line.Tax;
+        }
+        const Money sign = inv->IsCreditNote() ? -1 : 1;
+        EXPECT_EQ(sign * lines, inv->Rec.Amount) << inv->GetReference();
+        EXPECT_EQ(sign * tax, inv->Rec.Tax) << inv->GetReference();
+        creditNotes += inv->IsCreditNote();
+    }
+    EXPECT_EQ(creditNotes, 40);
+}

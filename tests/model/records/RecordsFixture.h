@@ -43,13 +43,13 @@ protected:
         return inv.release();
     }
 
-    struct LinkSpec {
+    struct PaidLink {
         TInvoice* Invoice;
         Money Amount;
         bool DiscountUsed = false;
     };
 
-    TPayment* AddPayment(tSupplier* s, Date date, Money amount, std::initializer_list<LinkSpec> links = {},
+    TPayment* AddPayment(tSupplier* s, Date date, Money amount, std::initializer_list<PaidLink> links = {},
                          const std::string& ref = "")
     {
         auto pay = std::make_unique<TPayment>();
@@ -58,7 +58,7 @@ protected:
         pay->Rec.Date = date;
         pay->Rec.Amount = amount;
         pay->Rec.Reference.Assign(ref.empty() ? "P" + std::to_string(pay->Rec.LRN) : ref);
-        for (const LinkSpec& l : links) {
+        for (const PaidLink& l : links) {
             auto link = std::make_unique<TPaymentLine>();
             link->Rec.Supplier_LRN = s->Rec.LRN;
             link->Rec.Payment_LRN = pay->Rec.LRN;

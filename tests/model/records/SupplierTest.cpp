@@ -140,3 +140,33 @@ TEST_F(SupplierTest, DetailMarkup)
     EXPECT_NE(overdue.find("INV1"), std::string::npos);
     EXPECT_EQ(overdue.find("INV2"), std::string::npos);
 }
+
+// Records answer from the company that holds them, however many company objects exist.
+TEST_F(SupplierTest, AnotherCompanyObjectChangesNothing)
+{
+    Sys.CompanyRec.Country = 2;
+    tSupplier* s = AddSupplier("ABC", "Harbour Supplies");
+    TInvoice* part = AddInvoice(s, D(2010, 1, 5), 10000, D(2010, 2, 20));
+    TPayment* pay = AddPayment(s, D(2010, 3, 1), 4000, {{part, 4000}});
+    auto expectUnchanged = [&] {
+        s->Invalidate();
+        part->Invalidate();
+        EXPECT_EQ(s->GetOutstandingTotal(), 6000);
+        EXPECT_EQ(s->GetOverdueTotal(), 6000);
+        EXPECT_EQ(part->StatusText(), "Part Paid");
+        EXPECT_EQ(part->GetName(), "Harbour Supplies");
+        EXPECT_EQ(pay->GetCode(), "ABC");
+        EXPECT_EQ(CompanyOf(*part), &Sys);
+    };
+    expectUnchanged();
+    {
+        auto other = std::make_unique<TCreditorsSystem>();
+        other->CompanyRec.Country = 0;
+        expectUnchanged();
+    }
+    expectUnchanged();
+    // A record in no company's list has no company to ask.
+    TInvoice loose;
+    loose.Rec.Supplier_LRN = s->Rec.LRN;
+    EXPECT_EQ(loose.GetName(), "UnKnown");
+}

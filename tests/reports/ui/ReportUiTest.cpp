@@ -278,7 +278,7 @@ TEST_F(ReportUiTest, LauncherShowsTheReportInThePreview) {
     });
     RegisterReportCommands();
     ASSERT_TRUE(HasMainCommand("acRptSupplierList"));
-    EXPECT_TRUE(RunMainCommand("acRptSupplierList"));
+    EXPECT_TRUE(RunMainCommand("acRptSupplierList", CreditorsSystem()));
     EXPECT_EQ(caption, "Print Supplier List");
     EXPECT_EQ(PreviewShown, 1);
     EXPECT_EQ(ShownTitle, "Supplier List");
@@ -289,9 +289,9 @@ TEST_F(ReportUiTest, LauncherShowsTheReportInThePreview) {
 
 TEST_F(ReportUiTest, CancelledOptionsBuildNothing) {
     SetReportOptionsHook([](TReportOptionsForm&) { return false; });
-    EXPECT_TRUE(RunReportLauncher("acRptTransactionList"));
+    EXPECT_TRUE(RunReportLauncher("acRptTransactionList", CreditorsSystem()));
     EXPECT_EQ(PreviewShown, 0);
-    EXPECT_FALSE(RunReportLauncher("acNoSuchReport"));
+    EXPECT_FALSE(RunReportLauncher("acNoSuchReport", CreditorsSystem()));
 }
 
 TEST_F(ReportUiTest, WithoutPrintersReportsAreStillPreviewed) {
@@ -299,7 +299,7 @@ TEST_F(ReportUiTest, WithoutPrintersReportsAreStillPreviewed) {
     AddSupplier("A01", "Alpha Ltd");
     int asked = 0;
     SetReportOptionsHook([&](TReportOptionsForm&) { return ++asked, true; });
-    RunReportLauncher("acRptSupplierList");
+    RunReportLauncher("acRptSupplierList", CreditorsSystem());
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(PreviewShown, 1);
     EXPECT_TRUE(Messages.empty());
@@ -317,7 +317,7 @@ TEST_F(ReportUiTest, NoDataShowsTheMessageThenTheOptionsAgain) {
         if (filter) filter->Control->setCurrentIndex(1);
         return form.Confirm();
     });
-    RunReportLauncher("acRptUnpaidInvoices");
+    RunReportLauncher("acRptUnpaidInvoices", CreditorsSystem());
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(PreviewShown, 0);
     ASSERT_EQ(Messages.size(), 1u);

@@ -28,7 +28,7 @@ protected:
             });
     }
     void TearDown() override {
-        if (TCreditorsSystem* system = ActiveCreditorsSystem()) system->SetStatusHandler({});
+        CreditorsSystem().SetStatusHandler({});
         ToolsUiTest::TearDown();
     }
     static int RowOf(TBackupRestoreForm& form, const std::string& name) {
@@ -45,7 +45,7 @@ protected:
     std::string Location() const { return Folder->Root + "/backups/"; }
     // Backs the company up through the dialog.
     void BackUp(const std::string& name) {
-        TBackupRestoreForm form(brBackup);
+        TBackupRestoreForm form(CreditorsSystem(), brBackup);
         Tick(form, name);
         QTest::mouseClick(form.btnOK(), Qt::LeftButton);
     }
@@ -55,7 +55,7 @@ protected:
 };
 
 TEST_F(BackupDialogTest, ListShowsCompaniesWithCheckBoxesAndSelectAllOrClearAll) {
-    TBackupRestoreForm form(brBackup);
+    TBackupRestoreForm form(CreditorsSystem(), brBackup);
     EXPECT_EQ(form.windowTitle().toStdString(), "Backup");
     EXPECT_EQ(form.HelpContext(), 151);
     QListWidget* list = form.clCompanyList();
@@ -81,7 +81,7 @@ TEST_F(BackupDialogTest, ListShowsCompaniesWithCheckBoxesAndSelectAllOrClearAll)
 }
 
 TEST_F(BackupDialogTest, OkBacksUpTheTickedCompaniesWithProgressInTheStatusBar) {
-    TBackupRestoreForm form(brBackup);
+    TBackupRestoreForm form(CreditorsSystem(), brBackup);
     Tick(form, "Second");
     QTest::mouseClick(form.btnOK(), Qt::LeftButton);
     EXPECT_EQ(form.result(), mrOk);
@@ -110,7 +110,7 @@ TEST_F(BackupDialogTest, OkBacksUpTheTickedCompaniesWithProgressInTheStatusBar) 
     EXPECT_TRUE(progress);
 
     // The list now shows the backup.
-    TBackupRestoreForm again(brBackup);
+    TBackupRestoreForm again(CreditorsSystem(), brBackup);
     int row = RowOf(again, "Second");
     ASSERT_GE(row, 0);
     EXPECT_EQ(again.clCompanyList()->item(row)->text().toStdString().find("(No backup)"),
@@ -127,7 +127,7 @@ TEST_F(BackupDialogTest, LocationChooserSetsTheFolderAndRemembersIt) {
         Choices.clear();
         std::string folder = Folder->Root + "/elsewhere" + std::to_string(c.Mode);
         fs::create_directories(folder);
-        TBackupRestoreForm form(c.Mode);
+        TBackupRestoreForm form(CreditorsSystem(), c.Mode);
         std::string before = form.edtLocation()->text().toStdString();
 
         Chosen.clear(); // cancelled: the edit shows the location again
@@ -160,7 +160,7 @@ TEST_F(BackupDialogTest, MissingLocationIsReportedByMode) {
     for (const Case& c : cases) {
         Shown.clear();
         IniFileSettings().Last_Backup_Folder = Folder->Root + "/missing/";
-        TBackupRestoreForm form(c.Mode);
+        TBackupRestoreForm form(CreditorsSystem(), c.Mode);
         QTest::mouseClick(form.btnSelectAll(), Qt::LeftButton);
         QTest::mouseClick(form.btnOK(), Qt::LeftButton);
         std::vector<std::string> all;
@@ -179,7 +179,7 @@ TEST_F(BackupDialogTest, RestoringTheOpenCompanyReplacesItAndReopensIt) {
     CreditorsSystem().SaveCompany();
     Shown.clear();
 
-    TBackupRestoreForm form(brRestore);
+    TBackupRestoreForm form(CreditorsSystem(), brRestore);
     EXPECT_EQ(form.windowTitle().toStdString(), "Restore");
     // Only the company with a backup in the location is offered.
     ASSERT_EQ(form.clCompanyList()->count(), 1);
@@ -204,7 +204,7 @@ TEST_F(BackupDialogTest, DeclinedRestoreLeavesTheCompany) {
     CreditorsSystem().SaveCompany();
     Yes = false;
     Shown.clear();
-    TBackupRestoreForm form(brRestore);
+    TBackupRestoreForm form(CreditorsSystem(), brRestore);
     Tick(form, "First");
     QTest::mouseClick(form.btnOK(), Qt::LeftButton);
     EXPECT_EQ(ShownOf(TDialogKind::YesNo).size(), 1u);

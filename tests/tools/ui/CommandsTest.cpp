@@ -1,6 +1,7 @@
 #include "ToolsFixture.h"
 
 #include "common/lib/DirMgr.h"
+#include "model/crObj.h"
 #include "tools/ui/ToolCommands.h"
 
 #include <QListWidget>
@@ -36,7 +37,7 @@ void RunWithModal(const char* command, std::function<void(QWidget*)> act) {
         act(modal);
     });
     timer->start();
-    EXPECT_TRUE(RunMainCommand(command));
+    EXPECT_TRUE(RunMainCommand(command, CreditorsSystem()));
 }
 
 TEST_F(ToolCommandsTest, BackupCommandRunsTheDialog) {

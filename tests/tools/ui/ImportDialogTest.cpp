@@ -44,7 +44,7 @@ const char* const SupplierFile = "Name,Code,Address\r\n"
 
 TEST_F(ImportDialogTest, ChosenSupplierFileIsPreviewedWithStatusWarningsAndCounters) {
     Chosen = WriteFile("suppliers.csv", SupplierFile);
-    TFrmCSVImport form(ikSuppliers);
+    TFrmCSVImport form(CreditorsSystem(), ikSuppliers);
     EXPECT_FALSE(form.btnImport()->isEnabled());
     Open(form);
 
@@ -102,7 +102,7 @@ TEST_F(ImportDialogTest, ChosenSupplierFileIsPreviewedWithStatusWarningsAndCount
 
 TEST_F(ImportDialogTest, ConfirmedImportWritesTheRowsSavesAndCloses) {
     Chosen = WriteFile("suppliers.csv", SupplierFile);
-    TFrmCSVImport form(ikSuppliers);
+    TFrmCSVImport form(CreditorsSystem(), ikSuppliers);
     Open(form);
     QTest::mouseClick(form.btnImport(), Qt::LeftButton);
 
@@ -134,7 +134,7 @@ TEST_F(ImportDialogTest, ConfirmedImportWritesTheRowsSavesAndCloses) {
 TEST_F(ImportDialogTest, DeclinedImportLeavesTheCompanyAndTheDialogOpen) {
     Chosen = WriteFile("suppliers.csv", SupplierFile);
     Yes = false;
-    TFrmCSVImport form(ikSuppliers);
+    TFrmCSVImport form(CreditorsSystem(), ikSuppliers);
     Open(form);
     QTest::mouseClick(form.btnImport(), Qt::LeftButton);
     EXPECT_EQ(ShownOf(TDialogKind::YesNo).size(), 1u);
@@ -148,7 +148,7 @@ TEST_F(ImportDialogTest, RememberedFileIsLoadedWithoutAskingAndOpenOffersIt) {
     std::string file =
         WriteFile("chart.csv", "Account Code,Description\r\n100,Sales\r\n200,Rent\r\n");
     ApplicationSettings().Last_Item_Import = file;
-    TFrmCSVImport form(ikChart);
+    TFrmCSVImport form(CreditorsSystem(), ikChart);
     Open(form);
     EXPECT_TRUE(Choices.empty());
     EXPECT_EQ(form.grdImport()->RowCount(), 2);
@@ -177,7 +177,7 @@ TEST_F(ImportDialogTest, ChartImportReplacesTheChart) {
     for (int i = 1; i <= 12; ++i)
         bytes += std::to_string(1000 + i) + ",Account " + std::to_string(i) + "\r\n";
     Chosen = WriteFile("chart.txt", bytes);
-    TFrmCSVImport form(ikChart);
+    TFrmCSVImport form(CreditorsSystem(), ikChart);
     Open(form);
     QTest::mouseClick(form.btnImport(), Qt::LeftButton);
     ASSERT_FALSE(Shown.empty());
@@ -206,7 +206,7 @@ TEST_F(ImportDialogTest, NothingToImportKeepsImportDisabled) {
         Choices.clear();
         ApplicationSettings().Last_Customer_Import.clear();
         Chosen = WriteFile(std::string(c.Name) + ".csv", c.Bytes);
-        TFrmCSVImport form(ikSuppliers);
+        TFrmCSVImport form(CreditorsSystem(), ikSuppliers);
         Open(form);
         EXPECT_EQ(Choices.size(), 1u);
         EXPECT_EQ(Counter(form, "Lines found"), "");
@@ -218,7 +218,7 @@ TEST_F(ImportDialogTest, NothingToImportKeepsImportDisabled) {
 }
 
 TEST_F(ImportDialogTest, CancelledChooserLeavesAnEmptyPreview) {
-    TFrmCSVImport form(ikSuppliers);
+    TFrmCSVImport form(CreditorsSystem(), ikSuppliers);
     Open(form);
     EXPECT_EQ(Choices.size(), 1u);
     EXPECT_EQ(form.windowTitle().toStdString(), "Import Suppliers");
@@ -230,7 +230,7 @@ TEST_F(ImportDialogTest, CancelledChooserLeavesAnEmptyPreview) {
 TEST_F(ImportDialogTest, LineColumnSortsAsNumbersAndOthersWithoutCase) {
     Chosen =
         WriteFile("chart.csv", "1,b\r\n2,C\r\n3,a\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n");
-    TFrmCSVImport form(ikChart);
+    TFrmCSVImport form(CreditorsSystem(), ikChart);
     Open(form);
     TGrid* grid = form.grdImport();
     ASSERT_EQ(grid->RowCount(), 11);

@@ -1,4 +1,4 @@
-#include "codecs/CRCFileUtils.h"
+#include "common/lib/CRCFileUtils.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "codecs/CompanyHeader.h"
+#include "common/lib/CompanyHeader.h"
 
 #include <cmath>
 #include <cstring>
