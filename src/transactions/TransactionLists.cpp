@@ -3,11 +3,12 @@
 #include "codecs/TokenIds.h"
 #include "common/database/Collections.h"
 #include "common/database/Win1252.h"
-#include "common/lib/CompanySettings.h"
+#include "common/lib/SysUtils.h"
 #include "model/DateUtils.h"
 #include "model/Markup.h"
 #include "model/MoneyUtils.h"
 #include "model/crObj.h"
+#include "platform/IniFile.h"
 #include "transactions/SupplierEdit.h"
 
 #include <algorithm>
@@ -31,19 +32,20 @@ bool IsPaymentRecord(const TTxItem& tx) {
     return tx.GetRecordType() == PaymentTokens::Begin;
 }
 
-// The model gives status words; this is the one place they become values.
-TTxStatus StatusOfWord(std::string_view word) {
-    if (word == "Paid") return tsPaid;
-    if (word == "Part Paid") return tsPartPaid;
-    if (word == "Available") return tsAvailable;
-    if (word == "Used") return tsUsed;
+TRowStatus RowStatusOf(TTxStatus status) {
+    switch (status) {
+    case TTxStatus::Paid:
+        return tsPaid;
+    case TTxStatus::PartPaid:
+        return tsPartPaid;
+    case TTxStatus::Available:
+        return tsAvailable;
+    case TTxStatus::Used:
+        return tsUsed;
+    case TTxStatus::Unpaid:
+        break;
+    }
     return tsUnpaid;
-}
-
-TTxStatus StatusOf(TTxItem& tx) {
-    if (IsPaymentRecord(tx)) return tx.IsVoid() ? tsVoid : tsPaid;
-    auto& inv = static_cast<TInvoice&>(tx);
-    return StatusOfWord(inv.StatusFor(inv.Balance()));
 }
 
 const std::vector<TListColumnInfo>& InvoiceColumns() {
@@ -103,15 +105,10 @@ std::int64_t SortValue(const TListRow& row, TListColumn id) {
     }
 }
 
-class TCompanyListSettings : public IListSettingsStore {
-public:
-    int ReadInt(const std::string& section, const std::string& key, int defaultValue) override {
-        return ReadCompanyInt(section, key, defaultValue);
-    }
-    void WriteInt(const std::string& section, const std::string& key, int value) override {
-        WriteCompanyInt(section, key, value);
-    }
-};
+std::string SettingsFileOf(const TCreditorsSystem& system) {
+    const std::string dataFile = system.DataFilePath();
+    return dataFile.empty() ? std::string() : ChangeFileExt(dataFile, ".INI");
+}
 
 } // namespace
 
@@ -132,9 +129,16 @@ std::string GetKindName(TTxKind kind, bool capitalised, bool plural) {
     return name;
 }
 
-IListSettingsStore& CompanyListSettings() {
-    static TCompanyListSettings settings;
-    return settings;
+int TCompanyListSettings::ReadInt(const std::string& section, const std::string& key,
+                                  int defaultValue) {
+    const std::string file = SettingsFileOf(FSystem);
+    if (file.empty()) return defaultValue;
+    return TIniFile(file).ReadInteger(section, key, defaultValue);
+}
+
+void TCompanyListSettings::WriteInt(const std::string& section, const std::string& key, int value) {
+    const std::string file = SettingsFileOf(FSystem);
+    if (!file.empty()) TIniFile(file).WriteInteger(section, key, value);
 }
 
 TTransactionList::TTransactionList(TCreditorsSystem& system, TTxKind kind,
@@ -309,7 +313,7 @@ bool TTransactionList::AdmitsByFilter(TTxItem& tx) const {
     case ifPaid:
         return balance == 0 || inv.PaymentLinks().Count() != 0;
     case ifPartPaid:
-        return StatusOfWord(inv.StatusFor(balance)) == tsPartPaid;
+        return inv.StatusOf(balance) == TTxStatus::PartPaid;
     default:
         return true;
     }
@@ -348,7 +352,7 @@ TListRow TTransactionList::Row(TTxItem& tx) const {
 
     auto& inv = static_cast<TInvoice&>(tx);
     row.Balance = inv.Balance();
-    row.Status = StatusOfWord(inv.StatusFor(row.Balance));
+    row.Status = RowStatusOf(inv.StatusOf(row.Balance));
     row.HasNote = !inv.Rec.Notes.empty();
     row.DueDate = inv.Rec.Date_Due;
     text[0] = DateToText(row.TxDate);
@@ -361,11 +365,11 @@ TListRow TTransactionList::Row(TTxItem& tx) const {
         text[4] = FSystem.MoneyToText(moOptional, row.Amount);
         text[5] = FSystem.MoneyToText(moOptional, row.Balance);
         text[6] = DateToText(row.DueDate);
-        text[7] = TxStatusText(row.Status);
+        text[7] = RowStatusText(row.Status);
     } else {
         row.Amount = MoneyNeg(inv.Rec.Amount);
         text[4] = FSystem.MoneyToText(moOptional, row.Amount);
-        text[5] = TxStatusText(row.Status);
+        text[5] = RowStatusText(row.Status);
     }
     return row;
 }
@@ -493,12 +497,13 @@ void TTransactionList::Select(std::vector<TTxItem*> selected) {
 
 bool TTransactionList::EditEnabled() const {
     if (!FCurrent) return false;
-    const TTxStatus status = StatusOf(*FCurrent);
     switch (FKind) {
-    case tkInvoice:
-        return status != tsPaid && status != tsPartPaid;
+    case tkInvoice: {
+        const TTxStatus status = static_cast<TInvoice*>(FCurrent)->Status();
+        return status != TTxStatus::Paid && status != TTxStatus::PartPaid;
+    }
     case tkCreditNote:
-        return status != tsUsed;
+        return static_cast<TInvoice*>(FCurrent)->Status() != TTxStatus::Used;
     case tkPayment: {
         auto* supplier = static_cast<tSupplier*>(FCurrent->GetSupplier());
         return !FCurrent->IsVoid() && !(supplier && !supplier->IsActive());
@@ -509,12 +514,11 @@ bool TTransactionList::EditEnabled() const {
 
 bool TTransactionList::ExtraEnabled() const {
     if (!FCurrent) return false;
-    const TTxStatus status = StatusOf(*FCurrent);
     switch (FKind) {
     case tkInvoice:
-        return status != tsPaid;
+        return static_cast<TInvoice*>(FCurrent)->Status() != TTxStatus::Paid;
     case tkCreditNote:
-        return status != tsUsed;
+        return static_cast<TInvoice*>(FCurrent)->Status() != TTxStatus::Used;
     case tkPayment:
         break;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Values.h"
+#include "common/Values.h"
 #include "transactions/SupplierScreen.h"
 
 #include <array>
@@ -52,7 +52,7 @@ struct TListColumnInfo {
 // One transaction as the grid shows it: Text in the kind's column order.
 struct TListRow {
     TTxItem* Tx = nullptr;
-    TTxStatus Status = tsUnpaid; // a payment: tsPaid, or tsVoid when voided
+    TRowStatus Status = tsUnpaid; // a payment: tsPaid, or tsVoid when voided
     std::array<std::string, MaxListColumns> Text;
     bool HasNote = false; // the note image on "Date"
     bool Voided = false;  // red texts
@@ -122,8 +122,17 @@ public:
     virtual void WriteInt(const std::string& section, const std::string& key, int value) = 0;
 };
 
-// The current company's own settings file.
-IListSettingsStore& CompanyListSettings();
+// The settings file beside the company's data file (its name with ".INI"), as the company
+// open at the moment names it; nothing is read or written while none is open.
+class TCompanyListSettings : public IListSettingsStore {
+public:
+    explicit TCompanyListSettings(const TCreditorsSystem& system) : FSystem(system) {}
+    int ReadInt(const std::string& section, const std::string& key, int defaultValue) override;
+    void WriteInt(const std::string& section, const std::string& key, int value) override;
+
+private:
+    const TCreditorsSystem& FSystem;
+};
 
 class ITransactionListDialogs {
 public:

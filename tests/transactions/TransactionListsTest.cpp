@@ -2,19 +2,35 @@
 
 #include "TransactionListsFixture.h"
 #include "app/AppMessages.h"
+#include "common/lib/CompanyMgr.h"
+#include "common/lib/DirMgr.h"
+#include "common/lib/IniSettings.h"
+#include "common/lib/LockUtils.h"
+#include "common/lib/SysUtils.h"
 #include "common/lib/UserDialogs.h"
 #include "model/DBSystem.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Texts = std::vector<std::string>;
+
+Texts References(const std::vector<TListRow>& rows) {
+    Texts refs;
+    for (const TListRow& r : rows)
+        refs.push_back(r.Tx->GetReference());
+    return refs;
+}
 
 // The settings file as a map of "section/key" to value.
 class TMapSettings : public IListSettingsStore {
@@ -84,12 +100,6 @@ protected:
         SetSessionDateOverride(0);
     }
 
-    static Texts References(const std::vector<TListRow>& rows) {
-        Texts refs;
-        for (const TListRow& r : rows)
-            refs.push_back(r.Tx->GetReference());
-        return refs;
-    }
     static Texts Cells(const TTransactionList& list, const TListRow& row) {
         return Texts(row.Text.begin(), row.Text.begin() + list.ColumnCount());
     }
@@ -838,4 +848,53 @@ TEST_F(TransactionListsTest, BankAccountChangesRebuildThePaymentFilter) {
     EXPECT_EQ(settings.Values["FilterSettings/paymentFilter"], 0);
     EXPECT_EQ(list.FilterItems().size(), 5u);
     Sys.UnregisterScreen(&receiver);
+}
+
+// The company's own settings file: the lists' keys land beside its data file, and nothing is
+// read or written while no company is open.
+TEST(TransactionListSettingsFileTest, KeysGoBesideTheCompanysDataFile) {
+    SetSessionDateOverride(EncodeDate(2010, 3, 31));
+    TTempDir dir;
+    TDirManagerEnvironment env;
+    env.ProgramPath = std::string(RAVELIN_BIN_DIR) + "/ravelin";
+    env.DatapathValue = dir.File("data") + "/";
+    SetDirManager(std::make_unique<TDirManager>(env));
+    LockUtilsInitialization();
+    CompanyListManager().RebuildList();
+    {
+        TCreditorsSystem sys;
+        TCompanyListSettings settings(sys);
+        EXPECT_EQ(settings.ReadInt("FilterSettings", "credit noteFilter", 5), 5);
+        settings.WriteInt("FilterSettings", "credit noteFilter", 1);
+
+        sys.NewCompany("Hart & Sons");
+        ASSERT_TRUE(sys.HasOpenCompany());
+        TListCompany company(sys);
+        const std::string file = ChangeFileExt(sys.DataFilePath(), ".INI");
+        EXPECT_FALSE(std::ifstream(file).good());
+
+        TTransactionList list(sys, tkCreditNote, &settings);
+        EXPECT_EQ(list.FilterIndex(), cfAll);
+        list.SetFilter(cfUsed);
+        list.SetSort(4, sdDescending);
+        list.SetCurrentRow(1);
+        list.WriteGridSettings();
+        std::ifstream in(file, std::ios::binary);
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        EXPECT_NE(text.find("[FilterSettings]\r\ncredit noteFilter=2\r\n"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("[GridSettings]\r\ncredit noteSortColumn=4\r\n"
+                            "credit noteSortDirection=1\r\ncredit noteRow=1\r\n"),
+                  std::string::npos)
+            << text;
+
+        TTransactionList again(sys, tkCreditNote, &settings);
+        EXPECT_EQ(again.FilterIndex(), cfUsed);
+        EXPECT_EQ(References(again.Rows()), (Texts{"CN-2"}));
+    }
+    FreeCompanyListManager();
+    FreeIniFileSettings();
+    LockUtilsFinalization();
+    FreeDirManager();
+    SetSessionDateOverride(0);
 }
