@@ -375,38 +375,39 @@ TListRow TTransactionList::Row(TTxItem& tx) const {
 }
 
 std::vector<TListRow> TTransactionList::Rows() const {
-    std::vector<TListRow> rows;
-    auto add = [&](TTxItem* tx) {
-        if (Admits(*tx)) rows.push_back(Row(*tx));
-    };
+    std::vector<TTxItem*> items;
     if (FKind == tkPayment) {
-        rows.reserve(static_cast<size_t>(FSystem.Payments.Count()));
         for (TPayment* pay : FSystem.Payments)
-            add(pay);
+            if (Admits(*pay)) items.push_back(pay);
     } else {
-        rows.reserve(static_cast<size_t>(FSystem.Invoices.Count()));
         for (TInvoice* inv : FSystem.Invoices)
-            add(inv);
+            if (Admits(*inv)) items.push_back(inv);
     }
 
-    // Each row's key made once, as a sort reads each many times. Equal rows keep the list's
-    // order either way, as the grid's sort does.
-    std::vector<size_t> order(rows.size());
+    // Each key made once, as a sort reads each many times. Equal rows keep the list's order
+    // either way, as the grid's sort does.
+    std::vector<size_t> order(items.size());
     std::iota(order.begin(), order.end(), size_t(0));
-    const TListColumnInfo& info = Columns()[static_cast<size_t>(FSortColumn)];
     const bool descending = FSortDirection == sdDescending;
     auto sortBy = [&](const auto& keys) {
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
             return descending ? keys[b] < keys[a] : keys[a] < keys[b];
         });
     };
+    // Made in the list's order, which keeps to the records' own order in memory, then moved
+    // into the sort order.
+    std::vector<TListRow> rows;
+    rows.reserve(items.size());
+    for (TTxItem* tx : items)
+        rows.push_back(Row(*tx));
+    const TListColumnInfo& info = Columns()[static_cast<size_t>(FSortColumn)];
     if (info.SortByValue) {
         std::vector<std::int64_t> keys(rows.size());
         for (size_t i = 0; i < rows.size(); ++i)
             keys[i] = SortValue(rows[i], info.Id);
         sortBy(keys);
     } else {
-        // Upper-cased texts compare byte by byte as CompareTextNoCase compares the texts.
+        // Upper-cased, texts compare byte by byte as CompareTextNoCase compares them.
         std::vector<std::string> keys(rows.size());
         for (size_t i = 0; i < rows.size(); ++i) {
             const std::string& text = rows[i].Text[static_cast<size_t>(FSortColumn)];
@@ -417,11 +418,21 @@ std::vector<TListRow> TTransactionList::Rows() const {
         }
         sortBy(keys);
     }
-    std::vector<TListRow> sorted;
-    sorted.reserve(rows.size());
-    for (size_t i : order)
-        sorted.push_back(std::move(rows[i]));
-    return sorted;
+    // Into that order in place, one cycle of the permutation at a time.
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) continue;
+        TListRow held = std::move(rows[start]);
+        size_t at = start;
+        while (order[at] != start) {
+            const size_t from = order[at];
+            rows[at] = std::move(rows[from]);
+            order[at] = at;
+            at = from;
+        }
+        rows[at] = std::move(held);
+        order[at] = at;
+    }
+    return rows;
 }
 
 void TTransactionList::SetSort(int column, TSortDirection direction) {
