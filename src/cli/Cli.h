@@ -115,3 +115,6 @@ int CmdAddInvoice(const std::vector<std::string>& args);
 int CmdAddCreditNote(const std::vector<std::string>& args);
 int CmdEditInvoice(const std::vector<std::string>& args);
 int CmdEditCreditNote(const std::vector<std::string>& args);
+int CmdInvoices(const std::vector<std::string>& args);
+int CmdCreditNotes(const std::vector<std::string>& args);
+int CmdPayments(const std::vector<std::string>& args);

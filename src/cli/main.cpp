@@ -120,6 +120,12 @@ const char* const HelpText =
     "                                          --line replaces all lines\n"
     "  edit-credit-note LRN [options of add-credit-note]\n"
     "                                          the same for a credit note not yet used\n"
+    "  invoices [--filter all|unpaid|paid|part-paid] [--cutoff all|3|6|12] [--json]\n"
+    "           [--company C]                  the invoice list\n"
+    "  credit-notes [--filter all|available|used] [--cutoff all|3|6|12] [--json]\n"
+    "           [--company C]                  the credit note list\n"
+    "  payments [--filter all|cash|voided|ACCOUNT-NUMBER] [--cutoff all|3|6|12] [--json]\n"
+    "           [--company C]                  the payment list\n"
     "\n"
     "Exit status: 0 done, 1 failed, 2 wrong use, 3 a report with no data.\n";
 
@@ -163,6 +169,9 @@ const std::map<std::string, TCommand>& Commands()
         {"add-credit-note", CmdAddCreditNote},
         {"edit-invoice", CmdEditInvoice},
         {"edit-credit-note", CmdEditCreditNote},
+        {"invoices", CmdInvoices},
+        {"credit-notes", CmdCreditNotes},
+        {"payments", CmdPayments},
     };
     return commands;
 }
