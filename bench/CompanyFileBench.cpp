@@ -1,8 +1,8 @@
 // Load, save and supplier totals on a generated company of 5,000 suppliers, 100,000
 // invoices of two lines, 20,000 credit notes and 100,000 payments.
+#include "common/database/IOStream.h"
 #include "common/lib/CRCFileUtils.h"
 #include "model/CompanyFile.h"
-#include "common/database/IOStream.h"
 #include "model/DateUtils.h"
 #include "model/crObj.h"
 #include "tools/DemoCompany.h"
@@ -26,8 +26,7 @@ struct TBenchCompany {
     long long FileSize = 0;
 };
 
-long ResidentKiB()
-{
+long ResidentKiB() {
     std::ifstream in("/proc/self/status");
     std::string key;
     while (in >> key) {
@@ -41,20 +40,20 @@ long ResidentKiB()
     return 0;
 }
 
-TCompanyHeaderFields HeaderOf(const TCreditorsSystem& sys)
-{
+TCompanyHeaderFields HeaderOf(const TCreditorsSystem& sys) {
     TCompanyHeaderFields h;
     h.GUID = sys.CompanyRec.GUID.Str();
     h.Name = sys.CompanyRec.Company_Name.Str();
     return h;
 }
 
-const TBenchCompany& Company()
-{
+const TBenchCompany& Company() {
     static TBenchCompany company = [] {
         SetSessionDateOverride(EncodeDate(2026, 6, 30));
         TBenchCompany c;
-        c.Folder = (std::filesystem::temp_directory_path() / ("ravelin-bench-" + std::to_string(::getpid()))).string();
+        c.Folder = (std::filesystem::temp_directory_path() /
+                    ("ravelin-bench-" + std::to_string(::getpid())))
+                       .string();
         std::filesystem::create_directories(c.Folder);
         c.File = c.Folder + "/RAVELIN.DAT";
         TCreditorsSystem sys;
@@ -68,7 +67,8 @@ const TBenchCompany& Company()
         sys.CompanyRec.GUID.Assign("{BE4C0000-0000-4000-8000-000000000001}");
         SaveCompanyFile(sys, c.File, HeaderOf(sys));
         c.FileSize = static_cast<long long>(std::filesystem::file_size(c.File));
-        std::fprintf(stderr, "company file: %lld bytes, %d invoices and credit notes, %d payments\n",
+        std::fprintf(stderr,
+                     "company file: %lld bytes, %d invoices and credit notes, %d payments\n",
                      c.FileSize, sys.Invoices.Count(), sys.Payments.Count());
         std::atexit([] {
             std::error_code ec;
@@ -79,8 +79,7 @@ const TBenchCompany& Company()
     return company;
 }
 
-void BM_ReadFileAndChecksum(benchmark::State& state)
-{
+void BM_ReadFileAndChecksum(benchmark::State& state) {
     const TBenchCompany& c = Company();
     for (auto _ : state) {
         TIOStream s;
@@ -90,8 +89,7 @@ void BM_ReadFileAndChecksum(benchmark::State& state)
     state.counters["file_MB"] = double(c.FileSize) / 1e6;
 }
 
-void BM_Load(benchmark::State& state)
-{
+void BM_Load(benchmark::State& state) {
     const TBenchCompany& c = Company();
     for (auto _ : state) {
         auto sys = std::make_unique<TCreditorsSystem>();
@@ -103,18 +101,17 @@ void BM_Load(benchmark::State& state)
     }
 }
 
-void BM_Save(benchmark::State& state)
-{
+void BM_Save(benchmark::State& state) {
     const TBenchCompany& c = Company();
     TCreditorsSystem sys;
     LoadCompanyFile(sys, c.File);
     std::string out = c.Folder + "/SAVED.DAT";
-    for (auto _ : state) SaveCompanyFile(sys, out, HeaderOf(sys));
+    for (auto _ : state)
+        SaveCompanyFile(sys, out, HeaderOf(sys));
 }
 
 // The save's own work without the disk: the whole file built in memory with its checksum.
-void BM_BuildFileInMemory(benchmark::State& state)
-{
+void BM_BuildFileInMemory(benchmark::State& state) {
     const TBenchCompany& c = Company();
     TCreditorsSystem sys;
     LoadCompanyFile(sys, c.File);
@@ -125,16 +122,17 @@ void BM_BuildFileInMemory(benchmark::State& state)
     }
 }
 
-void BM_TotalsOfEverySupplier(benchmark::State& state)
-{
+void BM_TotalsOfEverySupplier(benchmark::State& state) {
     const TBenchCompany& c = Company();
     TCreditorsSystem sys;
     LoadCompanyFile(sys, c.File);
     for (auto _ : state) {
         // As after a change: every supplier's cache is stale.
-        for (tSupplier* s : sys.Suppliers) s->Invalidate();
+        for (tSupplier* s : sys.Suppliers)
+            s->Invalidate();
         Money total = 0;
-        for (tSupplier* s : sys.Suppliers) total += s->GetOutstandingTotal() + s->GetOverdueTotal();
+        for (tSupplier* s : sys.Suppliers)
+            total += s->GetOutstandingTotal() + s->GetOverdueTotal();
         benchmark::DoNotOptimize(total);
     }
 }
@@ -142,8 +140,7 @@ void BM_TotalsOfEverySupplier(benchmark::State& state)
 // Memory is measured in a fresh process: this program started again with the file to load
 // in RAVELIN_BENCH_LOAD_FILE, so that nothing allocated earlier can be reused.
 struct TLoadMeasure {
-    TLoadMeasure()
-    {
+    TLoadMeasure() {
         const char* file = std::getenv("RAVELIN_BENCH_LOAD_FILE");
         if (!file) return;
         long before = ResidentKiB();
@@ -159,14 +156,13 @@ struct TLoadMeasure {
     }
 } GLoadMeasure;
 
-void BM_ResidentMemoryAfterLoad(benchmark::State& state)
-{
+void BM_ResidentMemoryAfterLoad(benchmark::State& state) {
     const TBenchCompany& c = Company();
     long residentKiB = 0;
     unsigned long long heapBytes = 0;
     for (auto _ : state) {
-        std::string cmd = "RAVELIN_BENCH_LOAD_FILE='" + c.File + "' /proc/" +
-                          std::to_string(::getpid()) + "/exe";
+        std::string cmd =
+            "RAVELIN_BENCH_LOAD_FILE='" + c.File + "' /proc/" + std::to_string(::getpid()) + "/exe";
         FILE* p = ::popen(cmd.c_str(), "r");
         if (!p || std::fscanf(p, "%ld %llu", &residentKiB, &heapBytes) != 2) {
             state.SkipWithError("the measuring process gave no figures");

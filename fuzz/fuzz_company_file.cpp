@@ -17,14 +17,14 @@
 #include <limits>
 #include <string>
 
-#include "common/lib/CRCFileUtils.h"
-#include "model/CompanyFile.h"
-#include "common/lib/CompanyHeader.h"
 #include "common/database/IOStream.h"
-#include "platform/Exceptions.h"
+#include "common/lib/CRCFileUtils.h"
+#include "common/lib/CompanyHeader.h"
+#include "model/CompanyFile.h"
 #include "model/DBSystem.h"
 #include "model/DateUtils.h"
 #include "model/crObj.h"
+#include "platform/Exceptions.h"
 #include "tools/DemoCompany.h"
 
 namespace {

@@ -21,9 +21,7 @@ public:
 class ECliFailure : public std::runtime_error {
 public:
     explicit ECliFailure(const std::string& message, int status = 1)
-        : std::runtime_error(message), FStatus(status)
-    {
-    }
+        : std::runtime_error(message), FStatus(status) {}
     int Status() const { return FStatus; }
 
 private:

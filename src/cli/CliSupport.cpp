@@ -1,10 +1,10 @@
 #include "cli/Cli.h"
 
-#include "model/CompanyFile.h"
 #include "common/database/Win1252.h"
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/IniSettings.h"
 #include "common/lib/UserDialogs.h"
+#include "model/CompanyFile.h"
 #include "model/DateUtils.h"
 #include "model/crObj.h"
 
@@ -17,8 +17,7 @@
 
 namespace {
 
-bool StartsWith(const std::string& s, const std::string& prefix)
-{
+bool StartsWith(const std::string& s, const std::string& prefix) {
     return s.compare(0, prefix.size(), prefix) == 0;
 }
 
@@ -26,16 +25,14 @@ class TCliDialogs : public TUserDialogs {
 public:
     void ShowInformation(const std::string& text) override { Print(text); }
     void ShowError(const std::string& text) override { Print(text); }
-    bool AskYesNo(const std::string& text) override
-    {
+    bool AskYesNo(const std::string& text) override {
         if (!Yes) {
             Print(text);
             std::fprintf(stderr, "(not confirmed: add --yes to go ahead)\n");
         }
         return Yes;
     }
-    bool InputText(const std::string&, const std::string&, int, std::string& value) override
-    {
+    bool InputText(const std::string&, const std::string&, int, std::string& value) override {
         value = Input;
         return !Input.empty();
     }
@@ -44,8 +41,7 @@ public:
     std::string Input;
 
 private:
-    static void Print(const std::string& ansi)
-    {
+    static void Print(const std::string& ansi) {
         std::fprintf(stderr, "%s\n", TerminalText(ansi).c_str());
     }
 };
@@ -55,8 +51,7 @@ TCliDialogs GCliDialogs;
 } // namespace
 
 TCliArgs::TCliArgs(std::vector<std::string> args, std::vector<std::string> valueOptions,
-                   std::vector<std::string> flags)
-{
+                   std::vector<std::string> flags) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (!StartsWith(a, "--") || a == "--") {
@@ -73,7 +68,8 @@ TCliArgs::TCliArgs(std::vector<std::string> args, std::vector<std::string> value
         if (std::find(flags.begin(), flags.end(), name) != flags.end()) {
             if (inlineValue) throw ECliUsage("--" + name + " takes no value");
             FFlags.push_back(name);
-        } else if (std::find(valueOptions.begin(), valueOptions.end(), name) != valueOptions.end()) {
+        } else if (std::find(valueOptions.begin(), valueOptions.end(), name) !=
+                   valueOptions.end()) {
             if (!inlineValue) {
                 if (i + 1 >= args.size()) throw ECliUsage("--" + name + " needs a value");
                 value = args[++i];
@@ -85,21 +81,18 @@ TCliArgs::TCliArgs(std::vector<std::string> args, std::vector<std::string> value
     }
 }
 
-std::optional<std::string> TCliArgs::Value(const std::string& name) const
-{
+std::optional<std::string> TCliArgs::Value(const std::string& name) const {
     std::optional<std::string> found;
     for (const auto& [n, v] : FValues)
         if (n == name) found = v; // the last one counts
     return found;
 }
 
-bool TCliArgs::Flag(const std::string& name) const
-{
+bool TCliArgs::Flag(const std::string& name) const {
     return std::find(FFlags.begin(), FFlags.end(), name) != FFlags.end();
 }
 
-const std::string& TCliArgs::Required(size_t index, const char* what) const
-{
+const std::string& TCliArgs::Required(size_t index, const char* what) const {
     if (index >= FPositional.size()) throw ECliUsage(std::string("missing ") + what);
     return FPositional[index];
 }
@@ -115,8 +108,7 @@ int TCliArgs::RequiredLRN(size_t index, const char* what) const {
     return static_cast<int>(n);
 }
 
-int TCliArgs::IntValue(const std::string& name, int fallback, int low, int high) const
-{
+int TCliArgs::IntValue(const std::string& name, int fallback, int low, int high) const {
     std::optional<std::string> v = Value(name);
     if (!v) return fallback;
     try {
@@ -125,22 +117,21 @@ int TCliArgs::IntValue(const std::string& name, int fallback, int low, int high)
         if (used != v->size() || n < low || n > high) throw std::out_of_range(name);
         return static_cast<int>(n);
     } catch (const std::exception&) {
-        throw ECliUsage("--" + name + " takes a whole number from " + std::to_string(low) +
-                        " to " + std::to_string(high));
+        throw ECliUsage("--" + name + " takes a whole number from " + std::to_string(low) + " to " +
+                        std::to_string(high));
     }
 }
 
-std::string ToAnsi(const std::string& utf8, const char* what)
-{
+std::string ToAnsi(const std::string& utf8, const char* what) {
     std::string out;
     TUtf8ConvertResult r = Utf8ToWin1252(utf8, out);
     if (!r.Ok)
-        throw ECliUsage(std::string(what) + " holds a character that cannot be stored: \"" + utf8 + "\"");
+        throw ECliUsage(std::string(what) + " holds a character that cannot be stored: \"" + utf8 +
+                        "\"");
     return out;
 }
 
-std::string ToUtf8(const std::string& ansi)
-{
+std::string ToUtf8(const std::string& ansi) {
     return Win1252ToUtf8(ansi);
 }
 
@@ -189,8 +180,7 @@ std::string MessageToUtf8(const std::string& message) {
     return out;
 }
 
-bool ParseCliDate(const std::string& text, Date& date)
-{
+bool ParseCliDate(const std::string& text, Date& date) {
     if (ParseIsoDate(text, date)) return true;
     int d = 0, m = 0, y = 0;
     char s1 = 0, s2 = 0;
@@ -206,17 +196,16 @@ bool ParseCliDate(const std::string& text, Date& date)
     return false;
 }
 
-Date RequiredDate(const TCliArgs& args, const std::string& name)
-{
+Date RequiredDate(const TCliArgs& args, const std::string& name) {
     std::optional<std::string> v = args.Value(name);
     if (!v) return 0;
     Date d = 0;
-    if (!ParseCliDate(*v, d)) throw ECliUsage("--" + name + " takes a date as YYYY-MM-DD or dd/mm/yyyy");
+    if (!ParseCliDate(*v, d))
+        throw ECliUsage("--" + name + " takes a date as YYYY-MM-DD or dd/mm/yyyy");
     return d;
 }
 
-void SetCliAnswers(bool yes, const std::string& inputText)
-{
+void SetCliAnswers(bool yes, const std::string& inputText) {
     GCliDialogs.Yes = yes;
     GCliDialogs.Input = inputText;
     SetUserDialogs(&GCliDialogs);
@@ -229,8 +218,7 @@ std::string CompanyFolderName(const TCompanyListItem& item) {
     return slash == std::string::npos ? folder : folder.substr(slash + 1);
 }
 
-std::string ResolveCompany(const std::optional<std::string>& which)
-{
+std::string ResolveCompany(const std::optional<std::string>& which) {
     TCompanyListManager& list = CompanyListManager();
     list.RebuildList();
     if (list.Count() == 0) throw ECliFailure("There is no company in the data folder yet");
@@ -255,8 +243,7 @@ std::string ResolveCompany(const std::optional<std::string>& which)
     return list.Item(0)->GUID;
 }
 
-TCreditorsSystem& LoadCompanyForReading(const std::string& guid)
-{
+TCreditorsSystem& LoadCompanyForReading(const std::string& guid) {
     TCreditorsSystem& sys = CreditorsSystem();
     const std::string path = CompanyListManager().DataFilePath(guid);
     try {
@@ -267,8 +254,7 @@ TCreditorsSystem& LoadCompanyForReading(const std::string& guid)
     return sys;
 }
 
-TCreditorsSystem& OpenCompanyForChange(const std::string& guid)
-{
+TCreditorsSystem& OpenCompanyForChange(const std::string& guid) {
     TCompanyListItem* item = CompanyListManager().FindByGUID(guid);
     const std::string company =
         item ? "the company \"" + ToUtf8(item->Name) + "\" in " + CompanyFolderName(*item)
@@ -286,8 +272,7 @@ TCreditorsSystem& OpenCompanyForChange(const std::string& guid)
     return sys;
 }
 
-std::string TerminalText(const std::string& messageBoxText)
-{
+std::string TerminalText(const std::string& messageBoxText) {
     const std::string text = MessageToUtf8(messageBoxText);
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {

@@ -1,10 +1,10 @@
 #include "cli/Cli.h"
 #include "cli/Json.h"
 
-#include "model/CompanyFile.h"
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/DirMgr.h"
 #include "common/lib/IniSettings.h"
+#include "model/CompanyFile.h"
 #include "model/DateUtils.h"
 #include "model/crObj.h"
 #include "tools/DemoCompany.h"
@@ -19,32 +19,69 @@ namespace {
 #define RV_NUM(f) json.Number(#f, r.f)
 #define RV_BOOL(f) json.Boolean(#f, r.f)
 
-void WriteCompanyRec(TJsonWriter& json, const Company_Rec& r)
-{
+void WriteCompanyRec(TJsonWriter& json, const Company_Rec& r) {
     json.BeginObject("company");
-    RV_TEXT(GUID); RV_NUM(File_Version); RV_NUM(Country); RV_BOOL(Setup_Completed);
-    RV_NUM(File_Save_Count); RV_NUM(File_Backup_Count); RV_NUM(Supplier_LRN_Count);
-    RV_NUM(Invoice_LRN_Count); RV_NUM(Payment_LRN_Count); RV_NUM(Bank_Account_LRN_Count);
-    RV_NUM(Payment_Method_LRN_Count); RV_NUM(Last_Payment_Ref); RV_TEXT(Message);
-    RV_TEXT(Company_Name); RV_TEXT(Address_L1); RV_TEXT(Address_L2); RV_TEXT(Address_L3);
-    RV_TEXT(Address_L4); RV_TEXT(Contact_Name); RV_TEXT(Phone_No); RV_TEXT(Fax_No);
-    RV_TEXT(EMail_Address); RV_BOOL(Use_Chart); RV_NUM(DefaultTaxRate); RV_TEXT(Practice_Name);
-    RV_TEXT(Practice_Address_L1); RV_TEXT(Practice_Address_L2); RV_TEXT(Practice_Address_L3);
-    RV_TEXT(Practice_Address_L4); RV_TEXT(Practice_Contact_Name); RV_TEXT(Practice_Phone_No);
-    RV_TEXT(Practice_Fax_No); RV_TEXT(Practice_EMail_Address); RV_TEXT(Practice_Website);
+    RV_TEXT(GUID);
+    RV_NUM(File_Version);
+    RV_NUM(Country);
+    RV_BOOL(Setup_Completed);
+    RV_NUM(File_Save_Count);
+    RV_NUM(File_Backup_Count);
+    RV_NUM(Supplier_LRN_Count);
+    RV_NUM(Invoice_LRN_Count);
+    RV_NUM(Payment_LRN_Count);
+    RV_NUM(Bank_Account_LRN_Count);
+    RV_NUM(Payment_Method_LRN_Count);
+    RV_NUM(Last_Payment_Ref);
+    RV_TEXT(Message);
+    RV_TEXT(Company_Name);
+    RV_TEXT(Address_L1);
+    RV_TEXT(Address_L2);
+    RV_TEXT(Address_L3);
+    RV_TEXT(Address_L4);
+    RV_TEXT(Contact_Name);
+    RV_TEXT(Phone_No);
+    RV_TEXT(Fax_No);
+    RV_TEXT(EMail_Address);
+    RV_BOOL(Use_Chart);
+    RV_NUM(DefaultTaxRate);
+    RV_TEXT(Practice_Name);
+    RV_TEXT(Practice_Address_L1);
+    RV_TEXT(Practice_Address_L2);
+    RV_TEXT(Practice_Address_L3);
+    RV_TEXT(Practice_Address_L4);
+    RV_TEXT(Practice_Contact_Name);
+    RV_TEXT(Practice_Phone_No);
+    RV_TEXT(Practice_Fax_No);
+    RV_TEXT(Practice_EMail_Address);
+    RV_TEXT(Practice_Website);
     RV_BOOL(Supplier_From_Practice);
     json.EndObject();
 }
 
-void WriteSupplier(TJsonWriter& json, tSupplier& s)
-{
+void WriteSupplier(TJsonWriter& json, tSupplier& s) {
     const Supplier_Rec& r = s.Rec;
     json.BeginObject();
-    RV_NUM(LRN); RV_TEXT(Code); RV_TEXT(Name); RV_TEXT(Address_L1); RV_TEXT(Address_L2);
-    RV_TEXT(Address_L3); RV_TEXT(Address_L4); RV_TEXT(Contact_Name); RV_TEXT(Phone_No);
-    RV_TEXT(Fax_No); RV_TEXT(EMail_Address); RV_TEXT(Website); RV_NUM(Pay_From_Account);
-    RV_NUM(Payment_Method_LRN); RV_TEXT(Notes); RV_TEXT(Default_Code); RV_NUM(Tagged_As_Deleted);
-    RV_BOOL(Invoice_Net); RV_NUM(DefaultTaxRate); RV_BOOL(UseSupplierTaxRate);
+    RV_NUM(LRN);
+    RV_TEXT(Code);
+    RV_TEXT(Name);
+    RV_TEXT(Address_L1);
+    RV_TEXT(Address_L2);
+    RV_TEXT(Address_L3);
+    RV_TEXT(Address_L4);
+    RV_TEXT(Contact_Name);
+    RV_TEXT(Phone_No);
+    RV_TEXT(Fax_No);
+    RV_TEXT(EMail_Address);
+    RV_TEXT(Website);
+    RV_NUM(Pay_From_Account);
+    RV_NUM(Payment_Method_LRN);
+    RV_TEXT(Notes);
+    RV_TEXT(Default_Code);
+    RV_NUM(Tagged_As_Deleted);
+    RV_BOOL(Invoice_Net);
+    RV_NUM(DefaultTaxRate);
+    RV_BOOL(UseSupplierTaxRate);
     json.Number("OutstandingTotal", s.GetOutstandingTotal());
     json.Number("OverdueTotal", s.GetOverdueTotal());
     json.Number("UnpaidTotal", s.GetUnpaidTotal());
@@ -52,13 +89,22 @@ void WriteSupplier(TJsonWriter& json, tSupplier& s)
     json.EndObject();
 }
 
-void WriteInvoice(TJsonWriter& json, TInvoice& inv)
-{
+void WriteInvoice(TJsonWriter& json, TInvoice& inv) {
     const Invoice_Rec& r = inv.Rec;
     json.BeginObject();
-    RV_NUM(LRN); RV_NUM(Invoice_Date); RV_NUM(Date_Entered); RV_NUM(Supplier_LRN);
-    RV_TEXT(Reference); RV_BOOL(Net); RV_NUM(Amount); RV_NUM(Tax); RV_NUM(Date_Due);
-    RV_NUM(Discount_Amount); RV_NUM(Discount_Expiry_Date); RV_TEXT(Notes); RV_NUM(Void_Date);
+    RV_NUM(LRN);
+    RV_NUM(Invoice_Date);
+    RV_NUM(Date_Entered);
+    RV_NUM(Supplier_LRN);
+    RV_TEXT(Reference);
+    RV_BOOL(Net);
+    RV_NUM(Amount);
+    RV_NUM(Tax);
+    RV_NUM(Date_Due);
+    RV_NUM(Discount_Amount);
+    RV_NUM(Discount_Expiry_Date);
+    RV_TEXT(Notes);
+    RV_NUM(Void_Date);
     RV_TEXT(Void_Reason);
     Money balance = inv.Balance();
     json.Number("Balance", balance);
@@ -68,33 +114,47 @@ void WriteInvoice(TJsonWriter& json, TInvoice& inv)
     for (const TInvoiceLine* line : inv.Lines) {
         const Invoice_Line_Rec& r = line->Rec;
         json.BeginObject();
-        RV_NUM(LRN); RV_TEXT(Account_Code); RV_TEXT(Description); RV_NUM(Amount); RV_NUM(Tax);
+        RV_NUM(LRN);
+        RV_TEXT(Account_Code);
+        RV_TEXT(Description);
+        RV_NUM(Amount);
+        RV_NUM(Tax);
         json.EndObject();
     }
     json.EndArray();
     json.EndObject();
 }
 
-void WritePayment(TJsonWriter& json, const TPayment& pay)
-{
+void WritePayment(TJsonWriter& json, const TPayment& pay) {
     const Payment_Rec& r = pay.Rec;
     json.BeginObject();
-    RV_NUM(LRN); RV_NUM(Date); RV_NUM(Supplier_LRN); RV_NUM(Amount); RV_NUM(Payment_Method_LRN);
-    RV_TEXT(Reference); RV_NUM(Bank_Account); RV_NUM(Void_Date); RV_TEXT(Notes); RV_TEXT(Void_Reason);
+    RV_NUM(LRN);
+    RV_NUM(Date);
+    RV_NUM(Supplier_LRN);
+    RV_NUM(Amount);
+    RV_NUM(Payment_Method_LRN);
+    RV_TEXT(Reference);
+    RV_NUM(Bank_Account);
+    RV_NUM(Void_Date);
+    RV_TEXT(Notes);
+    RV_TEXT(Void_Reason);
     json.BeginArray("links");
     for (const TPaymentLine* link : pay.PaymentLinks) {
         const Invoice_Payment_Link_Rec& r = link->Rec;
         json.BeginObject();
-        RV_NUM(LRN); RV_NUM(Supplier_LRN); RV_NUM(Payment_LRN); RV_NUM(Invoice_LRN);
-        RV_BOOL(Discount_Used); RV_NUM(Amount);
+        RV_NUM(LRN);
+        RV_NUM(Supplier_LRN);
+        RV_NUM(Payment_LRN);
+        RV_NUM(Invoice_LRN);
+        RV_BOOL(Discount_Used);
+        RV_NUM(Amount);
         json.EndObject();
     }
     json.EndArray();
     json.EndObject();
 }
 
-std::string BackupText(double backupDate)
-{
+std::string BackupText(double backupDate) {
     if (backupDate == 0) return "never";
     int32_t day = 0, seconds = 0;
     SplitBackupDate(backupDate, day, seconds);
@@ -141,8 +201,7 @@ void RememberLastCompany(const std::string& guid) {
 
 } // namespace
 
-int CmdCompanies(const std::vector<std::string>& raw)
-{
+int CmdCompanies(const std::vector<std::string>& raw) {
     TCliArgs args(raw, {}, {"json"});
     TCompanyListManager& list = CompanyListManager();
     list.RebuildList();
@@ -167,13 +226,13 @@ int CmdCompanies(const std::vector<std::string>& raw)
         TCompanyListItem* item = list.Item(i);
         std::printf("%s  %s  %s  last backup: %s%s\n", item->GUID.c_str(),
                     CompanyFolderName(*item).c_str(), ToUtf8(item->Name).c_str(),
-                    BackupText(item->BackupDate).c_str(), item->IsLockedElsewhere() ? "  in use" : "");
+                    BackupText(item->BackupDate).c_str(),
+                    item->IsLockedElsewhere() ? "  in use" : "");
     }
     return 0;
 }
 
-int CmdNewCompany(const std::vector<std::string>& raw)
-{
+int CmdNewCompany(const std::vector<std::string>& raw) {
     TCliArgs args(raw, {}, {});
     std::string name = NewCompanyName(args.Required(0, "the company name"));
     CompanyListManager().RebuildList();
@@ -183,8 +242,7 @@ int CmdNewCompany(const std::vector<std::string>& raw)
     return 0;
 }
 
-int CmdShow(const std::vector<std::string>& raw)
-{
+int CmdShow(const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company"}, {});
     std::string guid = ResolveCompany(args.Value("company"));
     TCreditorsSystem& sys = LoadCompanyForReading(guid);
@@ -193,20 +251,26 @@ int CmdShow(const std::vector<std::string>& raw)
     json.BeginObject();
     WriteCompanyRec(json, sys.CompanyRec);
     json.BeginArray("suppliers");
-    for (tSupplier* s : sys.Suppliers) WriteSupplier(json, *s);
+    for (tSupplier* s : sys.Suppliers)
+        WriteSupplier(json, *s);
     json.EndArray();
     json.BeginArray("invoices");
-    for (TInvoice* inv : sys.Invoices) WriteInvoice(json, *inv);
+    for (TInvoice* inv : sys.Invoices)
+        WriteInvoice(json, *inv);
     json.EndArray();
     json.BeginArray("payments");
-    for (const TPayment* pay : sys.Payments) WritePayment(json, *pay);
+    for (const TPayment* pay : sys.Payments)
+        WritePayment(json, *pay);
     json.EndArray();
     json.BeginArray("bankAccounts");
     for (const TBank_Account* a : sys.BankAccounts) {
         const Bank_Account_Rec& r = a->Rec;
         json.BeginObject();
-        RV_NUM(LRN); RV_TEXT(Bank_Account_Number); RV_TEXT(Bank_Account_Name);
-        RV_NUM(Last_Cheque_Number); RV_NUM(Payment_Method_LRN);
+        RV_NUM(LRN);
+        RV_TEXT(Bank_Account_Number);
+        RV_TEXT(Bank_Account_Name);
+        RV_NUM(Last_Cheque_Number);
+        RV_NUM(Payment_Method_LRN);
         json.EndObject();
     }
     json.EndArray();
@@ -214,7 +278,9 @@ int CmdShow(const std::vector<std::string>& raw)
     for (const TPaymentMethod* m : sys.PaymentMethods) {
         const Payment_Method_Rec& r = m->Rec;
         json.BeginObject();
-        RV_NUM(LRN); RV_TEXT(Payment_Method); RV_BOOL(Allow_Edit);
+        RV_NUM(LRN);
+        RV_TEXT(Payment_Method);
+        RV_BOOL(Allow_Edit);
         json.EndObject();
     }
     json.EndArray();
@@ -222,8 +288,12 @@ int CmdShow(const std::vector<std::string>& raw)
     for (const Account_Rec* a : sys.Chart) {
         const Account_Rec& r = *a;
         json.BeginObject();
-        RV_NUM(LRN); RV_TEXT(Account_Code); RV_TEXT(Account_Description); RV_NUM(GST_Class);
-        RV_BOOL(Posting_Allowed); RV_BOOL(Hide_In_Basic_Chart);
+        RV_NUM(LRN);
+        RV_TEXT(Account_Code);
+        RV_TEXT(Account_Description);
+        RV_NUM(GST_Class);
+        RV_BOOL(Posting_Allowed);
+        RV_BOOL(Hide_In_Basic_Chart);
         json.EndObject();
     }
     json.EndArray();
@@ -232,8 +302,7 @@ int CmdShow(const std::vector<std::string>& raw)
     return 0;
 }
 
-int CmdCheck(const std::vector<std::string>& raw)
-{
+int CmdCheck(const std::vector<std::string>& raw) {
     TCliArgs args(raw, {}, {});
     const std::string& file = args.Required(0, "the data file");
     TCreditorsSystem sys;
@@ -243,8 +312,10 @@ int CmdCheck(const std::vector<std::string>& raw)
         throw ECliFailure(e.what());
     }
     int lines = 0, links = 0;
-    for (const TInvoice* inv : sys.Invoices) lines += inv->Lines.Count();
-    for (const TPayment* pay : sys.Payments) links += pay->PaymentLinks.Count();
+    for (const TInvoice* inv : sys.Invoices)
+        lines += inv->Lines.Count();
+    for (const TPayment* pay : sys.Payments)
+        links += pay->PaymentLinks.Count();
     std::printf("ok: %s; %d suppliers, %d invoices and credit notes (%d lines), %d payments "
                 "(%d links), %d bank accounts, %d payment methods, %d accounts\n",
                 ToUtf8(sys.CompanyRec.Company_Name.Str()).c_str(), sys.Suppliers.Count(),
@@ -253,8 +324,7 @@ int CmdCheck(const std::vector<std::string>& raw)
     return 0;
 }
 
-int CmdDemo(const std::vector<std::string>& raw)
-{
+int CmdDemo(const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"suppliers", "invoices", "seed", "name"}, {});
     TDemoCompanyOptions opt;
     opt.Suppliers = args.IntValue("suppliers", 25, 1, 100000);
@@ -274,26 +344,26 @@ int CmdDemo(const std::vector<std::string>& raw)
     return 0;
 }
 
-int CmdDeleteTransaction(const std::vector<std::string>& raw)
-{
+int CmdDeleteTransaction(const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company"}, {"yes"});
     int lrn = args.RequiredLRN(0, "the invoice or credit note number (LRN)");
     std::string guid = ResolveCompany(args.Value("company"));
     TCreditorsSystem& sys = OpenCompanyForChange(guid);
     TInvoice* item = sys.Invoices.FindByLRN(lrn);
-    if (!item) throw ECliFailure("There is no invoice or credit note with the LRN " + std::to_string(lrn));
+    if (!item)
+        throw ECliFailure("There is no invoice or credit note with the LRN " + std::to_string(lrn));
     std::string status = item->StatusText();
     if (item->IsInvoice() ? status != "Unpaid" : status == "Used")
         throw ECliFailure("Only an unpaid invoice or a credit note that is not used can be deleted "
-                          "(this one is " + status + ")");
+                          "(this one is " +
+                          status + ")");
     SetCliAnswers(args.Flag("yes"), std::string());
     if (!sys.DeleteTransaction(item)) return 1;
     sys.SaveCompany();
     return 0;
 }
 
-int CmdVoidPayment(const std::vector<std::string>& raw)
-{
+int CmdVoidPayment(const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company", "reason"}, {});
     int lrn = args.RequiredLRN(0, "the payment number (LRN)");
     std::string reason = ToAnsi(args.Value("reason").value_or(""), "The reason");

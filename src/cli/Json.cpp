@@ -4,16 +4,25 @@
 
 #include <cstdio>
 
-std::string JsonQuote(std::string_view utf8)
-{
+std::string JsonQuote(std::string_view utf8) {
     std::string out = "\"";
     for (unsigned char c : utf8) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 char buf[8];
@@ -27,8 +36,7 @@ std::string JsonQuote(std::string_view utf8)
     return out + "\"";
 }
 
-void TJsonWriter::Separator()
-{
+void TJsonWriter::Separator() {
     if (FDepth == 0) return;
     if (!FFirst) FOut += ",";
     FOut += "\n";
@@ -36,22 +44,19 @@ void TJsonWriter::Separator()
     FFirst = false;
 }
 
-void TJsonWriter::Key(std::string_view key)
-{
+void TJsonWriter::Key(std::string_view key) {
     Separator();
     if (!key.empty()) FOut += JsonQuote(key) + ": ";
 }
 
-void TJsonWriter::BeginObject(std::string_view key)
-{
+void TJsonWriter::BeginObject(std::string_view key) {
     Key(key);
     FOut += "{";
     ++FDepth;
     FFirst = true;
 }
 
-void TJsonWriter::EndObject()
-{
+void TJsonWriter::EndObject() {
     --FDepth;
     if (!FFirst) {
         FOut += "\n";
@@ -62,16 +67,14 @@ void TJsonWriter::EndObject()
     if (FDepth == 0) FOut += "\n";
 }
 
-void TJsonWriter::BeginArray(std::string_view key)
-{
+void TJsonWriter::BeginArray(std::string_view key) {
     Key(key);
     FOut += "[";
     ++FDepth;
     FFirst = true;
 }
 
-void TJsonWriter::EndArray()
-{
+void TJsonWriter::EndArray() {
     --FDepth;
     if (!FFirst) {
         FOut += "\n";
@@ -81,26 +84,22 @@ void TJsonWriter::EndArray()
     FFirst = false;
 }
 
-void TJsonWriter::Text(std::string_view key, std::string_view ansiText)
-{
+void TJsonWriter::Text(std::string_view key, std::string_view ansiText) {
     Key(key);
     FOut += JsonQuote(Win1252ToUtf8(ansiText));
 }
 
-void TJsonWriter::Number(std::string_view key, std::int64_t value)
-{
+void TJsonWriter::Number(std::string_view key, std::int64_t value) {
     Key(key);
     FOut += std::to_string(value);
 }
 
-void TJsonWriter::Boolean(std::string_view key, bool value)
-{
+void TJsonWriter::Boolean(std::string_view key, bool value) {
     Key(key);
     FOut += value ? "true" : "false";
 }
 
-void TJsonWriter::Real(std::string_view key, double value)
-{
+void TJsonWriter::Real(std::string_view key, double value) {
     Key(key);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.10g", value);

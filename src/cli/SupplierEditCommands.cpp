@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // Answers a question with --yes; without it the question is shown and nothing is done.
 class TCliQuestions : public TUserDialogs {
 public:

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // The screen's questions answered by --yes; its messages on standard error.
 class TCliScreenDialogs : public ISupplierScreenDialogs {
 public:

@@ -12,8 +12,7 @@
 
 namespace {
 
-void PrintMessage(FILE* to, const std::string& title, const std::string& text)
-{
+void PrintMessage(FILE* to, const std::string& title, const std::string& text) {
     const std::string t = TerminalText(text);
     if (title.empty())
         std::fprintf(to, "%s\n", t.c_str());
@@ -22,8 +21,7 @@ void PrintMessage(FILE* to, const std::string& title, const std::string& text)
 }
 
 // The line breaks of a cell joined with "; ".
-std::string OneLine(const std::string& cell)
-{
+std::string OneLine(const std::string& cell) {
     std::string out;
     for (size_t i = 0; i < cell.size(); ++i) {
         char c = cell[i];
@@ -45,29 +43,24 @@ public:
     explicit TCliToolHost(bool yes) : FYes(yes) {}
 
     // The tools tell the user this way only why something could not be done.
-    void ShowInformation(const std::string& title, const std::string& text) override
-    {
+    void ShowInformation(const std::string& title, const std::string& text) override {
         PrintMessage(stderr, title, text);
     }
-    void ShowMessage(const std::string& title, const std::string& text) override
-    {
+    void ShowMessage(const std::string& title, const std::string& text) override {
         PrintMessage(stderr, title, text);
     }
     bool AskWithButtons(const std::string& title, const std::string& text, const std::string&, bool,
-                        const std::string&) override
-    {
+                        const std::string&) override {
         PrintMessage(stdout, title, text);
         if (!FYes) std::fprintf(stderr, "(not confirmed: add --yes to go ahead)\n");
         return FYes;
     }
     void ShowPictureMessage(int, const std::string& title, const std::string& text,
-                            const std::string&) override
-    {
+                            const std::string&) override {
         PrintMessage(stdout, title, text);
     }
     std::string OpenCompanyGUID() const override { return CreditorsSystem().CompanyGUID(); }
-    void ReopenCompany(const std::string& guid) override
-    {
+    void ReopenCompany(const std::string& guid) override {
         // The command line keeps no company open between commands.
     }
 
@@ -75,23 +68,25 @@ private:
     bool FYes;
 };
 
-std::string Joined(const std::vector<std::string>& parts, const char* separator)
-{
+std::string Joined(const std::vector<std::string>& parts, const char* separator) {
     std::string out;
-    for (const std::string& p : parts) out += (out.empty() ? "" : separator) + p;
+    for (const std::string& p : parts)
+        out += (out.empty() ? "" : separator) + p;
     return out;
 }
 
 } // namespace
 
-int CmdImport(const std::vector<std::string>& raw)
-{
+int CmdImport(const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company"}, {"yes"});
     const std::string& kindText = args.Required(0, "what to import (suppliers or chart)");
     TImportKind kind;
-    if (kindText == "suppliers") kind = ikSuppliers;
-    else if (kindText == "chart") kind = ikChart;
-    else throw ECliUsage("import takes suppliers or chart");
+    if (kindText == "suppliers")
+        kind = ikSuppliers;
+    else if (kindText == "chart")
+        kind = ikChart;
+    else
+        throw ECliUsage("import takes suppliers or chart");
     const std::string& file = args.Required(1, "the CSV file");
 
     // The import itself reads a missing file as an empty one.
@@ -117,7 +112,8 @@ int CmdImport(const std::vector<std::string>& raw)
         std::printf("%s\n", Joined(cells, " | ").c_str());
     }
     for (const std::string& name : import.CounterNames())
-        std::printf("%s: %s\n", ToUtf8(name).c_str(), ToUtf8(import.CounterValueText(name)).c_str());
+        std::printf("%s: %s\n", ToUtf8(name).c_str(),
+                    ToUtf8(import.CounterValueText(name)).c_str());
     if (!import.CanImport()) throw ECliFailure("Nothing in the file can be imported");
     // Without --yes the preview is all that was asked for.
     if (!import.Import(host, [&sys] { sys.SaveCompany(); })) return args.Flag("yes") ? 1 : 0;
@@ -127,8 +123,7 @@ int CmdImport(const std::vector<std::string>& raw)
 
 namespace {
 
-TBackupListEntry* FindEntry(TBackupRestore& br, const std::string& guid)
-{
+TBackupListEntry* FindEntry(TBackupRestore& br, const std::string& guid) {
     for (TBackupListEntry& e : br.Entries())
         if (e.Company && e.Company->GUID == guid) return &e;
     return nullptr;
@@ -136,8 +131,7 @@ TBackupListEntry* FindEntry(TBackupRestore& br, const std::string& guid)
 
 } // namespace
 
-int CmdBackup(const std::vector<std::string>& raw)
-{
+int CmdBackup(const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company", "to"}, {"all"});
     // Resolving a company builds the list; --all builds it here.
     std::string guid;
@@ -162,8 +156,7 @@ int CmdBackup(const std::vector<std::string>& raw)
     return done.empty() ? 1 : 0;
 }
 
-int CmdBackups(const std::vector<std::string>& raw)
-{
+int CmdBackups(const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"from"}, {});
     CompanyListManager().RebuildList();
     TCliToolHost host(false);
@@ -177,8 +170,7 @@ int CmdBackups(const std::vector<std::string>& raw)
     return 0;
 }
 
-int CmdRestore(const std::vector<std::string>& raw)
-{
+int CmdRestore(const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company", "from"}, {"yes"});
     std::string guid = ResolveCompany(args.Value("company"));
     TCliToolHost host(args.Flag("yes"));

@@ -47,7 +47,8 @@ const char* const HelpText =
     "  check FILE                              verify a company data file\n"
     "  demo [--suppliers N] [--invoices N] [--seed S] [--name NAME]\n"
     "                                          create a company filled with sample data\n"
-    "  delete-transaction LRN --yes [--company C]   delete an unpaid invoice or unused credit note\n"
+    "  delete-transaction LRN --yes [--company C]   delete an unpaid invoice or unused credit "
+    "note\n"
     "  void-payment LRN --reason TEXT [--company C] void a payment\n"
     "  report NAME --format pdf|csv|xlsx [--output FILE] [--company C] [report options]\n"
     "        NAME: supplier-list, aging-summary, aging-detail, unpaid-invoices, invoices-due,\n"
@@ -131,8 +132,7 @@ const char* const HelpText =
 
 using TCommand = std::function<int(const std::vector<std::string>&)>;
 
-const std::map<std::string, TCommand>& Commands()
-{
+const std::map<std::string, TCommand>& Commands() {
     static const std::map<std::string, TCommand> commands = {
         {"companies", CmdCompanies},
         {"new-company", CmdNewCompany},
@@ -204,8 +204,7 @@ void CheckDataFolderAndLockFile() {
 }
 
 // The command's own lines of the help text: its usage line and the indented lines under it.
-std::string CommandUsage(const std::string& command)
-{
+std::string CommandUsage(const std::string& command) {
     std::string usage;
     bool inCommand = false;
     const std::string text = HelpText;
@@ -228,8 +227,7 @@ std::string CommandUsage(const std::string& command)
 
 // Frees the process-wide objects in the reverse order of their creation.
 struct TShutdown {
-    ~TShutdown()
-    {
+    ~TShutdown() {
         FreeCreditorsSystem();
         FreeCompanyListManager();
         FreeIniFileSettings();
@@ -240,8 +238,7 @@ struct TShutdown {
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string dataDir;
     bool dataDirGiven = false;

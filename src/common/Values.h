@@ -21,15 +21,12 @@ constexpr int ctUnitedKingdom = 2;
 // Sums of amounts read from a file. Real books stay far inside 64 bits, but a damaged file
 // may hold anything: these wrap around instead of overflowing, so such a file gives wrong
 // totals rather than undefined behaviour.
-constexpr Money MoneyAdd(Money a, Money b)
-{
+constexpr Money MoneyAdd(Money a, Money b) {
     return static_cast<Money>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
 }
-constexpr Money MoneySub(Money a, Money b)
-{
+constexpr Money MoneySub(Money a, Money b) {
     return static_cast<Money>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b));
 }
-constexpr Money MoneyNeg(Money a)
-{
+constexpr Money MoneyNeg(Money a) {
     return static_cast<Money>(0 - static_cast<std::uint64_t>(a));
 }

@@ -71,8 +71,7 @@ void LoadCompanyFile(TCompanyData& system, const std::string& fileName) {
     }
 }
 
-void BuildCompanyFile(TCompanyData& system, const TCompanyHeaderFields& header,
-                      TIOStream& stream) {
+void BuildCompanyFile(TCompanyData& system, const TCompanyHeaderFields& header, TIOStream& stream) {
     // A count that has reached the largest value starts again rather than overflowing.
     system.CompanyRec.File_Save_Count = static_cast<std::int32_t>(
         static_cast<std::uint32_t>(system.CompanyRec.File_Save_Count) + 1u);

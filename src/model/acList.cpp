@@ -5,28 +5,24 @@
 
 #include <memory>
 
-int TChart::Compare(const Account_Rec* key, const Account_Rec* item) const
-{
+int TChart::Compare(const Account_Rec* key, const Account_Rec* item) const {
     return CompareText(key->Account_Code.View(), item->Account_Code.View());
 }
 
-void TChart::FreeItem(void* item)
-{
+void TChart::FreeItem(void* item) {
     if (!item) return;
     auto* rec = static_cast<Account_Rec*>(item);
     IsAAccount_Rec(rec);
     delete rec;
 }
 
-Account_Rec* TChart::AccountAt(int index) const
-{
+Account_Rec* TChart::AccountAt(int index) const {
     Account_Rec* rec = At(index);
     IsAAccount_Rec(rec);
     return rec;
 }
 
-Account_Rec* TChart::FindByCode(std::string_view code) const
-{
+Account_Rec* TChart::FindByCode(std::string_view code) const {
     if (code.empty()) return nullptr;
     Account_Rec key;
     key.Account_Code.Assign(code);
@@ -34,22 +30,19 @@ Account_Rec* TChart::FindByCode(std::string_view code) const
     return Search(&key, index) ? At(index) : nullptr;
 }
 
-bool TChart::IsPostingAllowed(std::string_view code) const
-{
+bool TChart::IsPostingAllowed(std::string_view code) const {
     if (Count() == 0) return true;
     const Account_Rec* rec = FindByCode(code);
     return rec && rec->Posting_Allowed;
 }
 
-std::string TChart::AccountDescription(std::string_view code) const
-{
+std::string TChart::AccountDescription(std::string_view code) const {
     if (code.size() > 255) code = code.substr(0, 255);
     const Account_Rec* rec = FindByCode(code);
     return rec ? rec->Account_Description.Str() : std::string();
 }
 
-void TChart::ReadSection(TIOStream& stream)
-{
+void TChart::ReadSection(TIOStream& stream) {
     std::uint8_t token = stream.ReadToken();
     while (token != SectionTokens::EndOfList) {
         if (token != AccountTokens::Begin)
@@ -62,9 +55,9 @@ void TChart::ReadSection(TIOStream& stream)
     }
 }
 
-void TChart::WriteSection(TIOStream& stream) const
-{
+void TChart::WriteSection(TIOStream& stream) const {
     stream.WriteToken(SectionTokens::Chart);
-    for (const Account_Rec* rec : *this) Write_Account_Rec(*rec, stream);
+    for (const Account_Rec* rec : *this)
+        Write_Account_Rec(*rec, stream);
     stream.WriteToken(SectionTokens::EndOfList);
 }

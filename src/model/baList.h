@@ -22,7 +22,8 @@ public:
 // Bank accounts sorted by account number; letter case counts.
 class TBank_Account_List : public TCompanyListOf<TBank_Account> {
 public:
-    explicit TBank_Account_List(TDBSystem* owner = nullptr) : TCompanyListOf<TBank_Account>(owner) {}
+    explicit TBank_Account_List(TDBSystem* owner = nullptr)
+        : TCompanyListOf<TBank_Account>(owner) {}
     using TExtdSortedCollectionOf<TBank_Account>::Compare;
     int Compare(const TBank_Account* key, const TBank_Account* item) const override;
 

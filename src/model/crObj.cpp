@@ -1,35 +1,31 @@
 #include "model/crObj.h"
 
-#include "model/MoneyUtils.h"
-#include "model/CompanyFile.h"
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/IniSettings.h"
 #include "common/lib/LockUtils.h"
 #include "common/lib/SysUtils.h"
 #include "common/lib/UserDialogs.h"
+#include "model/CompanyFile.h"
+#include "model/MoneyUtils.h"
 
 #include <limits>
 #include <memory>
-
 
 namespace {
 std::unique_ptr<TCreditorsSystem> GCreditorsSystem;
 const char* const LineBreak = "\n\r"; // line feed, then carriage return
 } // namespace
 
-TCreditorsSystem& CreditorsSystem()
-{
+TCreditorsSystem& CreditorsSystem() {
     if (!GCreditorsSystem) GCreditorsSystem = std::make_unique<TCreditorsSystem>();
     return *GCreditorsSystem;
 }
 
-void FreeCreditorsSystem()
-{
+void FreeCreditorsSystem() {
     GCreditorsSystem.reset();
 }
 
-std::string EscapeAmpersands(const std::string& text)
-{
+std::string EscapeAmpersands(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
@@ -41,8 +37,7 @@ std::string EscapeAmpersands(const std::string& text)
 
 TCreditorsSystem::TCreditorsSystem() : TCompanyData(this) {}
 
-TCreditorsSystem::~TCreditorsSystem()
-{
+TCreditorsSystem::~TCreditorsSystem() {
     // Give up the company lock; a destructor must not throw.
     if (FCompanyLocked) {
         try {
@@ -52,18 +47,15 @@ TCreditorsSystem::~TCreditorsSystem()
     }
 }
 
-bool TCreditorsSystem::HasOpenCompany() const
-{
+bool TCreditorsSystem::HasOpenCompany() const {
     return !FCompanyGUID.empty() && CompanyListManager().FindByGUID(FCompanyGUID) != nullptr;
 }
 
-std::string TCreditorsSystem::DataFilePath() const
-{
+std::string TCreditorsSystem::DataFilePath() const {
     return FCompanyGUID.empty() ? std::string() : CompanyListManager().DataFilePath(FCompanyGUID);
 }
 
-void TCreditorsSystem::SetCompanyLock(bool on)
-{
+void TCreditorsSystem::SetCompanyLock(bool on) {
     if (on == FCompanyLocked) return;
     if (TCompanyListItem* item = CompanyListManager().FindByGUID(FCompanyGUID)) {
         if (on)
@@ -74,8 +66,7 @@ void TCreditorsSystem::SetCompanyLock(bool on)
     FCompanyLocked = on;
 }
 
-void TCreditorsSystem::CloseFailedOpen()
-{
+void TCreditorsSystem::CloseFailedOpen() {
     // Nothing half-read may stay open: a later save would write it over the file.
     ClearCompany();
     try {
@@ -85,8 +76,7 @@ void TCreditorsSystem::CloseFailedOpen()
     FCompanyGUID.clear();
 }
 
-bool TCreditorsSystem::OpenCompany(const std::string& guid)
-{
+bool TCreditorsSystem::OpenCompany(const std::string& guid) {
     ClearCompany();
     SetCompanyLock(false);
     try {
@@ -122,14 +112,12 @@ bool TCreditorsSystem::OpenCompany(const std::string& guid)
     }
 }
 
-void TCreditorsSystem::NewCompany(const std::string& name)
-{
+void TCreditorsSystem::NewCompany(const std::string& name) {
     Broadcast(msgBeforeCompanyChanged, bkGeneral, nullptr);
     SetCompanyLock(false);
     struct TRelock {
         TCreditorsSystem& Sys;
-        ~TRelock()
-        {
+        ~TRelock() {
             if (Sys.FCompanyGUID.empty()) return; // nothing open to lock
             try {
                 Sys.SetCompanyLock(true);
@@ -175,8 +163,7 @@ void TCreditorsSystem::AbandonNewCompany(const std::string& guid) {
     if (!previous.empty() && list.FindByGUID(previous)) OpenCompany(previous);
 }
 
-void TCreditorsSystem::ChangeCompany(const std::string& guid)
-{
+void TCreditorsSystem::ChangeCompany(const std::string& guid) {
     if (guid == FCompanyGUID) return;
     Broadcast(msgBeforeCompanyChanged, bkGeneral, nullptr);
     const std::string old = FCompanyGUID;
@@ -193,8 +180,7 @@ void TCreditorsSystem::ChangeCompany(const std::string& guid)
     }
 }
 
-void TCreditorsSystem::RemoveCompany(const std::string& guid)
-{
+void TCreditorsSystem::RemoveCompany(const std::string& guid) {
     TCompanyListManager& list = CompanyListManager();
     TCompanyListItem* item = list.FindByGUID(guid);
     if (item && guid != FCompanyGUID && item->IsLockedElsewhere())
@@ -212,22 +198,19 @@ void TCreditorsSystem::RemoveCompany(const std::string& guid)
         OpenCompany(std::string());
 }
 
-void TCreditorsSystem::SaveCompany()
-{
+void TCreditorsSystem::SaveCompany() {
     TCompanyListItem* item = CompanyListManager().FindByGUID(FCompanyGUID);
     if (!item || FCompanyGUID.empty()) return;
     item->Name = CompanyRec.Company_Name.Str();
     SaveCompanyFile(*this, item->DataFilePath(), item->HeaderFields());
 }
 
-bool TCreditorsSystem::IsCompanyNameFree(const std::string& name) const
-{
+bool TCreditorsSystem::IsCompanyNameFree(const std::string& name) const {
     TCompanyListItem* item = CompanyListManager().FindByName(name);
     return !item || item->GUID == FCompanyGUID;
 }
 
-std::string TCreditorsSystem::DeleteConfirmationText(TInvoice* item)
-{
+std::string TCreditorsSystem::DeleteConfirmationText(TInvoice* item) {
     const bool credit = item->IsCreditNote();
     std::string text = credit ? "Are you sure you want to delete this credit note?"
                               : "Are you sure you want to delete this invoice?";
@@ -239,12 +222,12 @@ std::string TCreditorsSystem::DeleteConfirmationText(TInvoice* item)
     text += LineBreak;
     text += "Reference: " + EscapeAmpersands(item->GetReference());
     text += LineBreak;
-    text += "Amount: " + MoneyToText(moShowSign | moBlankZero, credit ? MoneyNeg(item->Rec.Amount) : item->Rec.Amount);
+    text += "Amount: " + MoneyToText(moShowSign | moBlankZero,
+                                     credit ? MoneyNeg(item->Rec.Amount) : item->Rec.Amount);
     return text;
 }
 
-bool TCreditorsSystem::DeleteTransaction(TInvoice* item)
-{
+bool TCreditorsSystem::DeleteTransaction(TInvoice* item) {
     if (!UserDialogs().AskYesNo(DeleteConfirmationText(item))) return false;
     TDBItem* supplier = item->GetSupplier();
     Broadcast(msgInvoicesChanged, bkDeleted, item);
@@ -256,8 +239,7 @@ bool TCreditorsSystem::DeleteTransaction(TInvoice* item)
     return true;
 }
 
-bool TCreditorsSystem::VoidPayment(TPayment* payment)
-{
+bool TCreditorsSystem::VoidPayment(TPayment* payment) {
     const Date today = SessionDate();
     std::string reason;
     if (!UserDialogs().InputText("Void Payment", "Please enter a reason for voiding this payment.",
@@ -270,13 +252,11 @@ bool TCreditorsSystem::VoidPayment(TPayment* payment)
     return true;
 }
 
-int TCreditorsSystem::Country() const
-{
+int TCreditorsSystem::Country() const {
     return CountryFromCode(CompanyRec.Country);
 }
 
-TDBItem* TCreditorsSystem::FindSupplierByLRN(LRN lrn) const
-{
+TDBItem* TCreditorsSystem::FindSupplierByLRN(LRN lrn) const {
     // Same answer as the linear scan (the first supplier with the LRN), through an index
     // rebuilt whenever the list has changed.
     if (FSupplierIndexCount != Suppliers.ModCount()) {
@@ -294,8 +274,7 @@ TDBItem* TCreditorsSystem::FindSupplierByLRN(LRN lrn) const
     return it->second;
 }
 
-void TCompanyData::Clear()
-{
+void TCompanyData::Clear() {
     CompanyRec = Company_Rec{};
     BankAccounts.Clear();
     Suppliers.Clear();
@@ -305,22 +284,19 @@ void TCompanyData::Clear()
     PaymentMethods.Clear();
 }
 
-void TCreditorsSystem::ClearCompany()
-{
+void TCreditorsSystem::ClearCompany() {
     TCompanyData::Clear();
     ResetDates();
     FTxIndex.clear();
     FTxIndexEpoch = ~std::uint64_t(0);
 }
 
-LRN TCreditorsSystem::NextLRN(std::int32_t& counter)
-{
+LRN TCreditorsSystem::NextLRN(std::int32_t& counter) {
     if (counter == std::numeric_limits<std::int32_t>::max()) throw EIntOverflow();
     return ++counter;
 }
 
-void TCreditorsSystem::ApplyVoid(TPayment* payment, Date voidDate, const std::string& reason)
-{
+void TCreditorsSystem::ApplyVoid(TPayment* payment, Date voidDate, const std::string& reason) {
     payment->Rec.Void_Date = voidDate;
     payment->Rec.Void_Reason = reason;
     for (int i = 0; i <= payment->PaymentLinks.LastIndex(); ++i) {
@@ -341,20 +317,17 @@ void TCreditorsSystem::ApplyVoid(TPayment* payment, Date voidDate, const std::st
     }
 }
 
-bool TCreditorsSystem::IsAccountUsed(LRN bankAccountLRN) const
-{
+bool TCreditorsSystem::IsAccountUsed(LRN bankAccountLRN) const {
     for (const TPayment* pay : Payments)
         if (pay->Rec.Bank_Account == bankAccountLRN) return true;
     return false;
 }
 
-bool TCreditorsSystem::IsInPeriod(TTxItem* tx)
-{
+bool TCreditorsSystem::IsInPeriod(TTxItem* tx) {
     return tx->GetDate() >= CutoffDate();
 }
 
-bool TCreditorsSystem::AllSettled()
-{
+bool TCreditorsSystem::AllSettled() {
     for (TInvoice* inv : Invoices) {
         if (inv->IsInvoice() && inv->Balance() != 0) return false;
         if (inv->IsCreditNote() && inv->Status() != TTxStatus::Used) return false;
@@ -362,29 +335,31 @@ bool TCreditorsSystem::AllSettled()
     return true;
 }
 
-void TCreditorsSystem::RebuildTransactionIndex()
-{
+void TCreditorsSystem::RebuildTransactionIndex() {
     FTxIndex.clear();
     // Counted first, so that every supplier's vectors are allocated once.
     std::unordered_map<LRN, std::pair<int, int>> counts;
     counts.reserve(static_cast<size_t>(Suppliers.Count()) + 16);
-    for (const TInvoice* inv : Invoices) ++counts[inv->Rec.Supplier_LRN].first;
-    for (const TPayment* pay : Payments) ++counts[pay->Rec.Supplier_LRN].second;
+    for (const TInvoice* inv : Invoices)
+        ++counts[inv->Rec.Supplier_LRN].first;
+    for (const TPayment* pay : Payments)
+        ++counts[pay->Rec.Supplier_LRN].second;
     FTxIndex.reserve(counts.size());
     for (const auto& [lrn, n] : counts) {
         TSupplierTransactions& t = FTxIndex[lrn];
         t.Invoices.reserve(static_cast<size_t>(n.first));
         t.Payments.reserve(static_cast<size_t>(n.second));
     }
-    for (TInvoice* inv : Invoices) FTxIndex[inv->Rec.Supplier_LRN].Invoices.push_back(inv);
-    for (TPayment* pay : Payments) FTxIndex[pay->Rec.Supplier_LRN].Payments.push_back(pay);
+    for (TInvoice* inv : Invoices)
+        FTxIndex[inv->Rec.Supplier_LRN].Invoices.push_back(inv);
+    for (TPayment* pay : Payments)
+        FTxIndex[pay->Rec.Supplier_LRN].Payments.push_back(pay);
     FTxIndexEpoch = TDBItem::InvalidationEpoch();
     FTxIndexInvoiceCount = Invoices.ModCount();
     FTxIndexPaymentCount = Payments.ModCount();
 }
 
-const TSupplierTransactions& TCreditorsSystem::TransactionsOfSupplier(LRN supplierLRN)
-{
+const TSupplierTransactions& TCreditorsSystem::TransactionsOfSupplier(LRN supplierLRN) {
     // Any change to a transaction invalidates it or its supplier, and additions and
     // removals change the lists: either makes the index stale.
     if (FTxIndexEpoch != TDBItem::InvalidationEpoch() ||

@@ -195,7 +195,9 @@ public:
 
     // Supplier filters.
     static bool IsActiveSupplier(tSupplier* s) { return s->IsActive(); }
-    static bool HasOutstanding(tSupplier* s) { return s->IsActive() && s->GetOutstandingTotal() != 0; }
+    static bool HasOutstanding(tSupplier* s) {
+        return s->IsActive() && s->GetOutstandingTotal() != 0;
+    }
     static bool HasOverdue(tSupplier* s) { return s->IsActive() && s->GetOverdueTotal() != 0; }
     static bool IsDeletedSupplier(tSupplier* s) { return !s->IsActive(); }
     static bool HasUnpaid(tSupplier* s) { return s->IsActive() && s->GetUnpaidTotal() > 0; }
@@ -225,8 +227,7 @@ private:
 };
 
 // The company whose list holds the record, or null.
-inline TCreditorsSystem* CompanyOf(const TDBItem& item)
-{
+inline TCreditorsSystem* CompanyOf(const TDBItem& item) {
     return dynamic_cast<TCreditorsSystem*>(item.System());
 }
 

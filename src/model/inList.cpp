@@ -1,12 +1,12 @@
 #include "model/inList.h"
 
-#include "model/MoneyUtils.h"
 #include "codecs/CRilIO.h"
 #include "codecs/CRinIO.h"
 #include "common/database/IOStream.h"
 #include "model/DateUtils.h"
-#include "model/Markup.h"
 #include "model/ListUtils.h"
+#include "model/Markup.h"
+#include "model/MoneyUtils.h"
 #include "model/crObj.h"
 #include "model/pyList.h"
 
@@ -14,33 +14,28 @@
 
 TInvoice::TInvoice() : FPaymentLinks(false, nullptr) {}
 
-TInvoice::~TInvoice()
-{
+TInvoice::~TInvoice() {
     // Links belong to their payments; make sure none keeps pointing here.
     for (TPaymentLine* link : FPaymentLinks)
         if (link->Invoice == this) link->Invoice = nullptr;
 }
 
-std::string TInvoice::GetTypeText() const
-{
+std::string TInvoice::GetTypeText() const {
     return IsInvoice() ? "Invoice" : "Cr. Note";
 }
 
-Money TInvoice::LineTotal(int index) const
-{
+Money TInvoice::LineTotal(int index) const {
     const TInvoiceLine* line = Lines.At(index);
     return Rec.Net ? line->Rec.Amount + line->Rec.Tax : line->Rec.Amount;
 }
 
-bool TInvoice::InScope(Date cutoff) const
-{
+bool TInvoice::InScope(Date cutoff) const {
     if (cutoff == 0) return true;
     if (IsCreditNote()) return cutoff >= Rec.Invoice_Date;
     return cutoff >= Rec.Invoice_Date || cutoff >= Rec.Date_Due;
 }
 
-Money TInvoice::BalanceAt(Date cutoff)
-{
+Money TInvoice::BalanceAt(Date cutoff) {
     EnsureCalculated();
     if (!InScope(cutoff)) return 0;
     Money balance = Rec.Amount;
@@ -52,28 +47,30 @@ Money TInvoice::BalanceAt(Date cutoff)
     return balance;
 }
 
-Money TInvoice::OverdueBalance()
-{
+Money TInvoice::OverdueBalance() {
     if (Rec.Date_Due <= 0) return 0;
     TDBSystem* sys = System();
     Date today = sys ? sys->SessionDate() : SessionToday();
     return today >= Rec.Date_Due ? Balance() : 0;
 }
 
-const char* TxStatusText(TTxStatus status)
-{
+const char* TxStatusText(TTxStatus status) {
     switch (status) {
-    case TTxStatus::Paid: return "Paid";
-    case TTxStatus::Unpaid: return "Unpaid";
-    case TTxStatus::PartPaid: return "Part Paid";
-    case TTxStatus::Available: return "Available";
-    case TTxStatus::Used: return "Used";
+    case TTxStatus::Paid:
+        return "Paid";
+    case TTxStatus::Unpaid:
+        return "Unpaid";
+    case TTxStatus::PartPaid:
+        return "Part Paid";
+    case TTxStatus::Available:
+        return "Available";
+    case TTxStatus::Used:
+        return "Used";
     }
     return "";
 }
 
-TTxStatus TInvoice::StatusOf(Money balance) const
-{
+TTxStatus TInvoice::StatusOf(Money balance) const {
     if (IsInvoice()) {
         if (balance == 0) return TTxStatus::Paid;
         return FPaymentLinks.Count() == 0 ? TTxStatus::Unpaid : TTxStatus::PartPaid;
@@ -81,15 +78,15 @@ TTxStatus TInvoice::StatusOf(Money balance) const
     return balance != 0 ? TTxStatus::Available : TTxStatus::Used;
 }
 
-std::string TInvoice::StatusText()
-{
+std::string TInvoice::StatusText() {
     return StatusFor(Balance());
 }
 
-std::string TInvoice::GetHTML(int kind, ITextMeasurer* canvas)
-{
-    if (kind == 4) kind = IsInvoice() ? 7 : 6;
-    else if (kind == 5) kind = IsCreditNote() ? 7 : 6;
+std::string TInvoice::GetHTML(int kind, ITextMeasurer* canvas) {
+    if (kind == 4)
+        kind = IsInvoice() ? 7 : 6;
+    else if (kind == 5)
+        kind = IsCreditNote() ? 7 : 6;
 
     TCreditorsSystem* sys = CompanyOf(*this);
     if (kind == 6) {
@@ -100,43 +97,42 @@ std::string TInvoice::GetHTML(int kind, ITextMeasurer* canvas)
             table.AddRow({pay ? pay->GetTypeText() : std::string(),
                           pay ? pay->GetReference() : std::string(),
                           pay ? DateToText(pay->GetDate()) : std::string(),
-                          sys ? sys->MoneyToText(moShowSign | moBlankZero, link->Rec.Amount) : std::string()});
+                          sys ? sys->MoneyToText(moShowSign | moBlankZero, link->Rec.Amount)
+                              : std::string()});
         }
         return table.Render(canvas);
     }
     if (kind == 7) {
-        if (Lines.Count() == 0) return sys ? sys->MoneyToText(moShowSign | moBlankZero, Rec.Amount) : std::string();
+        if (Lines.Count() == 0)
+            return sys ? sys->MoneyToText(moShowSign | moBlankZero, Rec.Amount) : std::string();
         bool useChart = sys && sys->CompanyRec.Use_Chart;
         THTMLTable table(3, 0);
         for (int i = 0; i <= Lines.LastIndex(); ++i) {
             const Invoice_Line_Rec& line = Lines.At(i)->Rec;
-            table.AddRow({useChart ? line.Account_Code.Str() : std::string(), line.Description,
-                          sys ? sys->MoneyToText(moShowSign | moBlankZero, LineTotal(i)) : std::string()});
+            table.AddRow(
+                {useChart ? line.Account_Code.Str() : std::string(), line.Description,
+                 sys ? sys->MoneyToText(moShowSign | moBlankZero, LineTotal(i)) : std::string()});
         }
         return table.Render(canvas);
     }
     return TTxItem::GetHTML(kind, canvas);
 }
 
-int TInvoice_List::Compare(const TInvoice* key, const TInvoice* item) const
-{
+int TInvoice_List::Compare(const TInvoice* key, const TInvoice* item) const {
     return CompareInt(key->Rec.LRN, item->Rec.LRN);
 }
 
-TInvoice* TInvoice_List::FindByLRN(LRN lrn) const
-{
+TInvoice* TInvoice_List::FindByLRN(LRN lrn) const {
     return FindSortedByLRN(begin(), Count(), lrn);
 }
 
-TInvoice* TInvoice_List::InvoiceAt(int index) const
-{
+TInvoice* TInvoice_List::InvoiceAt(int index) const {
     TInvoice* inv = At(index);
     IsAInvoice_Rec(&inv->Rec);
     return inv;
 }
 
-void TInvoice_List::ReadSection(TIOStream& stream)
-{
+void TInvoice_List::ReadSection(TIOStream& stream) {
     TInvoice* last = nullptr;
     std::uint8_t token = stream.ReadToken();
     while (token != SectionTokens::EndOfList) {
@@ -160,12 +156,12 @@ void TInvoice_List::ReadSection(TIOStream& stream)
     }
 }
 
-void TInvoice_List::WriteSection(TIOStream& stream) const
-{
+void TInvoice_List::WriteSection(TIOStream& stream) const {
     stream.WriteToken(SectionTokens::Invoices);
     for (const TInvoice* inv : *this) {
         Write_Invoice_Rec(inv->Rec, stream);
-        for (const TInvoiceLine* line : inv->Lines) Write_Invoice_Line_Rec(line->Rec, stream);
+        for (const TInvoiceLine* line : inv->Lines)
+            Write_Invoice_Line_Rec(line->Rec, stream);
     }
     stream.WriteToken(SectionTokens::EndOfList);
 }

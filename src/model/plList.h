@@ -21,9 +21,7 @@ class TPaymentLineList : public TExtCollectionOf<TPaymentLine> {
 public:
     // A payment's list owns its links; an invoice's list only refers to them.
     TPaymentLineList(bool ownsItems, TPayment* ownerPayment)
-        : TExtCollectionOf<TPaymentLine>(ownsItems), FOwnerPayment(ownerPayment)
-    {
-    }
+        : TExtCollectionOf<TPaymentLine>(ownsItems), FOwnerPayment(ownerPayment) {}
     TPayment* OwnerPayment() const { return FOwnerPayment; }
     // Appends; a payment's list also makes itself the link's payment.
     int AddLink(TPaymentLine* link);

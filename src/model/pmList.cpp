@@ -7,18 +7,15 @@
 #include <limits>
 #include <memory>
 
-std::string TPaymentMethod::GetColumnText(int column) const
-{
+std::string TPaymentMethod::GetColumnText(int column) const {
     return column == 0 ? GetName() : std::string();
 }
 
-int TPayment_Method_List::Compare(const TPaymentMethod* key, const TPaymentMethod* item) const
-{
+int TPayment_Method_List::Compare(const TPaymentMethod* key, const TPaymentMethod* item) const {
     return CompareTextNoCase(key->Rec.Payment_Method.View(), item->Rec.Payment_Method.View());
 }
 
-void TPayment_Method_List::AddMethod(std::string_view name, std::int32_t* lrnCounter)
-{
+void TPayment_Method_List::AddMethod(std::string_view name, std::int32_t* lrnCounter) {
     if (FindByName(name)) return;
     auto method = std::make_unique<TPaymentMethod>();
     if (lrnCounter) {
@@ -34,36 +31,31 @@ void TPayment_Method_List::AddMethod(std::string_view name, std::int32_t* lrnCou
     method.release();
 }
 
-void TPayment_Method_List::AddDefaultMethods(std::int32_t* lrnCounter)
-{
+void TPayment_Method_List::AddDefaultMethods(std::int32_t* lrnCounter) {
     for (const char* name :
          {"Cheque", "Credit Card", "Internet Banking", "Direct Debit", "Cash", "Other"})
         AddMethod(name, lrnCounter);
 }
 
-TPaymentMethod* TPayment_Method_List::FindByName(std::string_view name) const
-{
+TPaymentMethod* TPayment_Method_List::FindByName(std::string_view name) const {
     for (TPaymentMethod* m : *this)
         if (m->Rec.Payment_Method.View() == name) return m;
     return nullptr;
 }
 
-TPaymentMethod* TPayment_Method_List::FindByLRN(LRN lrn) const
-{
+TPaymentMethod* TPayment_Method_List::FindByLRN(LRN lrn) const {
     for (TPaymentMethod* m : *this)
         if (m->Rec.LRN == lrn) return m;
     return nullptr;
 }
 
-TPaymentMethod* TPayment_Method_List::MethodAt(int index) const
-{
+TPaymentMethod* TPayment_Method_List::MethodAt(int index) const {
     TPaymentMethod* m = At(index);
     IsAPayment_Method_Rec(&m->Rec);
     return m;
 }
 
-void TPayment_Method_List::ReadSection(TIOStream& stream, std::int32_t& lrnCounter)
-{
+void TPayment_Method_List::ReadSection(TIOStream& stream, std::int32_t& lrnCounter) {
     std::uint8_t token = stream.ReadToken();
     while (token != SectionTokens::EndOfList) {
         // The chart's wording is used here too.
@@ -78,9 +70,9 @@ void TPayment_Method_List::ReadSection(TIOStream& stream, std::int32_t& lrnCount
     if (Count() == 0) AddDefaultMethods(&lrnCounter);
 }
 
-void TPayment_Method_List::WriteSection(TIOStream& stream) const
-{
+void TPayment_Method_List::WriteSection(TIOStream& stream) const {
     stream.WriteToken(SectionTokens::PaymentMethods);
-    for (const TPaymentMethod* m : *this) Write_Payment_Method_Rec(m->Rec, stream);
+    for (const TPaymentMethod* m : *this)
+        Write_Payment_Method_Rec(m->Rec, stream);
     stream.WriteToken(SectionTokens::EndOfList);
 }

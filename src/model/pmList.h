@@ -24,7 +24,8 @@ public:
 // Payment methods sorted by name without regard to letter case.
 class TPayment_Method_List : public TCompanyListOf<TPaymentMethod> {
 public:
-    explicit TPayment_Method_List(TDBSystem* owner = nullptr) : TCompanyListOf<TPaymentMethod>(owner) {}
+    explicit TPayment_Method_List(TDBSystem* owner = nullptr)
+        : TCompanyListOf<TPaymentMethod>(owner) {}
     using TExtdSortedCollectionOf<TPaymentMethod>::Compare;
     int Compare(const TPaymentMethod* key, const TPaymentMethod* item) const override;
 

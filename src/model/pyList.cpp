@@ -1,20 +1,19 @@
 #include "model/pyList.h"
 
-#include "model/MoneyUtils.h"
 #include "codecs/CRipIO.h"
 #include "codecs/CRpyIO.h"
 #include "common/database/IOStream.h"
 #include "model/DateUtils.h"
-#include "model/Markup.h"
 #include "model/ListUtils.h"
+#include "model/Markup.h"
+#include "model/MoneyUtils.h"
 #include "model/crObj.h"
 #include "model/inList.h"
 #include "model/pmList.h"
 
 #include <memory>
 
-int TPaymentLineList::AddLink(TPaymentLine* link)
-{
+int TPaymentLineList::AddLink(TPaymentLine* link) {
     int index = Add(link);
     if (FOwnerPayment) link->Payment = FOwnerPayment;
     return index;
@@ -22,8 +21,7 @@ int TPaymentLineList::AddLink(TPaymentLine* link)
 
 TPayment::TPayment() : PaymentLinks(true, this) {}
 
-Money TPayment::GetDiscount() const
-{
+Money TPayment::GetDiscount() const {
     Money discount = 0;
     for (const TPaymentLine* link : PaymentLinks)
         if (link->Rec.Discount_Used && link->Invoice)
@@ -31,20 +29,17 @@ Money TPayment::GetDiscount() const
     return discount;
 }
 
-TPaymentMethod* TPayment::GetPaymentMethod() const
-{
+TPaymentMethod* TPayment::GetPaymentMethod() const {
     TCreditorsSystem* sys = CompanyOf(*this);
     return sys ? sys->PaymentMethods.FindByLRN(Rec.Payment_Method_LRN) : nullptr;
 }
 
-bool TPayment::IsCashPayment() const
-{
+bool TPayment::IsCashPayment() const {
     TPaymentMethod* method = GetPaymentMethod();
     return method && method->IsCash();
 }
 
-std::string TPayment::GetHTML(int kind, ITextMeasurer* canvas)
-{
+std::string TPayment::GetHTML(int kind, ITextMeasurer* canvas) {
     if (kind == 5 || kind == 7) {
         if (PaymentLinks.Count() == 0) return std::string();
         TCreditorsSystem* sys = CompanyOf(*this);
@@ -64,40 +59,34 @@ std::string TPayment::GetHTML(int kind, ITextMeasurer* canvas)
     return text;
 }
 
-int TPayment_List::Compare(const TPayment* key, const TPayment* item) const
-{
+int TPayment_List::Compare(const TPayment* key, const TPayment* item) const {
     return CompareInt(key->Rec.LRN, item->Rec.LRN);
 }
 
-TPayment* TPayment_List::FindByLRN(LRN lrn) const
-{
+TPayment* TPayment_List::FindByLRN(LRN lrn) const {
     return FindSortedByLRN(begin(), Count(), lrn);
 }
 
-TPayment* TPayment_List::PaymentAt(int index) const
-{
+TPayment* TPayment_List::PaymentAt(int index) const {
     TPayment* pay = At(index);
     IsAPayment_Rec(&pay->Rec);
     return pay;
 }
 
-bool TPayment_List::IsMethodUsed(const TPaymentMethod* method) const
-{
+bool TPayment_List::IsMethodUsed(const TPaymentMethod* method) const {
     for (const TPayment* pay : *this)
         if (pay->GetPaymentMethod() == method) return true;
     return false;
 }
 
-void JoinLink(TPaymentLine* link, TPayment* payment, const TInvoice_List& invoices)
-{
+void JoinLink(TPaymentLine* link, TPayment* payment, const TInvoice_List& invoices) {
     payment->PaymentLinks.AddLink(link);
     TInvoice* inv = invoices.FindByLRN(link->Rec.Invoice_LRN);
     link->Invoice = inv;
     if (inv) inv->PaymentLinks().AddLink(link);
 }
 
-void TPayment_List::ReadSection(TIOStream& stream, const TInvoice_List& invoices)
-{
+void TPayment_List::ReadSection(TIOStream& stream, const TInvoice_List& invoices) {
     TPayment* last = nullptr;
     // The section starts as if its link marker had just been read.
     std::uint8_t token = SectionTokens::PaymentLinks;
@@ -126,8 +115,7 @@ void TPayment_List::ReadSection(TIOStream& stream, const TInvoice_List& invoices
     }
 }
 
-void TPayment_List::WriteSection(TIOStream& stream) const
-{
+void TPayment_List::WriteSection(TIOStream& stream) const {
     stream.WriteToken(SectionTokens::Payments);
     for (const TPayment* pay : *this) {
         Write_Payment_Rec(pay->Rec, stream);

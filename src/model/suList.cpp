@@ -1,12 +1,12 @@
 #include "model/suList.h"
 
-#include "model/MoneyUtils.h"
 #include "codecs/CRsuIO.h"
 #include "common/database/IOStream.h"
 #include "model/DBSystem.h"
 #include "model/DateUtils.h"
 #include "model/ListUtils.h"
 #include "model/Markup.h"
+#include "model/MoneyUtils.h"
 #include "model/crObj.h"
 #include "model/inList.h"
 #include "model/pyList.h"
@@ -25,8 +25,7 @@ struct TTxKey {
     LRN Number;
 };
 
-TTxKey KeyOf(const TTxItem* tx)
-{
+TTxKey KeyOf(const TTxItem* tx) {
     if (tx->GetRecordType() == InvoiceTokens::Begin) {
         const Invoice_Rec& r = static_cast<const TInvoice*>(tx)->Rec;
         return {r.Invoice_Date, InvoiceTokens::Begin, r.Reference.View(), r.LRN};
@@ -36,8 +35,7 @@ TTxKey KeyOf(const TTxItem* tx)
 }
 
 // The order of trxList::Compare: date, type, reference (bytes, shorter first), LRN.
-bool TransactionBefore(const TTxItem* a, const TTxItem* b)
-{
+bool TransactionBefore(const TTxItem* a, const TTxItem* b) {
     TTxKey x = KeyOf(a), y = KeyOf(b);
     if (x.Day != y.Day) return x.Day < y.Day;
     if (x.Type != y.Type) return x.Type < y.Type;
@@ -48,8 +46,7 @@ bool TransactionBefore(const TTxItem* a, const TTxItem* b)
 
 } // namespace
 
-void tSupplier::Calculate()
-{
+void tSupplier::Calculate() {
     FOverdueTotal = 0;
     FOutstandingTotal = 0;
     FUnpaidTotal = 0;
@@ -76,32 +73,33 @@ void tSupplier::Calculate()
             else if (status == TTxStatus::Unpaid || status == TTxStatus::PartPaid)
                 FUnpaidTotal = MoneyAdd(FUnpaidTotal, balance);
         }
-        for (TPayment* pay : own.Payments) ordered.push_back(pay);
+        for (TPayment* pay : own.Payments)
+            ordered.push_back(pay);
         // Sorted once rather than inserted one by one; the order is the list's own.
         std::sort(ordered.begin(), ordered.end(), TransactionBefore);
         if (FTransactions.Limit() < static_cast<int>(ordered.size()))
             FTransactions.SetLimit(static_cast<int>(ordered.size()));
-        for (TTxItem* tx : ordered) FTransactions.Add(tx);
+        for (TTxItem* tx : ordered)
+            FTransactions.Add(tx);
     }
 
     Money running = 0;
     for (TTxItem* tx : FTransactions) {
         running = MoneySub(MoneyAdd(running, tx->GetDebit()), tx->GetCredit());
-        if (tx->GetRecordType() == PaymentTokens::Begin) running = MoneySub(running, tx->GetDiscount());
+        if (tx->GetRecordType() == PaymentTokens::Begin)
+            running = MoneySub(running, tx->GetDiscount());
         tx->SetRunningBalance(running);
     }
     TDBItem::Calculate();
 }
 
-std::string tSupplier::GetColumnText(int column) const
-{
+std::string tSupplier::GetColumnText(int column) const {
     if (column == 0) return GetCode();
     if (column == 1) return GetName();
     return std::string();
 }
 
-std::string tSupplier::BalanceTable(bool overdueOnly, ITextMeasurer* canvas)
-{
+std::string tSupplier::BalanceTable(bool overdueOnly, ITextMeasurer* canvas) {
     EnsureCalculated();
     TDBSystem* sys = System();
     THTMLTable table(4, 0);
@@ -112,14 +110,14 @@ std::string tSupplier::BalanceTable(bool overdueOnly, ITextMeasurer* canvas)
         if (shown == 0) continue;
         // The overdue table lists overdue items but shows their whole balance.
         Money balance = inv->Balance();
-        table.AddRow({inv->GetTypeText(), inv->GetReference(), DateToText(inv->GetDate()),
-                      sys ? sys->MoneyToText(moShowSign | moBlankZero, balance) : std::to_string(balance)});
+        table.AddRow(
+            {inv->GetTypeText(), inv->GetReference(), DateToText(inv->GetDate()),
+             sys ? sys->MoneyToText(moShowSign | moBlankZero, balance) : std::to_string(balance)});
     }
     return table.Render(canvas);
 }
 
-std::string tSupplier::GetHTML(int kind, ITextMeasurer* canvas)
-{
+std::string tSupplier::GetHTML(int kind, ITextMeasurer* canvas) {
     std::string text;
     switch (kind) {
     case 1:
@@ -156,48 +154,40 @@ std::string tSupplier::GetHTML(int kind, ITextMeasurer* canvas)
     }
 }
 
-Money tSupplier::GetOverdueTotal()
-{
+Money tSupplier::GetOverdueTotal() {
     EnsureCalculated();
     return FOverdueTotal;
 }
 
-Money tSupplier::GetOutstandingTotal()
-{
+Money tSupplier::GetOutstandingTotal() {
     EnsureCalculated();
     return FOutstandingTotal;
 }
 
-Money tSupplier::GetUnpaidTotal()
-{
+Money tSupplier::GetUnpaidTotal() {
     EnsureCalculated();
     return FUnpaidTotal;
 }
 
-Money tSupplier::GetAvailableCredit()
-{
+Money tSupplier::GetAvailableCredit() {
     EnsureCalculated();
     return FAvailableCredit;
 }
 
-bool tSupplier::HasBalance()
-{
+bool tSupplier::HasBalance() {
     return GetOutstandingTotal() != 0 || GetOverdueTotal() != 0;
 }
 
-trxList& tSupplier::Transactions()
-{
+trxList& tSupplier::Transactions() {
     EnsureCalculated();
     return FTransactions;
 }
 
-int TSupplier_List::Compare(const tSupplier* key, const tSupplier* item) const
-{
+int TSupplier_List::Compare(const tSupplier* key, const tSupplier* item) const {
     return CompareTextNoCase(key->Rec.Code.View(), item->Rec.Code.View());
 }
 
-tSupplier* TSupplier_List::FindByCode(std::string_view code) const
-{
+tSupplier* TSupplier_List::FindByCode(std::string_view code) const {
     tSupplier key;
     key.Rec.Code.Assign(code); // cuts to 8 characters
     int index = 0;
@@ -205,22 +195,19 @@ tSupplier* TSupplier_List::FindByCode(std::string_view code) const
     return nullptr;
 }
 
-tSupplier* TSupplier_List::FindByLRN(LRN lrn) const
-{
+tSupplier* TSupplier_List::FindByLRN(LRN lrn) const {
     for (tSupplier* s : *this)
         if (s->GetLRN() == lrn) return s;
     return nullptr;
 }
 
-tSupplier* TSupplier_List::SupplierAt(int index) const
-{
+tSupplier* TSupplier_List::SupplierAt(int index) const {
     tSupplier* s = At(index);
     IsASupplier_Rec(&s->Rec);
     return s;
 }
 
-void TSupplier_List::ReadSection(TIOStream& stream)
-{
+void TSupplier_List::ReadSection(TIOStream& stream) {
     std::uint8_t token = stream.ReadToken();
     while (token != SectionTokens::EndOfList) {
         if (token != SupplierTokens::Begin)
@@ -233,9 +220,9 @@ void TSupplier_List::ReadSection(TIOStream& stream)
     }
 }
 
-void TSupplier_List::WriteSection(TIOStream& stream) const
-{
+void TSupplier_List::WriteSection(TIOStream& stream) const {
     stream.WriteToken(SectionTokens::Suppliers);
-    for (const tSupplier* s : *this) Write_Supplier_Rec(s->Rec, stream);
+    for (const tSupplier* s : *this)
+        Write_Supplier_Rec(s->Rec, stream);
     stream.WriteToken(SectionTokens::EndOfList);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Exceptions.h"
 #include "common/Values.h"
+#include "platform/Exceptions.h"
 
 #include <functional>
 #include <memory>

@@ -2,8 +2,8 @@
 #include "reports/RptReports.h"
 
 #include <algorithm>
-#include <vector>
 #include <unordered_map>
+#include <vector>
 
 TRptPaymentList::TRptPaymentList(TCreditorsSystem& system, bool includeNotes, tSupplier* supplier,
                                  TBank_Account* account, int choice, bool detailed, Date from,

@@ -13,16 +13,18 @@ namespace {
 // every platform (the standard distributions are not portable).
 class TRandom {
 public:
-    explicit TRandom(std::uint64_t seed) : FState(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E5ull) {}
-    std::uint64_t Next()
-    {
+    explicit TRandom(std::uint64_t seed)
+        : FState(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E5ull) {}
+    std::uint64_t Next() {
         std::uint64_t z = (FState += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
     }
     // 0 to n - 1.
-    int Below(int n) { return n <= 0 ? 0 : static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
+    int Below(int n) {
+        return n <= 0 ? 0 : static_cast<int>(Next() % static_cast<std::uint64_t>(n));
+    }
     int Between(int lo, int hi) { return lo + Below(hi - lo + 1); }
     bool Chance(int percent) { return Below(100) < percent; }
     template <class T, size_t N> const T& Pick(const T (&items)[N]) { return items[Below(int(N))]; }
@@ -31,47 +33,67 @@ private:
     std::uint64_t FState;
 };
 
-const char* const FirstWords[] = {
-    "Harbour", "Southern", "Kiwi", "Pacific", "Alpine", "Coastal", "Summit", "Redwood",
-    "Totara", "Kauri", "Riverside", "Hillside", "Northern", "Central", "Metro", "Bayview",
-    "Golden", "Silver", "Evergreen", "Pioneer", "Lakeside", "Westgate", "Eastbrook", "Ironbark"};
-const char* const TradeWords[] = {
-    "Plumbing", "Electrical", "Stationery", "Couriers", "Cleaning", "Hardware", "Print",
-    "Timber", "Office Supplies", "Fuel", "Catering", "IT Services", "Security", "Packaging",
-    "Freight", "Signs", "Uniforms", "Engineering", "Landscaping", "Telecom"};
+const char* const FirstWords[] = {"Harbour",   "Southern", "Kiwi",      "Pacific",   "Alpine",
+                                  "Coastal",   "Summit",   "Redwood",   "Totara",    "Kauri",
+                                  "Riverside", "Hillside", "Northern",  "Central",   "Metro",
+                                  "Bayview",   "Golden",   "Silver",    "Evergreen", "Pioneer",
+                                  "Lakeside",  "Westgate", "Eastbrook", "Ironbark"};
+const char* const TradeWords[] = {"Plumbing",        "Electrical",  "Stationery",  "Couriers",
+                                  "Cleaning",        "Hardware",    "Print",       "Timber",
+                                  "Office Supplies", "Fuel",        "Catering",    "IT Services",
+                                  "Security",        "Packaging",   "Freight",     "Signs",
+                                  "Uniforms",        "Engineering", "Landscaping", "Telecom"};
 const char* const Suffixes[] = {"Ltd", "Limited", "& Co", "Group", "Services Ltd", "Pty Ltd"};
-const char* const Streets[] = {"Queen Street", "High Street", "Victoria Road", "Station Road",
-                               "Church Street", "Main Road", "Beach Road", "Park Avenue",
+const char* const Streets[] = {"Queen Street",     "High Street", "Victoria Road", "Station Road",
+                               "Church Street",    "Main Road",   "Beach Road",    "Park Avenue",
                                "Great North Road", "Cuba Street", "George Street", "King Street"};
-const char* const Towns[] = {"Auckland", "Wellington", "Christchurch", "Hamilton", "Tauranga",
-                             "Dunedin", "Napier", "Nelson", "Palmerston North", "Whangarei"};
-const char* const FirstNames[] = {"Aroha", "James", "Mere", "Olivia", "Liam", "Sophie", "Tama",
-                                  "Grace", "Noah", "Charlotte", "Wiremu", "Emily", "Jack", "Ruby"};
-const char* const LastNames[] = {"Smith", "Wilson", "Brown", "Taylor", "Ngata", "Walker",
+const char* const Towns[] = {"Auckland",         "Wellington", "Christchurch", "Hamilton",
+                             "Tauranga",         "Dunedin",    "Napier",       "Nelson",
+                             "Palmerston North", "Whangarei"};
+const char* const FirstNames[] = {"Aroha",  "James", "Mere",  "Olivia", "Liam",
+                                  "Sophie", "Tama",  "Grace", "Noah",   "Charlotte",
+                                  "Wiremu", "Emily", "Jack",  "Ruby"};
+const char* const LastNames[] = {"Smith",    "Wilson",   "Brown",  "Taylor", "Ngata",  "Walker",
                                  "Williams", "Thompson", "Parata", "Harris", "Martin", "Clarke"};
 
 struct TAccountSeed {
     const char* Code;
     const char* Description;
 };
-const TAccountSeed Accounts[] = {
-    {"400", "Advertising"},        {"404", "Bank Fees"},          {"408", "Cleaning"},
-    {"412", "Consulting"},         {"416", "Depreciation"},       {"420", "Entertainment"},
-    {"425", "Freight & Courier"},  {"429", "General Expenses"},   {"433", "Insurance"},
-    {"437", "Interest Expense"},   {"441", "Legal Expenses"},     {"445", "Light, Power, Heating"},
-    {"449", "Motor Vehicle"},      {"453", "Office Expenses"},    {"461", "Printing & Stationery"},
-    {"469", "Rent"},               {"473", "Repairs & Maintenance"}, {"477", "Wages & Salaries"},
-    {"485", "Subscriptions"},      {"489", "Telephone & Internet"}, {"493", "Travel - National"},
-    {"494", "Travel - International"}, {"500", "Cost of Goods Sold"}, {"510", "Purchases"},
-    {"710", "Office Equipment"},   {"720", "Computer Equipment"}, {"800", "Suspense"}};
+const TAccountSeed Accounts[] = {{"400", "Advertising"},
+                                 {"404", "Bank Fees"},
+                                 {"408", "Cleaning"},
+                                 {"412", "Consulting"},
+                                 {"416", "Depreciation"},
+                                 {"420", "Entertainment"},
+                                 {"425", "Freight & Courier"},
+                                 {"429", "General Expenses"},
+                                 {"433", "Insurance"},
+                                 {"437", "Interest Expense"},
+                                 {"441", "Legal Expenses"},
+                                 {"445", "Light, Power, Heating"},
+                                 {"449", "Motor Vehicle"},
+                                 {"453", "Office Expenses"},
+                                 {"461", "Printing & Stationery"},
+                                 {"469", "Rent"},
+                                 {"473", "Repairs & Maintenance"},
+                                 {"477", "Wages & Salaries"},
+                                 {"485", "Subscriptions"},
+                                 {"489", "Telephone & Internet"},
+                                 {"493", "Travel - National"},
+                                 {"494", "Travel - International"},
+                                 {"500", "Cost of Goods Sold"},
+                                 {"510", "Purchases"},
+                                 {"710", "Office Equipment"},
+                                 {"720", "Computer Equipment"},
+                                 {"800", "Suspense"}};
 
 const char* const LineDescriptions[] = {
-    "Monthly service", "Supplies as ordered", "Call-out and labour", "Materials",
-    "Freight charges", "Consumables", "Maintenance contract", "Parts and fittings",
-    "Printing job", "Professional fees", "Subscription renewal", "Hire charges"};
+    "Monthly service", "Supplies as ordered", "Call-out and labour",  "Materials",
+    "Freight charges", "Consumables",         "Maintenance contract", "Parts and fittings",
+    "Printing job",    "Professional fees",   "Subscription renewal", "Hire charges"};
 
-std::string MakeCode(const std::string& name, int index)
-{
+std::string MakeCode(const std::string& name, int index) {
     std::string letters;
     for (char c : name) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -79,18 +101,17 @@ std::string MakeCode(const std::string& name, int index)
         if (letters.size() == 4) break;
     }
     std::string digits = std::to_string(index + 1);
-    while (digits.size() < 4) digits = "0" + digits;
+    while (digits.size() < 4)
+        digits = "0" + digits;
     return letters + digits; // unique through the number, at most 8 characters
 }
 
 // Tax included in a gross amount at the given rate (hundredths of a percent).
-Money TaxInGross(Money gross, Money rate)
-{
+Money TaxInGross(Money gross, Money rate) {
     return (gross * rate + (10000 + rate) / 2) / (10000 + rate);
 }
 
-Date DueDateFor(Date invoiceDate)
-{
+Date DueDateFor(Date invoiceDate) {
     // The 20th of the following month, the common trade terms.
     int y, m, d;
     DecodeDate(invoiceDate, y, m, d);
@@ -104,11 +125,12 @@ Date DueDateFor(Date invoiceDate)
 
 } // namespace
 
-void GenerateDemoCompany(TCreditorsSystem& sys, const TDemoCompanyOptions& opt)
-{
+void GenerateDemoCompany(TCreditorsSystem& sys, const TDemoCompanyOptions& opt) {
     TRandom rnd(opt.Seed);
     const Date asAt = opt.AsAt > 0 ? opt.AsAt : sys.SessionDate();
-    const Money taxRate = opt.Country == ctUnitedKingdom ? 2000 : opt.Country == ctAustralia ? 1000 : 1500;
+    const Money taxRate = opt.Country == ctUnitedKingdom ? 2000
+                          : opt.Country == ctAustralia   ? 1000
+                                                         : 1500;
 
     Company_Rec& c = sys.CompanyRec;
     c.Company_Name.Assign(opt.Name);
@@ -129,7 +151,8 @@ void GenerateDemoCompany(TCreditorsSystem& sys, const TDemoCompanyOptions& opt)
     c.Practice_EMail_Address.Assign("helen@smithpartners.example");
     c.Practice_Website.Assign("www.smithpartners.example");
 
-    if (sys.PaymentMethods.Count() == 0) sys.PaymentMethods.AddDefaultMethods(&c.Payment_Method_LRN_Count);
+    if (sys.PaymentMethods.Count() == 0)
+        sys.PaymentMethods.AddDefaultMethods(&c.Payment_Method_LRN_Count);
 
     for (const TAccountSeed& a : Accounts) {
         std::unique_ptr<Account_Rec> rec(new Account_Rec());
@@ -171,7 +194,8 @@ void GenerateDemoCompany(TCreditorsSystem& sys, const TDemoCompanyOptions& opt)
         s->Rec.Phone_No.Assign("0" + std::to_string(rnd.Between(3, 9)) + " " +
                                std::to_string(rnd.Between(200, 999)) + " " +
                                std::to_string(rnd.Between(1000, 9999)));
-        if (rnd.Chance(60)) s->Rec.EMail_Address.Assign("accounts@" + s->Rec.Code.Str() + ".example");
+        if (rnd.Chance(60))
+            s->Rec.EMail_Address.Assign("accounts@" + s->Rec.Code.Str() + ".example");
         if (rnd.Chance(40)) s->Rec.Website.Assign("www." + s->Rec.Code.Str() + ".example");
         s->Rec.Default_Code.Assign(rnd.Pick(Accounts).Code);
         s->Rec.Invoice_Net = rnd.Chance(30);
@@ -196,8 +220,10 @@ void GenerateDemoCompany(TCreditorsSystem& sys, const TDemoCompanyOptions& opt)
     };
     std::vector<TPlanned> plan;
     plan.reserve(static_cast<size_t>(opt.Invoices + opt.CreditNotes));
-    for (int i = 0; i < opt.Invoices; ++i) plan.push_back({asAt - rnd.Below(span), false});
-    for (int i = 0; i < opt.CreditNotes; ++i) plan.push_back({asAt - rnd.Below(span), true});
+    for (int i = 0; i < opt.Invoices; ++i)
+        plan.push_back({asAt - rnd.Below(span), false});
+    for (int i = 0; i < opt.CreditNotes; ++i)
+        plan.push_back({asAt - rnd.Below(span), true});
     std::stable_sort(plan.begin(), plan.end(),
                      [](const TPlanned& a, const TPlanned& b) { return a.Day < b.Day; });
 
@@ -249,7 +275,9 @@ void GenerateDemoCompany(TCreditorsSystem& sys, const TDemoCompanyOptions& opt)
                                  sys.PaymentMethods.FindByName("Direct Debit"),
                                  sys.PaymentMethods.FindByName("Credit Card")};
     std::vector<std::vector<TInvoice*>> openCredits(suppliers.size() + 1);
-    auto supplierSlot = [&](LRN lrn) { return static_cast<size_t>(lrn - suppliers.front()->Rec.LRN); };
+    auto supplierSlot = [&](LRN lrn) {
+        return static_cast<size_t>(lrn - suppliers.front()->Rec.LRN);
+    };
     size_t nextCredit = 0;
 
     int paymentsLeft = opt.Payments;
@@ -284,17 +312,19 @@ void GenerateDemoCompany(TCreditorsSystem& sys, const TDemoCompanyOptions& opt)
     std::vector<std::unique_ptr<TPayment>> made;
     for (TInvoice* inv : invoices) {
         // Credit notes dated before this invoice become available to its supplier.
-        while (nextCredit < credits.size() && credits[nextCredit]->Rec.Invoice_Date <= inv->Rec.Invoice_Date) {
+        while (nextCredit < credits.size() &&
+               credits[nextCredit]->Rec.Invoice_Date <= inv->Rec.Invoice_Date) {
             TInvoice* cn = credits[nextCredit++];
             openCredits[supplierSlot(cn->Rec.Supplier_LRN)].push_back(cn);
         }
         if (paymentsLeft <= 0) break;
         if (inv->Rec.Invoice_Date > asAt - 45) continue; // recent: not paid yet
-        if (rnd.Chance(3)) continue;                       // overdue and unpaid
+        if (rnd.Chance(3)) continue;                     // overdue and unpaid
 
         Date payDay = std::min<Date>(asAt, inv->Rec.Invoice_Date + rnd.Between(5, 40));
         bool split = paymentsLeft >= 2 && rnd.Chance(8);
-        bool discount = !split && inv->Rec.Discount_Amount != 0 && payDay <= inv->Rec.Discount_Expiry_Date;
+        bool discount =
+            !split && inv->Rec.Discount_Amount != 0 && payDay <= inv->Rec.Discount_Expiry_Date;
         Money due = inv->Rec.Amount - (discount ? inv->Rec.Discount_Amount : 0);
 
         std::vector<TInvoice*>& open = openCredits[supplierSlot(inv->Rec.Supplier_LRN)];
@@ -310,7 +340,8 @@ void GenerateDemoCompany(TCreditorsSystem& sys, const TDemoCompanyOptions& opt)
             link(p1.get(), inv, first, false);
             made.push_back(std::move(p1));
             if (rnd.Chance(10)) continue; // the second part is still to come
-            auto p2 = newPayment(inv, std::min<Date>(asAt, payDay + rnd.Between(10, 30)), due - first);
+            auto p2 =
+                newPayment(inv, std::min<Date>(asAt, payDay + rnd.Between(10, 30)), due - first);
             link(p2.get(), inv, due - first, false);
             made.push_back(std::move(p2));
         } else {
@@ -332,5 +363,6 @@ void GenerateDemoCompany(TCreditorsSystem& sys, const TDemoCompanyOptions& opt)
             if (l->Invoice) l->Invoice->PaymentLinks().Remove(l);
         pay->PaymentLinks.Clear();
     }
-    for (auto& p : made) sys.Payments.Insert(p.release());
+    for (auto& p : made)
+        sys.Payments.Insert(p.release());
 }

@@ -11,15 +11,15 @@ class TCreditorsSystem;
 // company, byte for byte.
 struct TDemoCompanyOptions {
     int Suppliers = 25;
-    int Invoices = 300;      // invoices proper; credit notes come on top
+    int Invoices = 300; // invoices proper; credit notes come on top
     int LinesPerInvoice = 2;
     int CreditNotes = 30;
-    int Payments = 280;      // an upper bound: only invoices old enough are paid
+    int Payments = 280; // an upper bound: only invoices old enough are paid
     int BankAccounts = 2;
     std::uint64_t Seed = 1;
     std::string Name = "Demo Company";
-    int Country = 0;         // 0 New Zealand, 1 Australia, 2 United Kingdom
-    Date AsAt = 0;           // transactions end on this day; 0 means the session date
+    int Country = 0; // 0 New Zealand, 1 Australia, 2 United Kingdom
+    Date AsAt = 0;   // transactions end on this day; 0 means the session date
 };
 
 // Fills an empty company with realistic, consistent data: suppliers with addresses, a

@@ -154,4 +154,3 @@ Account_Rec& TAccountEdit::Store() {
     FAccount = FSystem.AddAccount(std::move(account));
     return *FAccount;
 }
-

@@ -121,7 +121,6 @@ private:
     // The record the fields make of the supplier's record.
     Supplier_Rec StoredRecord() const;
 
-
     TCreditorsSystem& FSystem;
     std::unique_ptr<tSupplier> FNew;
     tSupplier* FSupplier;

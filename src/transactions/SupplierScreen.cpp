@@ -31,11 +31,16 @@ TTxKind KindOf(TTxItem& tx) {
 TRowStatus StatusOf(TTxItem& tx) {
     if (IsPaymentRecord(tx)) return tx.IsVoid() ? tsVoid : tsPaid;
     switch (static_cast<TInvoice&>(tx).Status()) {
-    case TTxStatus::Paid: return tsPaid;
-    case TTxStatus::PartPaid: return tsPartPaid;
-    case TTxStatus::Available: return tsAvailable;
-    case TTxStatus::Used: return tsUsed;
-    case TTxStatus::Unpaid: break;
+    case TTxStatus::Paid:
+        return tsPaid;
+    case TTxStatus::PartPaid:
+        return tsPartPaid;
+    case TTxStatus::Available:
+        return tsAvailable;
+    case TTxStatus::Used:
+        return tsUsed;
+    case TTxStatus::Unpaid:
+        break;
     }
     return tsUnpaid;
 }

@@ -1,8 +1,8 @@
 #include "common/lib/CRCFileUtils.h"
-#include "model/CompanyFile.h"
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/DirMgr.h"
 #include "common/lib/LockUtils.h"
+#include "model/CompanyFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,8 @@ TRun CliAt(const std::string& program, const std::string& dataDir, const std::st
     FILE* p = popen(cmd.c_str(), "r");
     std::array<char, 4096> buf{};
     size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.Out.append(buf.data(), n);
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+        r.Out.append(buf.data(), n);
     int st = pclose(p);
     r.Status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     std::ifstream err(errFile);
@@ -63,16 +64,16 @@ TRun Cli(const std::string& dataDir, const std::string& args) {
     return CliAt(std::string(RAVELIN_BIN_DIR) + "/ravelin-cli", dataDir, args);
 }
 
-std::string Trim(std::string s)
-{
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+std::string Trim(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+        s.pop_back();
     return s;
 }
 
-int CountOf(const std::string& text, const std::string& what)
-{
+int CountOf(const std::string& text, const std::string& what) {
     int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
     return n;
 }
 
@@ -104,8 +105,7 @@ protected:
 
 } // namespace
 
-TEST_F(CliTest, DemoThenShowRoundTripsThroughTheFile)
-{
+TEST_F(CliTest, DemoThenShowRoundTripsThroughTheFile) {
     TRun demo = Cli(Data(), "demo --suppliers 6 --invoices 80 --seed 5 --name 'Smith & Sons Ltd'");
     ASSERT_EQ(demo.Status, 0) << demo.Err;
     std::string guid = Trim(demo.Out);
@@ -130,11 +130,11 @@ TEST_F(CliTest, DemoThenShowRoundTripsThroughTheFile)
     std::string file = Data() + "/Company0001/" + DirManager().GetDataFileName();
     TRun check = Cli(Data(), "check '" + file + "'");
     EXPECT_EQ(check.Status, 0) << check.Err;
-    EXPECT_NE(check.Out.find("6 suppliers, 88 invoices and credit notes"), std::string::npos) << check.Out;
+    EXPECT_NE(check.Out.find("6 suppliers, 88 invoices and credit notes"), std::string::npos)
+        << check.Out;
 }
 
-TEST_F(CliTest, CheckFindsAFlippedByte)
-{
+TEST_F(CliTest, CheckFindsAFlippedByte) {
     ASSERT_EQ(Cli(Data(), "demo --invoices 20").Status, 0);
     std::string file = Data() + "/Company0001/" + DirManager().GetDataFileName();
     std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
@@ -153,24 +153,27 @@ TEST_F(CliTest, CheckFindsAFlippedByte)
     EXPECT_EQ(Cli(Data(), "show").Status, 1);
 }
 
-TEST_F(CliTest, ChangesNeedConfirmationAndReachTheFile)
-{
+TEST_F(CliTest, ChangesNeedConfirmationAndReachTheFile) {
     ASSERT_EQ(Cli(Data(), "demo --suppliers 3 --invoices 200 --seed 2").Status, 0);
     std::string show = Cli(Data(), "show").Out;
     // An unpaid invoice and a payment that is not void, by their LRNs.
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(show, m, std::regex("\"LRN\": (\\d+),\\n(?:.*\\n){15}.*\"StatusText\": \"Unpaid\"")));
+    ASSERT_TRUE(std::regex_search(
+        show, m, std::regex("\"LRN\": (\\d+),\\n(?:.*\\n){15}.*\"StatusText\": \"Unpaid\"")));
     std::string invoice = m[1];
     TRun unconfirmed = Cli(Data(), "delete-transaction " + invoice);
     EXPECT_EQ(unconfirmed.Status, 1);
-    EXPECT_NE(unconfirmed.Err.find("Are you sure you want to delete this invoice?"), std::string::npos);
+    EXPECT_NE(unconfirmed.Err.find("Are you sure you want to delete this invoice?"),
+              std::string::npos);
     EXPECT_EQ(Cli(Data(), "show").Out, show);
     TRun deleted = Cli(Data(), "delete-transaction " + invoice + " --yes");
     EXPECT_EQ(deleted.Status, 0) << deleted.Err;
     std::string after = Cli(Data(), "show").Out;
     EXPECT_EQ(CountOf(after, "\"StatusText\""), CountOf(show, "\"StatusText\"") - 1);
 
-    ASSERT_TRUE(std::regex_search(after, m, std::regex("\"LRN\": (\\d+),\\n\\s*\"Date\": \\d+,\\n(?:.*\\n){5}\\s*\"Void_Date\": 0,")));
+    ASSERT_TRUE(std::regex_search(
+        after, m,
+        std::regex("\"LRN\": (\\d+),\\n\\s*\"Date\": \\d+,\\n(?:.*\\n){5}\\s*\"Void_Date\": 0,")));
     std::string payment = m[1];
     EXPECT_EQ(Cli(Data(), "void-payment " + payment).Status, 2);
     TRun voided = Cli(Data(), "void-payment " + payment + " --reason 'Cheque lost'");
@@ -179,8 +182,7 @@ TEST_F(CliTest, ChangesNeedConfirmationAndReachTheFile)
     EXPECT_EQ(Cli(Data(), "void-payment " + payment + " --reason again").Status, 1);
 }
 
-TEST_F(CliTest, ACompanyInUseCannotBeChanged)
-{
+TEST_F(CliTest, ACompanyInUseCannotBeChanged) {
     ASSERT_EQ(Cli(Data(), "demo --invoices 30").Status, 0);
     // Hold the company's lock the way the window does, through the same lock file.
     TDirManagerEnvironment env;
@@ -197,8 +199,8 @@ TEST_F(CliTest, ACompanyInUseCannotBeChanged)
     EXPECT_NE(list.Out.find("in use"), std::string::npos) << list.Out;
     TRun blocked = Cli(Data(), "--wait 1 void-payment 1 --reason x");
     EXPECT_EQ(blocked.Status, 1);
-    EXPECT_NE(blocked.Err.find("Error loading database: Company File Lock (" + std::to_string(reference) +
-                               ") timed out after 1 seconds"),
+    EXPECT_NE(blocked.Err.find("Error loading database: Company File Lock (" +
+                               std::to_string(reference) + ") timed out after 1 seconds"),
               std::string::npos)
         << blocked.Err;
     // Reading needs no lock.
@@ -211,8 +213,7 @@ TEST_F(CliTest, ACompanyInUseCannotBeChanged)
     EXPECT_EQ(Cli(Data(), "void-payment 1 --reason x").Status, 0);
 }
 
-TEST_F(CliTest, ReportsAndUsageErrors)
-{
+TEST_F(CliTest, ReportsAndUsageErrors) {
     TRun first = Cli(Data(), "new-company 'Empty Ltd'");
     ASSERT_EQ(first.Status, 0) << first.Err;
     TRun none = Cli(Data(), "report transaction-list --format csv");
@@ -221,7 +222,8 @@ TEST_F(CliTest, ReportsAndUsageErrors)
 
     ASSERT_EQ(Cli(Data(), "demo --invoices 50 --name Second").Status, 0);
     std::string out = Dir.File("aging.csv");
-    TRun aging = Cli(Data(), "report aging-summary --company Second --format csv --output '" + out + "'");
+    TRun aging =
+        Cli(Data(), "report aging-summary --company Second --format csv --output '" + out + "'");
     EXPECT_EQ(aging.Status, 0) << aging.Err;
     std::ifstream csv(out);
     std::string text((std::istreambuf_iterator<char>(csv)), {});
@@ -242,11 +244,11 @@ TEST_F(CliTest, ReportsAndUsageErrors)
         {"show --company Nobody", 1},
         {"check /no/such/file", 1},
     };
-    for (const Case& c : cases) EXPECT_EQ(Cli(Data(), c.Args).Status, c.Status) << c.Args;
+    for (const Case& c : cases)
+        EXPECT_EQ(Cli(Data(), c.Args).Status, c.Status) << c.Args;
 }
 
-TEST_F(CliTest, ImportBackupAndRestore)
-{
+TEST_F(CliTest, ImportBackupAndRestore) {
     ASSERT_EQ(Cli(Data(), "demo --suppliers 2 --invoices 10 --name Alpha").Status, 0);
     std::string csv = Dir.File("suppliers.csv");
     {

@@ -54,8 +54,8 @@ std::vector<TInclude> IncludesOf(const fs::path& root, const fs::path& file) {
         ++line;
         std::smatch m;
         if (std::regex_search(text, m, include))
-            found.push_back({fs::relative(file, root).generic_string(), line, m[2].str(),
-                             m[1].str() == "<"});
+            found.push_back(
+                {fs::relative(file, root).generic_string(), line, m[2].str(), m[1].str() == "<"});
     }
     return found;
 }
@@ -92,15 +92,18 @@ TEST(LayerTest, NoFileIncludesAHigherLayer) {
     ASSERT_TRUE(fs::is_directory(src / "model")) << src;
     std::vector<std::string> problems = Violations(fs::canonical(src));
     std::string report;
-    for (const std::string& p : problems) report += p + "\n";
+    for (const std::string& p : problems)
+        report += p + "\n";
     EXPECT_TRUE(problems.empty()) << report;
 }
 
 // The check itself: a small tree with one wrong include and one Qt include in the core.
 TEST(LayerTest, WrongIncludesAreNamed) {
-    const fs::path root = fs::temp_directory_path() / ("ravelin-layers-" + std::to_string(::getpid()));
+    const fs::path root =
+        fs::temp_directory_path() / ("ravelin-layers-" + std::to_string(::getpid()));
     fs::remove_all(root);
-    for (const char* dir : {"common/lib", "model", "app"}) fs::create_directories(root / dir);
+    for (const char* dir : {"common/lib", "model", "app"})
+        fs::create_directories(root / dir);
     std::ofstream(root / "model/crObj.h") << "#pragma once\n";
     std::ofstream(root / "app/frmMain.h") << "#pragma once\n#include \"model/crObj.h\"\n";
     std::ofstream(root / "common/lib/Bad.cpp") << "// wrong\n#include \"model/crObj.h\"\n";

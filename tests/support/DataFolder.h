@@ -18,13 +18,12 @@ class TRecordingDialogs : public TUserDialogs {
 public:
     void ShowInformation(const std::string& text) override { Informations.push_back(text); }
     void ShowError(const std::string& text) override { Errors.push_back(text); }
-    bool AskYesNo(const std::string& text) override
-    {
+    bool AskYesNo(const std::string& text) override {
         Questions.push_back(text);
         return AnswerYes;
     }
-    bool InputText(const std::string&, const std::string& prompt, int, std::string& value) override
-    {
+    bool InputText(const std::string&, const std::string& prompt, int,
+                   std::string& value) override {
         Questions.push_back(prompt);
         value = InputAnswer;
         return InputConfirmed;
@@ -40,9 +39,9 @@ public:
 // the directory manager and the company list pointed at them.
 class TDataFolder {
 public:
-    TDataFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ravelin-data-XXXXXX").string();
+    TDataFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "ravelin-data-XXXXXX").string();
         Root = ::mkdtemp(pattern.data());
         std::filesystem::create_directories(Root + "/bin");
         FOldCwd = std::filesystem::current_path();
@@ -55,8 +54,7 @@ public:
         LockSettings().SetMax_Wait_Time_Seconds(1);
         SetUserDialogs(&Dialogs);
     }
-    ~TDataFolder()
-    {
+    ~TDataFolder() {
         FreeCreditorsSystem();
         FreeCompanyListManager();
         FreeIniFileSettings();

@@ -7,14 +7,13 @@
 // A fresh folder under the temp folder, removed with everything in it at the end.
 class TTempDir {
 public:
-    TTempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ravelin-test-XXXXXX").string();
+    TTempDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "ravelin-test-XXXXXX").string();
         char* made = ::mkdtemp(pattern.data());
         FPath = made ? made : "";
     }
-    ~TTempDir()
-    {
+    ~TTempDir() {
         std::error_code ec;
         if (!FPath.empty()) std::filesystem::remove_all(FPath, ec);
     }

@@ -1,11 +1,11 @@
 #include "tools/BackupRestore.h"
 
 #include "common/lib/CRCFileUtils.h"
-#include "model/CompanyFile.h"
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/DirMgr.h"
 #include "common/lib/IniSettings.h"
 #include "common/lib/LockUtils.h"
+#include "model/CompanyFile.h"
 #include "model/DateUtils.h"
 #include "model/crObj.h"
 #include "platform/ByteLock.h"

@@ -1,8 +1,8 @@
 #include "transactions/SupplierEdit.h"
 
 #include "codecs/CRacIO.h"
-#include "model/CompanyFile.h"
 #include "common/lib/SysUtils.h"
+#include "model/CompanyFile.h"
 #include "support/DataFolder.h"
 
 #include <gtest/gtest.h>

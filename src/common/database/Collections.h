@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Exceptions.h"
 #include "common/Values.h"
+#include "platform/Exceptions.h"
 
 // Raised for every misuse of a collection; Code() is the error code given to Error.
 class CollException : public Exception {
@@ -18,7 +18,6 @@ private:
 };
 
 // An internal consistency check failed (a programming error, not a user error).
-
 
 // Error codes given to TExtCollection::Error.
 constexpr int coIndexError = -1;    // "Index out of Range: " + number

@@ -7,7 +7,7 @@
 // The 512-byte block that follows the checksum in every company data file. The company
 // list reads and rewrites it without parsing the rest of the file.
 constexpr int CompanyHeaderSize = 512;
-constexpr int CompanyHeaderOffset = 4;  // file offset of the block
+constexpr int CompanyHeaderOffset = 4; // file offset of the block
 constexpr int CompanyBodyOffset = CompanyHeaderOffset + CompanyHeaderSize;
 
 using TCompanyHeaderBlock = std::array<uint8_t, CompanyHeaderSize>;

@@ -1,9 +1,9 @@
 #include "common/lib/CompanyMgr.h"
 
-#include "common/lib/DataFileIO.h"
 #include "common/database/Collections.h"
 #include "common/database/IOStream.h"
 #include "common/database/Win1252.h"
+#include "common/lib/DataFileIO.h"
 #include "common/lib/DirMgr.h"
 #include "common/lib/LockUtils.h"
 #include "common/lib/SysUtils.h"
@@ -23,12 +23,10 @@ namespace {
 // Holds the company-list lock for one operation, unless it was held already.
 class TListLockGuard {
 public:
-    explicit TListLockGuard(TCompanyListManager& list) : FList(list), FTook(!list.ListLocked())
-    {
+    explicit TListLockGuard(TCompanyListManager& list) : FList(list), FTook(!list.ListLocked()) {
         if (FTook) FList.LockList(true);
     }
-    ~TListLockGuard()
-    {
+    ~TListLockGuard() {
         if (!FTook) return;
         try {
             FList.LockList(false);
@@ -41,29 +39,26 @@ private:
     bool FTook;
 };
 
-bool IsRavelin()
-{
+bool IsRavelin() {
     return DirManager().ProductKind() != TDirManager::pkCorvane;
 }
 
 // Case-insensitive order of whole lines, as the company list has always been sorted.
-bool LineBefore(const std::string& a, const std::string& b)
-{
+bool LineBefore(const std::string& a, const std::string& b) {
     return CompareTextNoCase(a, b) < 0;
 }
 
 // Now as a date-time value (days since 30 December 1899), in local time.
-double NowAsDateTime()
-{
+double NowAsDateTime() {
     std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
-    double days = static_cast<double>(
-        std::chrono::sys_days(std::chrono::year(local.tm_year + 1900) /
-                              std::chrono::month(unsigned(local.tm_mon + 1)) /
-                              std::chrono::day(unsigned(local.tm_mday)))
-            .time_since_epoch()
-            .count());
+    double days =
+        static_cast<double>(std::chrono::sys_days(std::chrono::year(local.tm_year + 1900) /
+                                                  std::chrono::month(unsigned(local.tm_mon + 1)) /
+                                                  std::chrono::day(unsigned(local.tm_mday)))
+                                .time_since_epoch()
+                                .count());
     days += 25569.0; // 1 January 1970 as a date-time value
     return days + (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
 }
@@ -72,13 +67,11 @@ std::unique_ptr<TCompanyListManager> GCompanyList;
 
 } // namespace
 
-std::string TCompanyListItem::DataFilePath() const
-{
+std::string TCompanyListItem::DataFilePath() const {
     return Folder + DirManager().GetDataFileName();
 }
 
-TCompanyHeaderFields TCompanyListItem::HeaderFields() const
-{
+TCompanyHeaderFields TCompanyListItem::HeaderFields() const {
     TCompanyHeaderFields f;
     f.GUID = GUID;
     f.Name = Name;
@@ -89,13 +82,11 @@ TCompanyHeaderFields TCompanyListItem::HeaderFields() const
     return f;
 }
 
-void TCompanyListItem::FieldsToHeader()
-{
+void TCompanyListItem::FieldsToHeader() {
     Header = EncodeCompanyHeader(HeaderFields());
 }
 
-void TCompanyListItem::HeaderToFields()
-{
+void TCompanyListItem::HeaderToFields() {
     TCompanyHeaderFields f = DecodeCompanyHeader(Header);
     GUID = f.GUID;
     Name = f.Name;
@@ -105,14 +96,12 @@ void TCompanyListItem::HeaderToFields()
     BackupDate = f.BackupDate;
 }
 
-void TCompanyListItem::WriteHeader(TIOStream& stream)
-{
+void TCompanyListItem::WriteHeader(TIOStream& stream) {
     FieldsToHeader();
     stream.Write(Header.data(), static_cast<std::int64_t>(Header.size()));
 }
 
-bool TCompanyListItem::LoadFromFile(const std::string& fileName)
-{
+bool TCompanyListItem::LoadFromFile(const std::string& fileName) {
     bool ok = false;
     try {
         ok = ReadCompanyHeader(fileName, Header);
@@ -128,14 +117,12 @@ bool TCompanyListItem::LoadFromFile(const std::string& fileName)
     return true;
 }
 
-bool TCompanyListItem::SaveHeaderToFile()
-{
+bool TCompanyListItem::SaveHeaderToFile() {
     FieldsToHeader();
     return RewriteCompanyHeader(DataFilePath(), Header);
 }
 
-int TCompanyListItem::LockReference() const
-{
+int TCompanyListItem::LockReference() const {
     // FNV-1a over the GUID text, folded into the lock module's reference range.
     std::uint32_t h = 2166136261u;
     for (unsigned char c : GUID) {
@@ -145,8 +132,7 @@ int TCompanyListItem::LockReference() const
     return static_cast<int>(h % 1000000u);
 }
 
-bool TCompanyListItem::IsLockedElsewhere() const
-{
+bool TCompanyListItem::IsLockedElsewhere() const {
     const int reference = LockReference();
     if (TryToLock(ltCompanyFile, reference)) {
         ReleaseLock(ltCompanyFile, reference);
@@ -155,15 +141,13 @@ bool TCompanyListItem::IsLockedElsewhere() const
     return true;
 }
 
-bool TCompanyListItem::IsAvailable() const
-{
+bool TCompanyListItem::IsAvailable() const {
     return Active && !IsLockedElsewhere();
 }
 
 TCompanyListManager::TCompanyListManager() = default;
 
-TCompanyListManager::~TCompanyListManager()
-{
+TCompanyListManager::~TCompanyListManager() {
     if (FListLocked) {
         try {
             LockList(false);
@@ -172,21 +156,19 @@ TCompanyListManager::~TCompanyListManager()
     }
 }
 
-TCompanyListItem* TCompanyListManager::Append()
-{
+TCompanyListItem* TCompanyListManager::Append() {
     FItems.push_back(std::make_unique<TCompanyListItem>(FNextID++));
     return FItems.back().get();
 }
 
-void TCompanyListManager::Remove(TCompanyListItem* item)
-{
-    auto it = std::find_if(FItems.begin(), FItems.end(),
-                           [item](const std::unique_ptr<TCompanyListItem>& p) { return p.get() == item; });
+void TCompanyListManager::Remove(TCompanyListItem* item) {
+    auto it = std::find_if(
+        FItems.begin(), FItems.end(),
+        [item](const std::unique_ptr<TCompanyListItem>& p) { return p.get() == item; });
     if (it != FItems.end()) FItems.erase(it);
 }
 
-void TCompanyListManager::RebuildList()
-{
+void TCompanyListManager::RebuildList() {
     TListLockGuard guard(*this);
     FItems.clear();
 
@@ -244,8 +226,7 @@ void TCompanyListManager::RebuildList()
 }
 
 void TCompanyListManager::AddCompany(const std::string& name, const std::string& guid,
-                                     std::string& newGuid, const std::string& folder)
-{
+                                     std::string& newGuid, const std::string& folder) {
     TListLockGuard guard(*this);
     newGuid.clear();
     if (FindByGUID(guid)) return;
@@ -259,8 +240,7 @@ void TCompanyListManager::AddCompany(const std::string& name, const std::string&
     newGuid = item->GUID;
 }
 
-void TCompanyListManager::DeleteCompany(const std::string& guid)
-{
+void TCompanyListManager::DeleteCompany(const std::string& guid) {
     TListLockGuard guard(*this);
     TCompanyListItem* item = FindByGUID(guid);
     if (!item) return;
@@ -269,42 +249,36 @@ void TCompanyListManager::DeleteCompany(const std::string& guid)
     if (!folder.empty()) DeleteDirectoryTree(folder);
 }
 
-TCompanyListItem* TCompanyListManager::FindByGUID(const std::string& guid) const
-{
+TCompanyListItem* TCompanyListManager::FindByGUID(const std::string& guid) const {
     for (const auto& item : FItems)
         if (item->GUID == guid) return item.get();
     return nullptr;
 }
 
-TCompanyListItem* TCompanyListManager::FindByName(const std::string& name) const
-{
+TCompanyListItem* TCompanyListManager::FindByName(const std::string& name) const {
     for (const auto& item : FItems)
         if (item->Name == name) return item.get();
     return nullptr;
 }
 
-std::string TCompanyListManager::FirstAvailableGUID() const
-{
+std::string TCompanyListManager::FirstAvailableGUID() const {
     for (const auto& item : FItems)
         if (item->IsAvailable()) return item->GUID;
     return std::string();
 }
 
-bool TCompanyListManager::IsAvailable(const std::string& guid) const
-{
+bool TCompanyListManager::IsAvailable(const std::string& guid) const {
     TCompanyListItem* item = FindByGUID(guid);
     return item && item->IsAvailable();
 }
 
-std::string TCompanyListManager::NewGUID() const
-{
+std::string TCompanyListManager::NewGUID() const {
     std::string guid = NewGUIDText();
     if (FindByGUID(guid)) throw EAssertionFailed("Duplicate GUID");
     return guid;
 }
 
-std::string TCompanyListManager::NewCompanyFolder() const
-{
+std::string TCompanyListManager::NewCompanyFolder() const {
     const std::string dataDir = DirManager().DataDir();
     for (int n = 1; n <= 10000; ++n) {
         char name[32];
@@ -319,8 +293,7 @@ std::string TCompanyListManager::NewCompanyFolder() const
     return std::string();
 }
 
-void TCompanyListManager::SetCurrentCompany(const std::string& key)
-{
+void TCompanyListManager::SetCurrentCompany(const std::string& key) {
     TListLockGuard guard(*this);
     const std::string user = DirManager().UserName();
     const bool ravelin = IsRavelin();
@@ -331,22 +304,19 @@ void TCompanyListManager::SetCurrentCompany(const std::string& key)
     }
 }
 
-std::string TCompanyListManager::CurrentCompanyGUID() const
-{
+std::string TCompanyListManager::CurrentCompanyGUID() const {
     const std::string user = DirManager().UserName();
     for (const auto& item : FItems)
         if (item->InUseBy == user) return item->GUID;
     return std::string();
 }
 
-std::string TCompanyListManager::DataFilePath(const std::string& guid) const
-{
+std::string TCompanyListManager::DataFilePath(const std::string& guid) const {
     TCompanyListItem* item = FindByGUID(guid);
     return item ? item->DataFilePath() : std::string();
 }
 
-void TCompanyListManager::LockList(bool on)
-{
+void TCompanyListManager::LockList(bool on) {
     if (on == FListLocked) return;
     if (on) {
         ObtainLock(ltCompanyListFile, 0);
@@ -357,20 +327,17 @@ void TCompanyListManager::LockList(bool on)
     }
 }
 
-void TCompanyListManager::RenameCompany(const std::string& guid, const std::string& name)
-{
+void TCompanyListManager::RenameCompany(const std::string& guid, const std::string& name) {
     TListLockGuard guard(*this);
     if (TCompanyListItem* item = FindByGUID(guid)) item->Name = name;
 }
 
-TCompanyListManager& CompanyListManager()
-{
+TCompanyListManager& CompanyListManager() {
     if (!GCompanyList) GCompanyList = std::make_unique<TCompanyListManager>();
     return *GCompanyList;
 }
 
-void FreeCompanyListManager()
-{
+void FreeCompanyListManager() {
     GCompanyList.reset();
 }
 

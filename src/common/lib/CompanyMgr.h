@@ -23,8 +23,8 @@ public:
 
     bool Active = false;
     std::int32_t Reserved3 = 0;
-    std::string InUseBy;  // this user's name while the item is this process's current company
-    std::string Folder;   // with a trailing separator
+    std::string InUseBy; // this user's name while the item is this process's current company
+    std::string Folder;  // with a trailing separator
     std::int32_t Reserved1 = 0;
     TCompanyHeaderBlock Header{};
     std::string GUID;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/lib/DebugLog.h"
-#include "platform/Exceptions.h"
 #include "common/lib/clRTTI.h"
+#include "platform/Exceptions.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "common/lib/DirMgr.h"
 
-#include "platform/Exceptions.h"
 #include "common/lib/SysUtils.h"
 #include "platform/Environment.h"
+#include "platform/Exceptions.h"
 #include "platform/Registry.h"
 
 #include <cerrno>

@@ -14,7 +14,6 @@
 // with a getter and (when writable) a setter, and the serializer walks them. Key names are
 // the property names, so no settings class names its keys in code.
 
-
 // A stored name that is no value of its enumeration or set: "Invalid property element: %s".
 class EPropertyConvertError : public Exception {
 public:

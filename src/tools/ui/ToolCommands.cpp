@@ -34,7 +34,8 @@ void RunUpdateCheck() {
 void RegisterToolCommands() {
     SetMainCommand("acImportSupplier",
                    [](TCreditorsSystem& system) { RunCSVImport(system, ikSuppliers); });
-    SetMainCommand("acImportChart", [](TCreditorsSystem& system) { RunCSVImport(system, ikChart); });
+    SetMainCommand("acImportChart",
+                   [](TCreditorsSystem& system) { RunCSVImport(system, ikChart); });
     SetMainCommand("acBackup", [](TCreditorsSystem& system) { RunBackup(system); });
     SetMainCommand("acRestore", [](TCreditorsSystem& system) { RunRestore(system); });
     SetMainCommand("acCheckForUpdates", [](TCreditorsSystem&) { RunUpdateCheck(); });

@@ -15,7 +15,8 @@ class TGuiBackupRestoreHost;
 // that backs up or restores the ticked companies.
 class TBackupRestoreForm : public TModalBaseForm {
 public:
-    TBackupRestoreForm(TCreditorsSystem& system, TBackupRestoreMode mode, QWidget* parent = nullptr);
+    TBackupRestoreForm(TCreditorsSystem& system, TBackupRestoreMode mode,
+                       QWidget* parent = nullptr);
     ~TBackupRestoreForm() override;
 
     TBackupRestore& BackupRestore() { return *FBackupRestore; }

@@ -1,5 +1,5 @@
-#include "model/CompanyFile.h"
 #include "common/lib/LockUtils.h"
+#include "model/CompanyFile.h"
 #include "model/DateUtils.h"
 #include "support/DataFolder.h"
 #include "tools/DemoCompany.h"
@@ -17,16 +17,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<char> ReadAll(const std::string& name)
-{
+std::vector<char> ReadAll(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), {});
 }
 
 class CompanySystemTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SetSessionDateOverride(EncodeDate(2010, 3, 31));
         CompanyListManager().RebuildList();
     }
@@ -35,8 +33,7 @@ protected:
     TCreditorsSystem& Sys() { return CreditorsSystem(); }
 
     // Adds a company with a few records and saves it; the current company stays open.
-    std::string AddFilledCompany(const std::string& name)
-    {
+    std::string AddFilledCompany(const std::string& name) {
         Sys().NewCompany(name);
         TDemoCompanyOptions opt;
         opt.Suppliers = 3;
@@ -55,13 +52,13 @@ protected:
 
 } // namespace
 
-TEST_F(CompanySystemTest, FirstStartCreatesTheFirstCompany)
-{
+TEST_F(CompanySystemTest, FirstStartCreatesTheFirstCompany) {
     EXPECT_FALSE(Sys().OpenCompany(""));
     ASSERT_TRUE(Sys().HasOpenCompany());
     EXPECT_TRUE(Sys().CompanyLocked());
     EXPECT_EQ(Sys().CompanyRec.Company_Name.Str(), "Your company name goes here");
-    EXPECT_EQ(Sys().DataFilePath(), Data.DataDir() + "Company0001/" + DirManager().GetDataFileName());
+    EXPECT_EQ(Sys().DataFilePath(),
+              Data.DataDir() + "Company0001/" + DirManager().GetDataFileName());
     EXPECT_TRUE(fs::exists(Sys().DataFilePath()));
     EXPECT_EQ(Sys().PaymentMethods.Count(), 6);
     EXPECT_FALSE(Sys().CompanyRec.Setup_Completed);
@@ -71,15 +68,14 @@ TEST_F(CompanySystemTest, FirstStartCreatesTheFirstCompany)
     EXPECT_TRUE(Data.Dialogs.Errors.empty());
 }
 
-TEST_F(CompanySystemTest, FoldersAreScannedAndNumberedWithoutGaps)
-{
-    Sys().OpenCompany("");                       // Company0001
+TEST_F(CompanySystemTest, FoldersAreScannedAndNumberedWithoutGaps) {
+    Sys().OpenCompany(""); // Company0001
     const std::string first = Sys().CompanyGUID();
-    Sys().NewCompany("Second");                   // Company0002
-    Sys().NewCompany("Third");                    // Company0003
+    Sys().NewCompany("Second"); // Company0002
+    Sys().NewCompany("Third");  // Company0003
     const std::string third = Sys().CompanyGUID();
     Sys().ChangeCompany(first);
-    Sys().RemoveCompany(first);                   // frees Company0001
+    Sys().RemoveCompany(first); // frees Company0001
     EXPECT_FALSE(fs::exists(Data.DataDir() + "Company0001"));
 
     // A copy of a company with an extension is not scanned; one in "Archive" is.
@@ -91,7 +87,8 @@ TEST_F(CompanySystemTest, FoldersAreScannedAndNumberedWithoutGaps)
     TCompanyListManager& list = CompanyListManager();
     ASSERT_EQ(list.Count(), 3); // Company0002, Company0003 and Archive (same GUID as 0003)
     int withThird = 0;
-    for (int i = 0; i < list.Count(); ++i) withThird += list.Item(i)->GUID == third;
+    for (int i = 0; i < list.Count(); ++i)
+        withThird += list.Item(i)->GUID == third;
     EXPECT_EQ(withThird, 2);
     EXPECT_EQ(list.NewCompanyFolder(), Data.DataDir() + "Company0001/");
 
@@ -101,8 +98,7 @@ TEST_F(CompanySystemTest, FoldersAreScannedAndNumberedWithoutGaps)
     EXPECT_EQ(list.Count(), 3);
 }
 
-TEST_F(CompanySystemTest, LongNameIsCutInTheHeaderAndComesBack)
-{
+TEST_F(CompanySystemTest, LongNameIsCutInTheHeaderAndComesBack) {
     Sys().OpenCompany("");
     std::string name(70, 'N');
     Sys().CompanyRec.Company_Name.Assign(name); // the record keeps 60 as well
@@ -115,8 +111,7 @@ TEST_F(CompanySystemTest, LongNameIsCutInTheHeaderAndComesBack)
     EXPECT_EQ(CompanyListManager().FindByGUID(guid)->Name, std::string(60, 'N'));
 }
 
-TEST_F(CompanySystemTest, ChangeToTheOpenCompanyDoesNothingAndOpenReloads)
-{
+TEST_F(CompanySystemTest, ChangeToTheOpenCompanyDoesNothingAndOpenReloads) {
     const std::string guid = AddFilledCompany("Acme");
     const int saves = Sys().CompanyRec.File_Save_Count;
     Sys().CompanyRec.Contact_Name.Assign("Unsaved");
@@ -127,8 +122,7 @@ TEST_F(CompanySystemTest, ChangeToTheOpenCompanyDoesNothingAndOpenReloads)
     EXPECT_NE(Sys().CompanyRec.Contact_Name.Str(), "Unsaved");
 }
 
-TEST_F(CompanySystemTest, RecordNumbersSurviveARestart)
-{
+TEST_F(CompanySystemTest, RecordNumbersSurviveARestart) {
     const std::string guid = AddFilledCompany("Acme");
     LRN handed = Sys().NextBankAccountLRN(); // an editor opened and cancelled
     Sys().SaveCompany();
@@ -139,8 +133,7 @@ TEST_F(CompanySystemTest, RecordNumbersSurviveARestart)
     EXPECT_EQ(Sys().NextBankAccountLRN(), handed + 1);
 }
 
-TEST_F(CompanySystemTest, DeleteConfirmationAndVoidReason)
-{
+TEST_F(CompanySystemTest, DeleteConfirmationAndVoidReason) {
     AddFilledCompany("Acme");
     tSupplier* s = Sys().Suppliers.At(0);
     s->Rec.Name.Assign("Smith & Sons");
@@ -179,8 +172,7 @@ TEST_F(CompanySystemTest, DeleteConfirmationAndVoidReason)
     EXPECT_EQ(pay->Rec.Void_Reason, "Cheque lost");
 }
 
-TEST_F(CompanySystemTest, FailedOpenLeavesNothingToSaveOver)
-{
+TEST_F(CompanySystemTest, FailedOpenLeavesNothingToSaveOver) {
     const std::string good = AddFilledCompany("Good");
     const std::string bad = AddFilledCompany("Bad");
     const std::string badFile = CompanyListManager().DataFilePath(bad);
@@ -223,8 +215,7 @@ TEST_F(CompanySystemTest, FailedOpenLeavesNothingToSaveOver)
     EXPECT_FALSE(fs::exists(badFile));
 }
 
-TEST_F(CompanySystemTest, ACompanyOpenElsewhereCannotBeOpened)
-{
+TEST_F(CompanySystemTest, ACompanyOpenElsewhereCannotBeOpened) {
     const std::string guid = AddFilledCompany("Shared");
     const int reference = CompanyListManager().FindByGUID(guid)->LockReference();
     Sys().OpenCompany(""); // something else is current here
@@ -239,7 +230,8 @@ TEST_F(CompanySystemTest, ACompanyOpenElsewhereCannotBeOpened)
         char ok = TryToLock(ltCompanyFile, reference) ? '1' : '0';
         ssize_t w = write(ready[1], &ok, 1);
         (void)w;
-        for (;;) pause();
+        for (;;)
+            pause();
     }
     char ok = 0;
     ASSERT_EQ(read(ready[0], &ok, 1), 1);
@@ -249,8 +241,8 @@ TEST_F(CompanySystemTest, ACompanyOpenElsewhereCannotBeOpened)
     EXPECT_FALSE(Sys().OpenCompany(guid));
     ASSERT_FALSE(Data.Dialogs.Errors.empty());
     EXPECT_EQ(Data.Dialogs.Errors.back(), "Error loading database: Company File Lock (" +
-                                               std::to_string(reference) +
-                                               ") timed out after 1 seconds");
+                                              std::to_string(reference) +
+                                              ") timed out after 1 seconds");
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
     EXPECT_TRUE(Sys().OpenCompany(guid));

@@ -12,31 +12,31 @@ struct TTotals {
 };
 
 // The totals computed the plain way: every invoice of the company looked at per supplier.
-TTotals PlainTotals(TCreditorsSystem& sys, LRN supplier)
-{
+TTotals PlainTotals(TCreditorsSystem& sys, LRN supplier) {
     TTotals t;
     for (TInvoice* inv : sys.Invoices) {
         if (inv->Rec.Supplier_LRN != supplier) continue;
         t.Overdue += inv->OverdueBalance();
         t.Outstanding += inv->Balance();
         std::string status = inv->StatusText();
-        if (inv->IsCreditNote() && status == "Available") t.Credit += inv->Balance();
-        else if (status == "Unpaid" || status == "Part Paid") t.Unpaid += inv->Balance();
+        if (inv->IsCreditNote() && status == "Available")
+            t.Credit += inv->Balance();
+        else if (status == "Unpaid" || status == "Part Paid")
+            t.Unpaid += inv->Balance();
     }
     return t;
 }
 
-TTotals CachedTotals(tSupplier* s)
-{
-    return {s->GetOverdueTotal(), s->GetOutstandingTotal(), s->GetUnpaidTotal(), s->GetAvailableCredit()};
+TTotals CachedTotals(tSupplier* s) {
+    return {s->GetOverdueTotal(), s->GetOutstandingTotal(), s->GetUnpaidTotal(),
+            s->GetAvailableCredit()};
 }
 
 } // namespace
 
 using GeneratedCompanyTest = RecordsTest;
 
-TEST_F(GeneratedCompanyTest, IndexedTotalsMatchThePlainComputation)
-{
+TEST_F(GeneratedCompanyTest, IndexedTotalsMatchThePlainComputation) {
     TDemoCompanyOptions opt;
     opt.Suppliers = 40;
     opt.Invoices = 1500;
@@ -47,11 +47,14 @@ TEST_F(GeneratedCompanyTest, IndexedTotalsMatchThePlainComputation)
     GenerateDemoCompany(Sys, opt);
 
     std::set<std::string> statuses;
-    for (TInvoice* inv : Sys.Invoices) statuses.insert(inv->StatusText());
+    for (TInvoice* inv : Sys.Invoices)
+        statuses.insert(inv->StatusText());
     // A realistic mix: every status occurs.
-    EXPECT_EQ(statuses, (std::set<std::string>{"Available", "Paid", "Part Paid", "Unpaid", "Used"}));
+    EXPECT_EQ(statuses,
+              (std::set<std::string>{"Available", "Paid", "Part Paid", "Unpaid", "Used"}));
     int voided = 0;
-    for (TPayment* p : Sys.Payments) voided += p->IsVoid();
+    for (TPayment* p : Sys.Payments)
+        voided += p->IsVoid();
     EXPECT_GT(voided, 0);
 
     auto check = [&] {
@@ -100,8 +103,7 @@ TEST_F(GeneratedCompanyTest, IndexedTotalsMatchThePlainComputation)
     check();
 }
 
-TEST_F(GeneratedCompanyTest, SameSeedSameCompany)
-{
+TEST_F(GeneratedCompanyTest, SameSeedSameCompany) {
     TDemoCompanyOptions opt;
     opt.Seed = 11;
     opt.AsAt = D(2010, 3, 31);
@@ -110,16 +112,17 @@ TEST_F(GeneratedCompanyTest, SameSeedSameCompany)
     GenerateDemoCompany(Sys, opt);
     ASSERT_EQ(Sys.Invoices.Count(), other.Invoices.Count());
     ASSERT_EQ(Sys.Payments.Count(), other.Payments.Count());
-    for (int i = 0; i < Sys.Invoices.Count(); ++i) EXPECT_EQ(Sys.Invoices.At(i)->Rec, other.Invoices.At(i)->Rec);
-    for (int i = 0; i < Sys.Suppliers.Count(); ++i) EXPECT_EQ(Sys.Suppliers.At(i)->Rec, other.Suppliers.At(i)->Rec);
+    for (int i = 0; i < Sys.Invoices.Count(); ++i)
+        EXPECT_EQ(Sys.Invoices.At(i)->Rec, other.Invoices.At(i)->Rec);
+    for (int i = 0; i < Sys.Suppliers.Count(); ++i)
+        EXPECT_EQ(Sys.Suppliers.At(i)->Rec, other.Suppliers.At(i)->Rec);
     EXPECT_EQ(Sys.Suppliers.Count(), 25);
     EXPECT_EQ(Sys.PaymentMethods.Count(), 6);
 }
 
 // The sample company holds records as the entry screens store them: lines add up to the
 // header, and a credit note's lines are positive under its negative total and tax.
-TEST_F(GeneratedCompanyTest, RecordsAreStoredAsEntryStoresThem)
-{
+TEST_F(GeneratedCompanyTest, RecordsAreStoredAsEntryStoresThem) {
     TDemoCompanyOptions opt;
     opt.Suppliers = 10;
     opt.Invoices = 200;

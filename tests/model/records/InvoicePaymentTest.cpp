@@ -4,8 +4,7 @@
 
 using InvoiceTest = RecordsTest;
 
-TEST_F(InvoiceTest, BalanceWithDiscountAndStatusWords)
-{
+TEST_F(InvoiceTest, BalanceWithDiscountAndStatusWords) {
     tSupplier* s = AddSupplier("ABC");
     TInvoice* inv = AddInvoice(s, D(2010, 1, 1), 10000, D(2010, 2, 20), "", 500);
     EXPECT_EQ(inv->StatusText(), "Unpaid");
@@ -23,8 +22,7 @@ TEST_F(InvoiceTest, BalanceWithDiscountAndStatusWords)
     EXPECT_EQ(over->StatusText(), "Part Paid");
 }
 
-TEST_F(InvoiceTest, CreditNoteIsUsedByItsWholeAmount)
-{
+TEST_F(InvoiceTest, CreditNoteIsUsedByItsWholeAmount) {
     tSupplier* s = AddSupplier("ABC");
     TInvoice* cn = AddInvoice(s, D(2010, 1, 1), -3000);
     EXPECT_EQ(cn->GetTypeText(), "Cr. Note");
@@ -40,8 +38,7 @@ TEST_F(InvoiceTest, CreditNoteIsUsedByItsWholeAmount)
     EXPECT_EQ(inv->StatusText(), "Unpaid");
 }
 
-TEST_F(InvoiceTest, BalanceAtCutoff)
-{
+TEST_F(InvoiceTest, BalanceAtCutoff) {
     tSupplier* s = AddSupplier("ABC");
     // Dated after its due date, as happens when an invoice arrives late.
     TInvoice* inv = AddInvoice(s, D(2010, 3, 10), 10000, D(2010, 3, 1));
@@ -50,21 +47,20 @@ TEST_F(InvoiceTest, BalanceAtCutoff)
         Date Cutoff;
         Money Expected;
     } cases[] = {
-        {D(2010, 2, 28), 0},       // before both dates: not in scope
-        {D(2010, 3, 5), 10000},    // between due date and invoice date: counts
-        {D(2010, 3, 19), 10000},   // payment dated after the cutoff does not count
-        {D(2010, 3, 20), 6000},
-        {0, 6000},
+        {D(2010, 2, 28), 0},     // before both dates: not in scope
+        {D(2010, 3, 5), 10000},  // between due date and invoice date: counts
+        {D(2010, 3, 19), 10000}, // payment dated after the cutoff does not count
+        {D(2010, 3, 20), 6000},  {0, 6000},
     };
-    for (const Case& c : cases) EXPECT_EQ(inv->BalanceAt(c.Cutoff), c.Expected) << c.Cutoff;
+    for (const Case& c : cases)
+        EXPECT_EQ(inv->BalanceAt(c.Cutoff), c.Expected) << c.Cutoff;
 
     TInvoice* cn = AddInvoice(s, D(2010, 3, 10), -500);
     EXPECT_EQ(cn->BalanceAt(D(2010, 3, 9)), 0);
     EXPECT_EQ(cn->BalanceAt(D(2010, 3, 10)), -500);
 }
 
-TEST_F(InvoiceTest, OverdueFromTheDueDateOn)
-{
+TEST_F(InvoiceTest, OverdueFromTheDueDateOn) {
     tSupplier* s = AddSupplier("ABC");
     TInvoice* today = AddInvoice(s, D(2010, 3, 1), 100, D(2010, 3, 31));
     TInvoice* tomorrow = AddInvoice(s, D(2010, 3, 1), 100, D(2010, 4, 1));
@@ -74,8 +70,7 @@ TEST_F(InvoiceTest, OverdueFromTheDueDateOn)
     EXPECT_EQ(none->OverdueBalance(), 0);
 }
 
-TEST_F(InvoiceTest, LineTotalsNetAndGross)
-{
+TEST_F(InvoiceTest, LineTotalsNetAndGross) {
     TInvoice inv;
     auto* line = new TInvoiceLine();
     line->Rec.Amount = 10000;
@@ -86,8 +81,7 @@ TEST_F(InvoiceTest, LineTotalsNetAndGross)
     EXPECT_EQ(inv.LineTotal(0), 11250);
 }
 
-TEST_F(InvoiceTest, LinesAndLinksMarkup)
-{
+TEST_F(InvoiceTest, LinesAndLinksMarkup) {
     tSupplier* s = AddSupplier("ABC", "Acme");
     Sys.CompanyRec.Use_Chart = true;
     TInvoice* inv = AddInvoice(s, D(2010, 1, 1), 11500, 0, "INV7");
@@ -119,8 +113,7 @@ TEST_F(InvoiceTest, LinesAndLinksMarkup)
 
 using PaymentTest = RecordsTest;
 
-TEST_F(PaymentTest, VoidPaymentMarkup)
-{
+TEST_F(PaymentTest, VoidPaymentMarkup) {
     tSupplier* s = AddSupplier("ABC");
     TInvoice* inv = AddInvoice(s, D(2010, 1, 1), 1000, 0, "INV1");
     TPayment* pay = AddPayment(s, D(2010, 1, 5), 1000, {{inv, 1000}});
@@ -133,17 +126,18 @@ TEST_F(PaymentTest, VoidPaymentMarkup)
     EXPECT_EQ(pay->GetHTML(7, nullptr), "");
     for (int kind : {1, 2, 3}) {
         std::string text = pay->GetHTML(kind, nullptr);
-        EXPECT_EQ(text.rfind("<FONT color=\"clred\"> ** VOID : Lost cheque **</FONT>", 0), 0u) << kind;
+        EXPECT_EQ(text.rfind("<FONT color=\"clred\"> ** VOID : Lost cheque **</FONT>", 0), 0u)
+            << kind;
     }
     EXPECT_EQ(pay->GetHTML(2, nullptr),
               "<FONT color=\"clred\"> ** VOID : Lost cheque **</FONT>\rPayment");
 }
 
-TEST_F(PaymentTest, MethodsAndCash)
-{
+TEST_F(PaymentTest, MethodsAndCash) {
     Sys.PaymentMethods.AddDefaultMethods(&Sys.CompanyRec.Payment_Method_LRN_Count);
     ASSERT_EQ(Sys.PaymentMethods.Count(), 6);
-    const char* names[] = {"Cheque", "Credit Card", "Internet Banking", "Direct Debit", "Cash", "Other"};
+    const char* names[] = {"Cheque",       "Credit Card", "Internet Banking",
+                           "Direct Debit", "Cash",        "Other"};
     for (int i = 0; i < 6; ++i) {
         TPaymentMethod* m = Sys.PaymentMethods.FindByName(names[i]);
         ASSERT_NE(m, nullptr) << names[i];
@@ -162,8 +156,7 @@ TEST_F(PaymentTest, MethodsAndCash)
     EXPECT_FALSE(pay->IsCashPayment());
 }
 
-TEST_F(PaymentTest, BankAccountsAndChart)
-{
+TEST_F(PaymentTest, BankAccountsAndChart) {
     for (const char* number : {"ABC-1", "abc-1"}) {
         auto* a = new TBank_Account();
         a->Rec.LRN = Sys.NextBankAccountLRN();
@@ -193,8 +186,7 @@ TEST_F(PaymentTest, BankAccountsAndChart)
     EXPECT_EQ(Sys.Chart.AccountDescription("401"), "");
 }
 
-TEST_F(PaymentTest, AllSettledAndLrnOverflow)
-{
+TEST_F(PaymentTest, AllSettledAndLrnOverflow) {
     EXPECT_TRUE(Sys.AllSettled());
     tSupplier* s = AddSupplier("ABC");
     TInvoice* inv = AddInvoice(s, D(2010, 1, 1), 1000);

@@ -17,8 +17,7 @@ protected:
 
     static Date D(int y, int m, int d) { return EncodeDate(y, m, d); }
 
-    tSupplier* AddSupplier(const std::string& code, const std::string& name = "Supplier")
-    {
+    tSupplier* AddSupplier(const std::string& code, const std::string& name = "Supplier") {
         auto s = std::make_unique<tSupplier>();
         s->Rec.LRN = Sys.NextSupplierLRN();
         s->Rec.Code.Assign(code);
@@ -28,8 +27,7 @@ protected:
     }
 
     TInvoice* AddInvoice(tSupplier* s, Date date, Money amount, Date due = 0,
-                         const std::string& ref = "", Money discount = 0)
-    {
+                         const std::string& ref = "", Money discount = 0) {
         auto inv = std::make_unique<TInvoice>();
         inv->Rec.LRN = Sys.NextInvoiceLRN();
         inv->Rec.Supplier_LRN = s ? s->Rec.LRN : 999;
@@ -49,9 +47,8 @@ protected:
         bool DiscountUsed = false;
     };
 
-    TPayment* AddPayment(tSupplier* s, Date date, Money amount, std::initializer_list<PaidLink> links = {},
-                         const std::string& ref = "")
-    {
+    TPayment* AddPayment(tSupplier* s, Date date, Money amount,
+                         std::initializer_list<PaidLink> links = {}, const std::string& ref = "") {
         auto pay = std::make_unique<TPayment>();
         pay->Rec.LRN = Sys.NextPaymentLRN();
         pay->Rec.Supplier_LRN = s->Rec.LRN;

@@ -6,8 +6,7 @@
 
 using SupplierTest = RecordsTest;
 
-TEST_F(SupplierTest, NoTransactionsMeansNoTotals)
-{
+TEST_F(SupplierTest, NoTransactionsMeansNoTotals) {
     tSupplier* s = AddSupplier("ABC");
     EXPECT_EQ(s->GetOutstandingTotal(), 0);
     EXPECT_EQ(s->GetOverdueTotal(), 0);
@@ -17,15 +16,14 @@ TEST_F(SupplierTest, NoTransactionsMeansNoTotals)
     EXPECT_FALSE(s->HasBalance());
 }
 
-TEST_F(SupplierTest, TotalsFollowBalancesAndStatuses)
-{
+TEST_F(SupplierTest, TotalsFollowBalancesAndStatuses) {
     tSupplier* s = AddSupplier("ABC");
     tSupplier* other = AddSupplier("XYZ");
-    TInvoice* unpaid = AddInvoice(s, D(2010, 1, 5), 10000, D(2010, 2, 20));   // overdue
+    TInvoice* unpaid = AddInvoice(s, D(2010, 1, 5), 10000, D(2010, 2, 20)); // overdue
     EXPECT_EQ(unpaid->StatusText(), "Unpaid");
-    TInvoice* part = AddInvoice(s, D(2010, 3, 1), 20000, D(2010, 4, 20));     // not yet due
+    TInvoice* part = AddInvoice(s, D(2010, 3, 1), 20000, D(2010, 4, 20)); // not yet due
     TInvoice* paid = AddInvoice(s, D(2010, 1, 10), 8000, D(2010, 2, 20));
-    TInvoice* credit = AddInvoice(s, D(2010, 2, 1), -3000);                   // available
+    TInvoice* credit = AddInvoice(s, D(2010, 2, 1), -3000); // available
     TInvoice* usedCredit = AddInvoice(s, D(2010, 2, 2), -2000);
     AddInvoice(other, D(2010, 1, 1), 99900, D(2010, 1, 20));
     AddPayment(s, D(2010, 3, 5), 5000, {{part, 5000}});
@@ -58,8 +56,7 @@ TEST_F(SupplierTest, TotalsFollowBalancesAndStatuses)
     EXPECT_EQ(other->GetOutstandingTotal(), 99900);
 }
 
-TEST_F(SupplierTest, TotalsFollowLaterChanges)
-{
+TEST_F(SupplierTest, TotalsFollowLaterChanges) {
     tSupplier* s = AddSupplier("ABC");
     TInvoice* inv = AddInvoice(s, D(2010, 1, 5), 10000, D(2010, 2, 20));
     EXPECT_EQ(s->GetOutstandingTotal(), 10000);
@@ -71,8 +68,7 @@ TEST_F(SupplierTest, TotalsFollowLaterChanges)
     EXPECT_EQ(pay->PaymentLinks.Count(), 0);
 }
 
-TEST_F(SupplierTest, SameDayOrderIsInvoicesFirstThenReference)
-{
+TEST_F(SupplierTest, SameDayOrderIsInvoicesFirstThenReference) {
     tSupplier* s = AddSupplier("ABC");
     Date day = D(2010, 3, 1);
     TPayment* pay = AddPayment(s, day, 100, {}, "AAA");
@@ -83,8 +79,7 @@ TEST_F(SupplierTest, SameDayOrderIsInvoicesFirstThenReference)
     EXPECT_EQ(order, (std::vector<TTxItem*>{earlier, a, b, pay}));
 }
 
-TEST_F(SupplierTest, ListIsKeyedByCodeWithoutLetterCase)
-{
+TEST_F(SupplierTest, ListIsKeyedByCodeWithoutLetterCase) {
     AddSupplier("ACCTNT", "Accountant");
     AddSupplier("ZED");
     ASSERT_NE(Sys.Suppliers.FindByCode("acctnt"), nullptr);
@@ -112,8 +107,7 @@ TEST_F(SupplierTest, ListIsKeyedByCodeWithoutLetterCase)
     EXPECT_EQ(Sys.FindSupplierByLRN(4242), nullptr);
 }
 
-TEST_F(SupplierTest, DetailMarkup)
-{
+TEST_F(SupplierTest, DetailMarkup) {
     tSupplier* s = AddSupplier("ABC", "Acme Ltd");
     s->Rec.Address_L1.Assign("1 High St");
     s->Rec.Address_L3.Assign("Nelson");
@@ -142,8 +136,7 @@ TEST_F(SupplierTest, DetailMarkup)
 }
 
 // Records answer from the company that holds them, however many company objects exist.
-TEST_F(SupplierTest, AnotherCompanyObjectChangesNothing)
-{
+TEST_F(SupplierTest, AnotherCompanyObjectChangesNothing) {
     Sys.CompanyRec.Country = 2;
     tSupplier* s = AddSupplier("ABC", "Harbour Supplies");
     TInvoice* part = AddInvoice(s, D(2010, 1, 5), 10000, D(2010, 2, 20));
