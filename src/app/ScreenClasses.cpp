@@ -1,11 +1,34 @@
 #include "app/ScreenClasses.h"
 
+#include "app/ScreenNames.h"
 #include "app/ScreenRegistry.h"
+#include "app/cfChart.h"
+#include "app/frmMain.h"
+
+namespace {
+
+// A screen works on the company of the main window it is built in; the dialog host belongs to
+// the main window too. None outside a main window.
+TCreditorsSystem* CompanyOfWindow(QWidget* widget) {
+    for (; widget; widget = widget->parentWidget())
+        if (auto* main = qobject_cast<TMainForm*>(widget)) return &main->Company();
+    return nullptr;
+}
+
+template <class T> void RegisterCompanyScreen(const char* name) {
+    RegisterScreenClass(name, [](QWidget* parent) -> TRzChildForm* {
+        TCreditorsSystem* company = CompanyOfWindow(parent);
+        return company ? new T(*company, parent) : nullptr;
+    });
+}
+
+} // namespace
 
 // The screens of the main window ("SupplierForm", "InvoiceListForm", "InvoiceEnterForm",
 // "PaymentListForm", "PaymentEntryForm", "CreditNoteListForm", "CreditNoteEnterForm") and of
 // the dialog host ("PaymentMethodsForm", "BankAccountsForm", "ChartForm") are registered
-// here as their modules join the program, e.g.
-//     RegisterScreenClass<TSupplierForm>("SupplierForm");
-// A screen that is not registered has no page, and the actions that show it are disabled.
-void RegisterChildScreenClasses() {}
+// here as their modules join the program. A screen that is not registered has no page, and
+// the actions that show it are disabled.
+void RegisterChildScreenClasses() {
+    RegisterCompanyScreen<TChartForm>(snChartForm);
+}
