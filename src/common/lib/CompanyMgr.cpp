@@ -1,6 +1,7 @@
 #include "common/lib/CompanyMgr.h"
 
 #include "common/lib/DataFileIO.h"
+#include "common/lib/CompanySettings.h"
 #include "common/database/Collections.h"
 #include "common/database/IOStream.h"
 #include "common/database/Win1252.h"
@@ -365,7 +366,14 @@ void TCompanyListManager::RenameCompany(const std::string& guid, const std::stri
 
 TCompanyListManager& CompanyListManager()
 {
-    if (!GCompanyList) GCompanyList = std::make_unique<TCompanyListManager>();
+    if (!GCompanyList) {
+        GCompanyList = std::make_unique<TCompanyListManager>();
+        // The current company's settings files follow the list's current company.
+        SetCurrentCompanyDataFileQuery([] {
+            return GCompanyList ? GCompanyList->DataFilePath(GCompanyList->CurrentCompanyGUID())
+                                : std::string();
+        });
+    }
     return *GCompanyList;
 }
 
