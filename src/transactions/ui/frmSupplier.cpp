@@ -568,17 +568,18 @@ void TSupplierForm::PaintSupplierRow(int row, tSupplier& supplier) {
 }
 
 void TSupplierForm::SizeSupplierRows() {
-    if (!FRules.ShowAddress()) {
-        // Rows of one line: the default height, unless a row was grown before.
-        FSuppliers->verticalHeader()->setDefaultSectionSize(RowHeight);
-        return;
-    }
+    const bool address = FRules.ShowAddress();
     const int lineHeight = FSuppliers->fontMetrics().height();
     for (int row = 0; row < FSuppliers->RowCount(); ++row) {
-        int lines = 1;
-        for (int c : {scName, scPhone})
-            lines = qMax(lines, static_cast<int>(FSuppliers->Cell(c, row).count(u'\r')) + 1);
-        if (lines > 1) FSuppliers->SetRowHeight(row, lines * lineHeight + 6);
+        int height = RowHeight;
+        if (address) {
+            int lines = 1;
+            for (int c : {scName, scPhone})
+                lines = qMax(lines, static_cast<int>(FSuppliers->Cell(c, row).count(u'\r')) + 1);
+            if (lines > 1) height = lines * lineHeight + 6;
+        }
+        // Only rows that change: a refill leaves every row at the default height.
+        if (FSuppliers->rowHeight(row) != height) FSuppliers->SetRowHeight(row, height);
     }
 }
 
@@ -765,7 +766,6 @@ void TSupplierForm::EditTransactionNote() {
 
 void TSupplierForm::ToggleAddressDetails() {
     FRules.SetShowAddress(!FRules.ShowAddress());
-    FSuppliers->verticalHeader()->reset();
     FSupplierManager->UpdateRows();
     SizeSupplierRows();
     ApplyActions();

@@ -556,8 +556,12 @@ TEST_F(SupplierFormTest, LinksAreFollowedWithShiftAndCellsHaveHints) {
 TEST_F(SupplierFormTest, AddressDetailsGrowTheRowsAndComeBack) {
     OpenForm();
     TGrid* grid = Form->gdSuppliers();
+    Select(Co->Acme);
     EXPECT_EQ(Act("acAddressDetails")->text().toStdString(), "Show address details");
     Run("acAddressDetails");
+    // The rows change height, not the selection.
+    EXPECT_EQ(Form->Rules().CurrentSupplier(), Co->Acme);
+    EXPECT_EQ(References(), AcmeRefs);
     EXPECT_EQ(Act("acAddressDetails")->text().toStdString(), "Hide address details");
     const int acme = SupplierRow(Co->Acme);
     EXPECT_EQ(Plain(grid->Cell(scName, acme)), "Acme & Co\n1 High Street\nAuckland");
@@ -570,6 +574,7 @@ TEST_F(SupplierFormTest, AddressDetailsGrowTheRowsAndComeBack) {
     Run("acAddressDetails");
     EXPECT_EQ(Plain(grid->Cell(scName, acme)), "Acme & Co");
     EXPECT_EQ(grid->rowHeight(acme), 21);
+    EXPECT_EQ(Form->Rules().CurrentSupplier(), Co->Acme);
 }
 
 TEST_F(SupplierFormTest, SettingsAreKeptPerCompanyAndComeBack) {
