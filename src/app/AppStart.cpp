@@ -29,6 +29,7 @@
 
 #include "reports/ui/ReportCommands.h"
 #include "tools/ui/ToolCommands.h"
+#include "transactions/ui/frmSupplierEdit.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -232,6 +233,9 @@ int RunProgram(int argc, char** argv) {
                 auto mainForm = std::make_unique<TMainForm>(company);
                 auto settingsForm = std::make_unique<TSettingsForm>(company, mainForm.get());
                 SetSettingsForm(settingsForm.get());
+                // A missing accountant's supplier is offered in the supplier dialog.
+                TSupplierDialogOnDemand accountantDialog(company, mainForm.get());
+                SetNewSupplierEditor(&accountantDialog);
                 auto hostDialog = std::make_unique<TChildFormDialog>(mainForm.get());
                 SetChildFormDialog(hostDialog.get());
                 RegisterReportCommands();
@@ -260,6 +264,7 @@ int RunProgram(int argc, char** argv) {
                     exitCode = 1;
                 }
                 SetChildFormDialog(nullptr);
+                SetNewSupplierEditor(nullptr);
                 SetSettingsForm(nullptr);
                 hostDialog.reset();
                 settingsForm.reset();

@@ -2,20 +2,21 @@
 
 #include "app/ScreenNames.h"
 #include "app/ScreenRegistry.h"
+#include "app/cfChart.h"
 #include "app/frmMain.h"
 #include "transactions/ui/frmSupplier.h"
 
 namespace {
 
-// A screen works on the company of the main window whose page holds it.
-TCreditorsSystem* CompanyOfWindow(QWidget* page) {
-    for (QWidget* w = page; w; w = w->parentWidget())
-        if (auto* main = qobject_cast<TMainForm*>(w)) return &main->Company();
+// A screen works on the company of the main window it is built in; the dialog host belongs to
+// the main window too. None outside a main window.
+TCreditorsSystem* CompanyOfWindow(QWidget* widget) {
+    for (; widget; widget = widget->parentWidget())
+        if (auto* main = qobject_cast<TMainForm*>(widget)) return &main->Company();
     return nullptr;
 }
 
-// Registers a screen class whose constructor takes the company and the parent.
-template <class T> void RegisterCompanyScreenClass(const QString& name) {
+template <class T> void RegisterCompanyScreen(const char* name) {
     RegisterScreenClass(name, [](QWidget* parent) -> TRzChildForm* {
         TCreditorsSystem* company = CompanyOfWindow(parent);
         return company ? new T(*company, parent) : nullptr;
@@ -30,5 +31,6 @@ template <class T> void RegisterCompanyScreenClass(const QString& name) {
 // here as their modules join the program. A screen that is not registered has no page, and
 // the actions that show it are disabled.
 void RegisterChildScreenClasses() {
-    RegisterCompanyScreenClass<TSupplierForm>(snSupplierForm);
+    RegisterCompanyScreen<TSupplierForm>(snSupplierForm);
+    RegisterCompanyScreen<TChartForm>(snChartForm);
 }

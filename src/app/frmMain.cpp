@@ -10,6 +10,7 @@
 #include "app/QtText.h"
 #include "app/ScreenRegistry.h"
 #include "app/YesNoDlg.h"
+#include "app/cfChart.h"
 #include "app/cfClass.h"
 #include "app/cfUtils.h"
 #include "app/frmAbout.h"
@@ -192,6 +193,9 @@ void TMainForm::CreateActions() {
     add("acImportSupplier", "Import Suppliers...",
         [this] { RunMainCommand("acImportSupplier", FSystem); });
     add("acImportChart", "Import Chart...", [this] { RunMainCommand("acImportChart", FSystem); });
+    add("acChart", "Chart of Accounts...", [] {
+        if (TChildFormDialog* host = ChildFormDialog()) ShowChartOfAccounts(*host);
+    });
     add("acPaymentMethods", "Payment Methods...", [] {
         if (TChildFormDialog* host = ChildFormDialog()) host->ShowPaymentMethods();
     });
@@ -305,6 +309,7 @@ void TMainForm::UpdateActions() {
     TChildFormDialog* host = ChildFormDialog();
     enable("acPaymentMethods", host && host->HasScreen(snPaymentMethodsForm));
     enable("acBankAccounts", host && host->HasScreen(snBankAccountsForm));
+    enable("acChart", host && host->HasScreen(snChartForm));
     enable("acHelp", HelpFileExists());
     for (const auto& item : ReportItems)
         if (item.Name) enable(item.Name, HasMainCommand(item.Name));
@@ -358,7 +363,10 @@ void TMainForm::BuildCompaniesMenu() {
     FCompaniesMenu->addAction(Action("acBankAccounts"));
     FCompaniesMenu->addSeparator();
     FCompaniesMenu->addAction(Action("acImportSupplier"));
-    if (FSystem.CompanyRec.Use_Chart) FCompaniesMenu->addAction(Action("acImportChart"));
+    if (FSystem.CompanyRec.Use_Chart) {
+        FCompaniesMenu->addAction(Action("acImportChart"));
+        FCompaniesMenu->addAction(Action("acChart"));
+    }
 }
 
 void TMainForm::BuildHelpMenu() {

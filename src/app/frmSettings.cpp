@@ -7,6 +7,7 @@
 #include "common/lib/CompanyMgr.h"
 #include "model/Validation.h"
 #include "model/crObj.h"
+#include "transactions/SupplierEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,8 +29,8 @@ constexpr int FieldLength = 60;
 
 QPointer<TSettingsForm> GSettingsForm;
 
-TNewSupplierEditor& NewSupplierEditor() {
-    static TNewSupplierEditor editor;
+ISupplierEditDialog*& NewSupplierEditor() {
+    static ISupplierEditDialog* editor = nullptr;
     return editor;
 }
 
@@ -71,8 +72,8 @@ void SetSettingsForm(TSettingsForm* form) {
     GSettingsForm = form;
 }
 
-void SetNewSupplierEditor(TNewSupplierEditor editor) {
-    NewSupplierEditor() = std::move(editor);
+void SetNewSupplierEditor(ISupplierEditDialog* editor) {
+    NewSupplierEditor() = editor;
 }
 
 TSettingsForm::TSettingsForm(TCreditorsSystem& system, QWidget* parent)
@@ -263,16 +264,10 @@ bool TSettingsForm::EditCompanyDetails() {
 }
 
 void UpdateAccountantSupplier(TCreditorsSystem& system) {
-    const TNewSupplierEditor& editor = NewSupplierEditor();
-    if (!editor) {
+    // A new accountant's supplier goes through the supplier dialog's rules, which add it when
+    // the user saves it.
+    if (ISupplierEditDialog* editor = NewSupplierEditor())
+        SyncAccountantSupplier(system, *editor);
+    else
         system.SyncAccountantSupplier();
-        return;
-    }
-    // A new accountant's supplier goes through the supplier editor, which numbers, inserts
-    // and broadcasts it when the user saves it.
-    system.SyncAccountantSupplier([&editor](std::unique_ptr<tSupplier> supplier) -> tSupplier* {
-        tSupplier* offered = supplier.get();
-        if (!editor(offered)) return nullptr;
-        return supplier.release();
-    });
 }

@@ -2,13 +2,11 @@
 
 #include "app/frmBase.h"
 
-#include <functional>
-
+class ISupplierEditDialog;
 class QCheckBox;
 class QDoubleSpinBox;
 class QLineEdit;
 class QTabWidget;
-class tSupplier;
 
 // The company details dialog: the open company's own details ("General") and its
 // accountant's ("Accountant"). Saving marks the set-up completed and writes the company;
@@ -87,7 +85,6 @@ void SetSettingsForm(TSettingsForm* form);
 // offered to the new-supplier editor when one is installed (dropped when it is cancelled),
 // else added to the supplier list at once, broadcast as added.
 void UpdateAccountantSupplier(TCreditorsSystem& system);
-// The supplier editor for a new accountant's supplier: true when the user saved it (the
-// editor then numbers, inserts and broadcasts it).
-using TNewSupplierEditor = std::function<bool(tSupplier* supplier)>;
-void SetNewSupplierEditor(TNewSupplierEditor editor);
+// The supplier dialog a new accountant's supplier is offered in (not owned; null for none:
+// the supplier is then added at once). Start-up installs the program's.
+void SetNewSupplierEditor(ISupplierEditDialog* editor);
