@@ -16,6 +16,9 @@
 #include "common/lib/IniSettings.h"
 #include "model/Markup.h"
 #include "model/crObj.h"
+#include "transactions/SupplierEdit.h"
+#include "transactions/ui/Postit.h"
+#include "transactions/ui/frmSupplierEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -203,14 +206,6 @@ void ApplyState(QAction* action, const TActionState& state, bool available = tru
     action->setVisible(state.Visible);
     action->setEnabled(state.Enabled && available);
     SetActionImage(action, state.ImageIndex);
-}
-
-// The supplier and note dialogs.
-bool SupplierDialogsAvailable() {
-    return false;
-}
-bool NoteDialogAvailable() {
-    return false;
 }
 
 bool ScreenExists(const char* name) {
@@ -687,12 +682,12 @@ void TSupplierForm::ApplyTitle() {
 
 void TSupplierForm::ApplyActions() {
     const TSupplierActions a = FRules.SupplierActions();
-    ApplyState(Action("acAdd"), a.Add, SupplierDialogsAvailable());
+    ApplyState(Action("acAdd"), a.Add);
     ApplyState(Action("acActivate"), a.Undelete);
-    ApplyState(Action("acEdit"), a.Edit, SupplierDialogsAvailable());
+    ApplyState(Action("acEdit"), a.Edit);
     ApplyState(Action("acDelete"), a.Delete);
     ApplyState(Action("acMailTo"), a.MailTo);
-    ApplyState(Action("acEditNotes"), a.EditNotes, NoteDialogAvailable());
+    ApplyState(Action("acEditNotes"), a.EditNotes);
     ApplyState(Action("acAddressDetails"), a.AddressDetails);
     FPopupSeparator->setVisible(a.PopupSeparator.Visible);
     ApplyState(Action("acNewInvoice"), a.NewInvoice, ScreenExists(snInvoiceEnterForm));
@@ -711,19 +706,24 @@ void TSupplierForm::ApplyTransactionActions() {
     const bool entryScreen = tx && ScreenExists(EntryScreenOf(KindOf(tx)));
     ApplyState(Action("acViewTxn"), a.View, entryScreen);
     ApplyState(Action("acChangeTxn"), a.Change, entryScreen);
-    ApplyState(Action("acAttachNoteToTxn"), a.AttachNote, NoteDialogAvailable());
+    ApplyState(Action("acAttachNoteToTxn"), a.AttachNote);
     ApplyState(Action("acDeleteVoidTxn"), a.DeleteVoid);
     ApplyState(Action("acPayInvoiceFromTxn"), a.PayInvoice, ScreenExists(snPaymentEntryForm));
     ApplyState(Action("acUseCreditFromTxn"), a.UseCredit, ScreenExists(snPaymentEntryForm));
 }
 
 void TSupplierForm::AddSupplier() {
-    // TODO dialog
+    tSupplier* added = nullptr;
+    if (AddSupplierDialog(FSystem, this, &added) && added) {
+        // The new supplier is listed by the notification: make it the current one.
+        const int row = FSupplierManager->FindRow(*added);
+        if (row >= 0) FSuppliers->SelectRow(row);
+    }
     FSuppliers->setFocus(Qt::OtherFocusReason);
 }
 
 void TSupplierForm::EditSupplier() {
-    // TODO dialog
+    if (tSupplier* s = FRules.CurrentSupplier()) EditSupplierDialog(FSystem, *s, this);
     FSuppliers->setFocus(Qt::OtherFocusReason);
 }
 
@@ -757,11 +757,25 @@ void TSupplierForm::MailTo() {
 }
 
 void TSupplierForm::EditSupplierNote() {
-    // TODO note dialog
+    tSupplier* s = FRules.CurrentSupplier();
+    if (!s) return;
+    std::string note = s->Rec.Notes;
+    // The company stores it and tells the screens (the row shows the note mark).
+    if (EditNote(note, NoteKindSupplier, 0, this)) FSystem.ChangeNote(s, note);
+    ApplyActions();
 }
 
 void TSupplierForm::EditTransactionNote() {
-    // TODO note dialog
+    TTxItem* tx = FRules.CurrentTransaction();
+    if (auto* invoice = dynamic_cast<TInvoice*>(tx)) {
+        std::string note = invoice->Rec.Notes;
+        if (EditNote(note, invoice->IsInvoice() ? NoteKindInvoice : NoteKindCreditNote, 0, this))
+            FSystem.ChangeNote(invoice, note);
+    } else if (auto* payment = dynamic_cast<TPayment*>(tx)) {
+        std::string note = payment->Rec.Notes;
+        if (EditNote(note, NoteKindPayment, 0, this)) FSystem.ChangeNote(payment, note);
+    }
+    MarkSelectionDirty();
 }
 
 void TSupplierForm::ToggleAddressDetails() {

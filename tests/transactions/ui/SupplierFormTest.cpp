@@ -10,12 +10,16 @@
 #include "app/PageControl.h"
 #include "app/ScreenNames.h"
 #include "app/ScreenRegistry.h"
+#include "app/Win1252Edit.h"
 #include "app/YesNoDlg.h"
 #include "app/frmBase.h"
 #include "app/frmInput.h"
 #include "common/lib/CompanySettings.h"
 #include "support/DataFolder.h"
+#include "support/ModalWindows.h"
 #include "transactions/SupplierScreenFixture.h"
+#include "transactions/ui/Postit.h"
+#include "transactions/ui/frmSupplierEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -684,6 +688,59 @@ TEST_F(SupplierFormTest, ReportsRunTheMainWindowsLaunchersOnTheCompany) {
     EXPECT_EQ(runs[2].first, "acRptSupplierAgingDetail");
     for (const auto& run : runs)
         EXPECT_EQ(run.second, Sys.get());
+}
+
+TEST_F(SupplierFormTest, AddingEditingAndNotesGoThroughTheirDialogs) {
+    OpenForm();
+    // Adding: the new supplier is listed and becomes the current one.
+    Idle();
+    WhenModal<TSupplierEditDlg>([](TSupplierEditDlg& dlg) {
+        dlg.eCode()->setText("NEWCO");
+        dlg.eName()->setText("New & Co");
+        QTest::mouseClick(dlg.btnOK(), Qt::LeftButton);
+    });
+    Act("acAdd")->trigger();
+    Idle();
+    tSupplier* added = Sys->Suppliers.FindByCode("NEWCO");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(Form->Rules().CurrentSupplier(), added);
+    EXPECT_EQ(Codes(), (Texts{"ACME", "BETA", "BETA2", "EPS", "GAMMA", "NEWCO", "ZETA"}));
+
+    // A new code moves it to its place.
+    WhenModal<TSupplierEditDlg>([](TSupplierEditDlg& dlg) {
+        EXPECT_EQ(dlg.eName()->text().toStdString(), "New & Co");
+        dlg.eCode()->setText("AAA");
+        QTest::mouseClick(dlg.btnOK(), Qt::LeftButton);
+    });
+    Act("acEdit")->trigger();
+    Idle();
+    EXPECT_EQ(Codes().front(), "AAA");
+    EXPECT_EQ(Form->Rules().CurrentSupplier(), added);
+
+    // A note: stored, the row marked, the task renamed.
+    WhenModal<TEditNoteForm>([](TEditNoteForm& form) {
+        form.Postit()->mNotes()->setPlainText("Call first");
+        QTest::mouseClick(form.Postit()->btnSave(), Qt::LeftButton);
+    });
+    Act("acEditNotes")->trigger();
+    Idle();
+    EXPECT_EQ(added->Rec.Notes, "Call first");
+    EXPECT_TRUE(Form->gdSuppliers()->Cell(scCode, SupplierRow(added)).contains("IMG"));
+    EXPECT_EQ(Act("acEditNotes")->text().toStdString(), "Edit the note for this supplier");
+
+    // A note on a payment.
+    Select(Co->Acme);
+    SelectTx(Co->P2);
+    EXPECT_EQ(Act("acAttachNoteToTxn")->text().toStdString(), "Attach a note to this payment");
+    WhenModal<TEditNoteForm>([](TEditNoteForm& form) {
+        form.Postit()->mNotes()->setPlainText("Bounced once");
+        QTest::mouseClick(form.Postit()->btnSave(), Qt::LeftButton);
+    });
+    Act("acAttachNoteToTxn")->trigger();
+    Idle();
+    EXPECT_EQ(Co->P2->Rec.Notes, "Bounced once");
+    EXPECT_TRUE(Form->gdTrans()->Cell(tcDate, TxRow(Co->P2)).contains("IMG"));
+    EXPECT_EQ(Act("acAttachNoteToTxn")->text().toStdString(), "Edit the note for this payment");
 }
 
 #include "SupplierFormTest.moc"
