@@ -225,6 +225,9 @@ int RunProgram(int argc, char** argv) {
                 ShowSplash();
                 QApplication::setApplicationName(ApplicationTitle);
                 QApplication::setApplicationDisplayName(ApplicationTitle);
+                // Caught before the company is opened and locked: a signal that comes while the
+                // window is being built waits in the pipe and closes the window once it runs.
+                CatchTerminateSignals();
                 // The one company object of the window's run; everything else is handed it.
                 TCreditorsSystem& company = CreditorsSystem();
                 auto mainForm = std::make_unique<TMainForm>(company);
@@ -239,7 +242,6 @@ int RunProgram(int argc, char** argv) {
                 RegisterToolCommands();
                 mainForm->UpdateActions();
                 mainForm->show();
-                CatchTerminateSignals();
                 std::unique_ptr<QSocketNotifier> terminate;
                 if (GTerminatePipe[0] >= 0) {
                     terminate = std::make_unique<QSocketNotifier>(GTerminatePipe[0],

@@ -4,6 +4,7 @@
 #include "app/ScreenRegistry.h"
 #include "app/cfChart.h"
 #include "app/frmMain.h"
+#include "transactions/ui/frmSupplier.h"
 
 namespace {
 
@@ -30,5 +31,6 @@ template <class T> void RegisterCompanyScreen(const char* name) {
 // here as their modules join the program. A screen that is not registered has no page, and
 // the actions that show it are disabled.
 void RegisterChildScreenClasses() {
+    RegisterCompanyScreen<TSupplierForm>(snSupplierForm);
     RegisterCompanyScreen<TChartForm>(snChartForm);
 }

@@ -54,6 +54,11 @@ std::string ContactText(const tSupplier& s) {
     return s.Rec.Contact_Name.Empty() ? s.Rec.EMail_Address.Str() : s.Rec.Contact_Name.Str();
 }
 
+// The same without a copy, for comparing.
+std::string_view ContactView(const tSupplier& s) {
+    return s.Rec.Contact_Name.Empty() ? s.Rec.EMail_Address.View() : s.Rec.Contact_Name.View();
+}
+
 int CompareSupplierKeys(const TSupplierRow& a, const TSupplierRow& b, int column) {
     int c = 0;
     switch (column) {
@@ -197,6 +202,28 @@ std::vector<TSupplierRow> TSupplierScreen::SupplierRows() const {
     }
     if (FSortDirection == sdDescending) std::reverse(rows.begin(), rows.end());
     return rows;
+}
+
+int TSupplierScreen::CompareSuppliers(tSupplier& a, tSupplier& b, int column) {
+    int c = 0;
+    switch (column) {
+    case scName:
+        c = CompareTextNoCase(a.Rec.Name.View(), b.Rec.Name.View());
+        break;
+    case scContact:
+        c = CompareTextNoCase(ContactView(a), ContactView(b));
+        break;
+    case scTotalOwing:
+        c = CompareInt(a.GetOutstandingTotal(), b.GetOutstandingTotal());
+        break;
+    case scOverdue:
+        c = CompareInt(a.GetOverdueTotal(), b.GetOverdueTotal());
+        break;
+    default:
+        break;
+    }
+    if (c != 0) return c;
+    return CompareTextNoCase(a.Rec.Code.View(), b.Rec.Code.View());
 }
 
 bool TSupplierScreen::RowBefore(const TSupplierRow& a, const TSupplierRow& b) const {

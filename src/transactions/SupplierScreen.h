@@ -195,6 +195,9 @@ public:
     TSupplierRow SupplierRow(tSupplier& supplier) const;
     // Whether a comes before b in the current order: the column's value, ties by code.
     bool RowBefore(const TSupplierRow& a, const TSupplierRow& b) const;
+    // The same order for two suppliers without their rows (a grid sorting its records):
+    // negative, zero or positive; the totals are computed when first read.
+    static int CompareSuppliers(tSupplier& a, tSupplier& b, int column);
     // The cell as grid mark-up: the name and contact cells carry their links.
     static std::string SupplierCellMarkup(const TSupplierRow& row, int column);
     // The hint of a supplier cell (mark-up); tables are measured on canvas when given.

@@ -169,6 +169,18 @@ TEST_F(SupplierScreenTest, SortingFallsBackToTheCode) {
             return Screen.RowBefore(a, b);
         });
         EXPECT_EQ(Codes(rows), c.Codes);
+        // Comparing the suppliers themselves, as a grid of records does, gives that order too.
+        std::vector<tSupplier*> suppliers;
+        for (const TSupplierRow& r : rows)
+            suppliers.insert(suppliers.begin(), r.Supplier);
+        std::stable_sort(suppliers.begin(), suppliers.end(), [&](tSupplier* a, tSupplier* b) {
+            const int order = TSupplierScreen::CompareSuppliers(*a, *b, c.Column);
+            return c.Direction == sdDescending ? order > 0 : order < 0;
+        });
+        Texts codes;
+        for (tSupplier* s : suppliers)
+            codes.push_back(s->Rec.Code.Str());
+        EXPECT_EQ(codes, c.Codes);
     }
 }
 

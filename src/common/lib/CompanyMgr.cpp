@@ -1,5 +1,6 @@
 #include "common/lib/CompanyMgr.h"
 
+#include "common/lib/CompanySettings.h"
 #include "common/database/Collections.h"
 #include "common/database/IOStream.h"
 #include "common/database/Win1252.h"
@@ -332,8 +333,16 @@ void TCompanyListManager::RenameCompany(const std::string& guid, const std::stri
     if (TCompanyListItem* item = FindByGUID(guid)) item->Name = name;
 }
 
-TCompanyListManager& CompanyListManager() {
-    if (!GCompanyList) GCompanyList = std::make_unique<TCompanyListManager>();
+TCompanyListManager& CompanyListManager()
+{
+    if (!GCompanyList) {
+        GCompanyList = std::make_unique<TCompanyListManager>();
+        // The current company's settings files follow the list's current company.
+        SetCurrentCompanyDataFileQuery([] {
+            return GCompanyList ? GCompanyList->DataFilePath(GCompanyList->CurrentCompanyGUID())
+                                : std::string();
+        });
+    }
     return *GCompanyList;
 }
 

@@ -35,3 +35,34 @@ TEST(CompanyNameProblem, BlankAndControlCharactersAreRefused) {
 }
 
 } // namespace
+
+#include "common/lib/CompanySettings.h"
+#include "support/DataFolder.h"
+
+// The screens' grid and filter settings live beside the data file of the company the list
+// has as current, and follow it when another becomes current.
+TEST(CompanyListTest, GridSettingsFollowTheCurrentCompany) {
+    TDataFolder folder;
+    // The list knows the current company by the user it is marked in use by.
+    TDirManagerEnvironment env;
+    env.ProgramPath = folder.Root + "/bin/ravelin";
+    env.DatapathValue = folder.Root + "/data";
+    env.UserName = "tester";
+    SetDirManager(std::make_unique<TDirManager>(env));
+    TCompanyListManager& list = CompanyListManager();
+    std::string first, second;
+    list.AddCompany("First", std::string(), first, std::string());
+    list.AddCompany("Second", std::string(), second, std::string());
+
+    list.SetCurrentCompany(first);
+    const std::string dataFile = list.DataFilePath(first);
+    EXPECT_EQ(CompanyGridIniFileName(), dataFile.substr(0, dataFile.rfind('.')) + ".INI");
+    WriteCompanyInt("GridSettings", "SupplierRow", 5);
+    EXPECT_EQ(ReadCompanyInt("GridSettings", "SupplierRow", 0), 5);
+
+    list.SetCurrentCompany(second);
+    EXPECT_EQ(ReadCompanyInt("GridSettings", "SupplierRow", 0), 0);
+    WriteCompanyInt("GridSettings", "SupplierRow", 7);
+    list.SetCurrentCompany(first);
+    EXPECT_EQ(ReadCompanyInt("GridSettings", "SupplierRow", 0), 5);
+}

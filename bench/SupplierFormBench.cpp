@@ -1,0 +1,207 @@
+// The supplier screen in its window over a generated company of 5,000 suppliers and 100,000
+// invoices, with one supplier of 500 transactions. Targets: the screen filled in 150 ms or
+// less, the big supplier's transaction grid in 20 ms or less, and a change of one invoice (one
+// supplier row repainted, one transaction grid refilled) in 5 ms or less.
+
+#include "app/Grid.h"
+#include "model/DateUtils.h"
+#include "model/crObj.h"
+#include "tools/DemoCompany.h"
+#include "transactions/ui/frmSupplier.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Left to the end of the process: Qt's objects must not be torn down by the exit handlers.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+constexpr int BigSupplierInvoices = 300;
+constexpr int BigSupplierPayments = 200;
+
+// A supplier with 300 invoices (every third with a discount) and 200 payments, each settling
+// one of them, some taking the discount and every tenth voided.
+tSupplier* AddBigSupplier(TCreditorsSystem& sys) {
+    auto owned = std::make_unique<tSupplier>();
+    owned->Rec.LRN = sys.NextSupplierLRN();
+    owned->Rec.Code.Assign("ZZBIG");
+    owned->Rec.Name.Assign("Big Volume Supplies Ltd");
+    owned->Rec.Contact_Name.Assign("Pat Lee");
+    sys.Suppliers.Insert(owned.get());
+    tSupplier* s = owned.release();
+
+    const Date start = EncodeDate(2008, 1, 1);
+    std::vector<TInvoice*> invoices;
+    for (int i = 0; i < BigSupplierInvoices; ++i) {
+        auto inv = std::make_unique<TInvoice>();
+        inv->Rec.LRN = sys.NextInvoiceLRN();
+        inv->Rec.Supplier_LRN = s->Rec.LRN;
+        inv->Rec.Invoice_Date = start + i * 2;
+        inv->Rec.Date_Due = inv->Rec.Invoice_Date + 30;
+        inv->Rec.Amount = 10000 + i * 37;
+        if (i % 3 == 0) {
+            inv->Rec.Discount_Amount = 250;
+            inv->Rec.Discount_Expiry_Date = inv->Rec.Invoice_Date + 10;
+        }
+        inv->Rec.Reference.Assign("BIG" + std::to_string(i));
+        sys.Invoices.Insert(inv.get());
+        invoices.push_back(inv.release());
+    }
+    for (int i = 0; i < BigSupplierPayments; ++i) {
+        TInvoice* paid = invoices[static_cast<size_t>(i)];
+        const bool discount = paid->Rec.Discount_Amount != 0 && i % 2 == 0;
+        auto pay = std::make_unique<TPayment>();
+        pay->Rec.LRN = sys.NextPaymentLRN();
+        pay->Rec.Supplier_LRN = s->Rec.LRN;
+        pay->Rec.Date = paid->Rec.Invoice_Date + 20;
+        pay->Rec.Amount = paid->Rec.Amount - (discount ? paid->Rec.Discount_Amount : 0);
+        pay->Rec.Reference.Assign("BP" + std::to_string(i));
+        if (i % 10 == 9) {
+            pay->Rec.Void_Date = pay->Rec.Date + 1;
+            pay->Rec.Void_Reason = "Stopped";
+        } else {
+            auto link = std::make_unique<TPaymentLine>();
+            link->Rec.Supplier_LRN = s->Rec.LRN;
+            link->Rec.Payment_LRN = pay->Rec.LRN;
+            link->Rec.Invoice_LRN = paid->Rec.LRN;
+            link->Rec.Amount = pay->Rec.Amount;
+            link->Rec.Discount_Used = discount;
+            link->Invoice = paid;
+            TPaymentLine* raw = link.release();
+            pay->PaymentLinks.AddLink(raw);
+            paid->PaymentLinks().AddLink(raw);
+        }
+        sys.Payments.Insert(pay.release());
+    }
+    return s;
+}
+
+// The company and the screen on it, made once per process.
+struct TBench {
+    std::unique_ptr<TCreditorsSystem> System;
+    tSupplier* Big = nullptr;
+    tSupplier* Other = nullptr;
+    std::unique_ptr<TSupplierForm> Form;
+
+    void Select(tSupplier* s) {
+        TGrid* grid = Form->gdSuppliers();
+        grid->SelectRow(Form->SupplierManager().FindRow(*s));
+        Form->UpdateSelection();
+    }
+};
+
+TBench& Bench() {
+    static TBench* bench = [] {
+        App();
+        // The screen reads and writes the application settings: a data folder of its own.
+        std::string folder =
+            (std::filesystem::temp_directory_path() / "ravelin-bench-XXXXXX").string();
+        static const std::string dataFolder = ::mkdtemp(folder.data());
+        qputenv("RAVELIN_DATAPATH", dataFolder.c_str());
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(dataFolder, ec);
+        });
+        SetSessionDateOverride(EncodeDate(2010, 3, 31));
+        auto* b = new TBench;
+        b->System = std::make_unique<TCreditorsSystem>();
+        TDemoCompanyOptions options;
+        options.Suppliers = 5000;
+        options.Invoices = 100000;
+        options.CreditNotes = 10000;
+        options.Payments = 100000;
+        GenerateDemoCompany(*b->System, options);
+        b->Big = AddBigSupplier(*b->System);
+        b->Other = b->System->Suppliers.At(0);
+        b->Form = std::make_unique<TSupplierForm>(*b->System);
+        b->System->RegisterScreen(b->Form.get());
+        b->Form->resize(1200, 800);
+        b->Form->show();
+        QApplication::processEvents();
+        return b;
+    }();
+    return *bench;
+}
+
+// The screen filled right after a company is opened: every supplier's totals computed, the
+// rows painted.
+void BM_SupplierFormFill(benchmark::State& state) {
+    TBench& b = Bench();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (tSupplier* s : b.System->Suppliers)
+            s->Invalidate();
+        state.ResumeTiming();
+        b.Form->SupplierManager().Refresh();
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = b.Form->gdSuppliers()->RowCount();
+}
+BENCHMARK(BM_SupplierFormFill)->Unit(benchmark::kMillisecond);
+
+// Choosing the supplier of 500 transactions ("Show voided" ticked: all of them).
+void BM_ChooseBigSupplier(benchmark::State& state) {
+    TBench& b = Bench();
+    b.Form->Rules().SetShowVoided(true);
+    b.Big->Transactions(); // its totals are known once the supplier grid shows it
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.Select(b.Other);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        b.Select(b.Big);
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = b.Form->gdTrans()->RowCount();
+    b.Form->Rules().SetShowVoided(false);
+}
+BENCHMARK(BM_ChooseBigSupplier)->Unit(benchmark::kMillisecond);
+
+// One invoice changed, as the company tells it: the invoice, then its supplier. The supplier's
+// row is repainted and its transaction grid refilled. Arguments: the supplier (0: one of the
+// generated ones, 1: the one of 500 transactions) and whether the company has recomputed the
+// supplier before the screen hears of it (1: the time is the screen's alone; 0: it includes the
+// company rebuilding its index of transactions after the change).
+void BM_OneInvoiceChanged(benchmark::State& state) {
+    TBench& b = Bench();
+    tSupplier* s = state.range(0) ? b.Big : b.System->Suppliers.At(b.System->Suppliers.Count() / 2);
+    const bool screenOnly = state.range(1) != 0;
+    b.Select(s);
+    QApplication::processEvents();
+    auto* changed = static_cast<TInvoice*>(s->Transactions().At(0));
+    for (auto _ : state) {
+        if (screenOnly) state.PauseTiming();
+        changed->Invalidate();
+        s->Invalidate();
+        if (screenOnly) {
+            s->Transactions();
+            state.ResumeTiming();
+        }
+        b.System->Broadcast(msgInvoicesChanged, bkChanged, changed);
+        b.System->Broadcast(msgSuppliersChanged, bkChanged, s);
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = b.Form->gdTrans()->RowCount();
+}
+BENCHMARK(BM_OneInvoiceChanged)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
