@@ -34,12 +34,10 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
-#include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
 #include <QFontDatabase>
 #include <QPixmap>
 #include <QScreen>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -178,7 +176,8 @@ void CatchTerminateSignals() {
     struct sigaction action {};
     action.sa_handler = OnTerminateSignal;
     sigemptyset(&action.sa_mask);
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &action, nullptr);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(sig, &action, nullptr);
 }
 
 } // namespace
@@ -244,8 +243,8 @@ int RunProgram(int argc, char** argv) {
                 mainForm->show();
                 std::unique_ptr<QSocketNotifier> terminate;
                 if (GTerminatePipe[0] >= 0) {
-                    terminate = std::make_unique<QSocketNotifier>(GTerminatePipe[0],
-                                                                  QSocketNotifier::Read);
+                    terminate =
+                        std::make_unique<QSocketNotifier>(GTerminatePipe[0], QSocketNotifier::Read);
                     TMainForm* form = mainForm.get();
                     QObject::connect(terminate.get(), &QSocketNotifier::activated, form, [form] {
                         char buffer[16];

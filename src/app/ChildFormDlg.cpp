@@ -1,8 +1,8 @@
 #include "app/ChildFormDlg.h"
 
-#include "app/ScreenNames.h"
 #include "app/AppLook.h"
 #include "app/PageControl.h"
+#include "app/ScreenNames.h"
 #include "app/ScreenRegistry.h"
 #include "app/Splitter.h"
 #include "app/cfGroupBar.h"

@@ -1,6 +1,5 @@
 #include "app/frmMain.h"
 
-#include "app/ScreenNames.h"
 #include "app/ActionList.h"
 #include "app/AppHelp.h"
 #include "app/AppLook.h"
@@ -8,6 +7,7 @@
 #include "app/MainCommands.h"
 #include "app/PageControl.h"
 #include "app/QtText.h"
+#include "app/ScreenNames.h"
 #include "app/ScreenRegistry.h"
 #include "app/YesNoDlg.h"
 #include "app/cfChart.h"
@@ -221,7 +221,8 @@ void TMainForm::CreateActions() {
     for (const auto& item : ReportItems) {
         if (!item.Name) continue;
         std::string command = item.Name;
-        FReportActions->Add(item.Name, item.Caption, [this, command] { RunMainCommand(command, FSystem); });
+        FReportActions->Add(item.Name, item.Caption,
+                            [this, command] { RunMainCommand(command, FSystem); });
     }
 }
 

@@ -1,9 +1,9 @@
 #include "common/lib/CompanyMgr.h"
 
-#include "common/lib/CompanySettings.h"
 #include "common/database/Collections.h"
 #include "common/database/IOStream.h"
 #include "common/database/Win1252.h"
+#include "common/lib/CompanySettings.h"
 #include "common/lib/DataFileIO.h"
 #include "common/lib/DirMgr.h"
 #include "common/lib/LockUtils.h"
@@ -333,8 +333,7 @@ void TCompanyListManager::RenameCompany(const std::string& guid, const std::stri
     if (TCompanyListItem* item = FindByGUID(guid)) item->Name = name;
 }
 
-TCompanyListManager& CompanyListManager()
-{
+TCompanyListManager& CompanyListManager() {
     if (!GCompanyList) {
         GCompanyList = std::make_unique<TCompanyListManager>();
         // The current company's settings files follow the list's current company.
