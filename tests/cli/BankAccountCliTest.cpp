@@ -4,6 +4,7 @@
 #include "common/lib/LockUtils.h"
 #include "model/CompanyFile.h"
 #include "model/crObj.h"
+#include "support/CliRun.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,6 @@
 #include <sys/wait.h>
 
 namespace {
-
-struct TCliRun {
-    int Status = -1;
-    std::string Out, Err;
-};
 
 // A company with three bank accounts and two payment methods of the user, one of them paid
 // with, written by this process and then run through the real program:
@@ -90,27 +86,9 @@ protected:
 
     std::string Data() const { return Dir.File("data"); }
 
-    TCliRun Cli(const std::string& args) {
-        std::string errFile = Dir.File("err.txt");
-        std::string cmd = std::string(RAVELIN_BIN_DIR) + "/ravelin-cli --data-dir '" + Data() +
-                          "' " + args + " 2>'" + errFile + "'";
-        TCliRun r;
-        FILE* p = popen(cmd.c_str(), "r");
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-            r.Out.append(buf.data(), n);
-        int st = pclose(p);
-        r.Status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        std::ifstream err(errFile);
-        r.Err.assign(std::istreambuf_iterator<char>(err), {});
-        return r;
-    }
+    TCliRun Cli(const std::string& args) { return RunCli(Data(), args, ""); }
 
-    std::string FileBytes() const {
-        std::ifstream f(File, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    }
+    std::string FileBytes() const { return ReadFileBytes(File); }
 
     // The company as its data file holds it now.
     std::unique_ptr<TCreditorsSystem> Saved() const {

@@ -3,6 +3,7 @@
 #include "common/lib/DirMgr.h"
 #include "common/lib/LockUtils.h"
 #include "model/CompanyFile.h"
+#include "support/CliRun.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -24,39 +25,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TRun {
-    int Status = -1;
-    std::string Out, Err;
-};
-
-// One word for the shell, whatever bytes it holds.
-std::string Quote(const std::string& word) {
-    std::string out = "'";
-    for (char c : word)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using TRun = TCliRun;
 
 // Runs a copy of the program with the given arguments against a data folder (none: the one it
 // finds itself), after the shell commands of setUp.
 TRun CliAt(const std::string& program, const std::string& dataDir, const std::string& args,
            const std::string& setUp = "") {
-    TTempDir scratch;
-    std::string errFile = scratch.File("err.txt");
-    std::string cmd = setUp + Quote(program) +
-                      (dataDir.empty() ? std::string() : " --data-dir " + Quote(dataDir)) +
-                      " --session-date 2010-03-31 " + args + " 2>" + Quote(errFile);
-    TRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.Out.append(buf.data(), n);
-    int st = pclose(p);
-    r.Status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::ifstream err(errFile);
-    r.Err.assign(std::istreambuf_iterator<char>(err), {});
-    return r;
+    return RunCommand(setUp + ShellQuote(program) +
+                      (dataDir.empty() ? std::string() : " --data-dir " + ShellQuote(dataDir)) +
+                      " --session-date 2010-03-31 " + args);
 }
 
 // Runs the real program with the given arguments against a data folder.
@@ -290,7 +267,7 @@ TEST_F(CliTest, ACompanyWithoutAnIdentifierIsRefusedAloud) {
     std::ofstream(chart) << "400,Sales\r\n";
     for (const std::string& args :
          {std::string("void-payment 1 --reason x"), std::string("delete-transaction 1 --yes"),
-          "import chart " + Quote(chart) + " --yes"}) {
+          "import chart " + ShellQuote(chart) + " --yes"}) {
         TRun r = Cli(Data(), args);
         EXPECT_EQ(r.Status, 1) << args;
         EXPECT_NE(r.Err.find("Company0001"), std::string::npos) << args << ": " << r.Err;
@@ -308,7 +285,7 @@ TEST_F(CliTest, FailuresSayWhatAndWhy) {
     ASSERT_EQ(Cli(Data(), "demo --suppliers 2 --invoices 10").Status, 0);
     const std::string missing = Dir.File("missing.csv");
     const std::string backups = Dir.File("backups");
-    ASSERT_EQ(Cli(Data(), "backup --to " + Quote(backups)).Status, 0);
+    ASSERT_EQ(Cli(Data(), "backup --to " + ShellQuote(backups)).Status, 0);
     struct Case {
         std::string Args;
         int Status;
@@ -316,10 +293,10 @@ TEST_F(CliTest, FailuresSayWhatAndWhy) {
     } cases[] = {
         {"delete-transaction first --yes", 2, "must be a whole number from 1 up, not \"first\""},
         {"void-payment 0 --reason x", 2, "must be a whole number from 1 up, not \"0\""},
-        {"import suppliers " + Quote(missing) + " --yes", 1,
+        {"import suppliers " + ShellQuote(missing) + " --yes", 1,
          "Cannot open the file " + missing + ": No such file or directory"},
-        {"import suppliers " + Quote(Dir.Path()) + " --yes", 1, "it is a folder"},
-        {"restore --from " + Quote(backups), 1, "(not confirmed: add --yes to go ahead)"},
+        {"import suppliers " + ShellQuote(Dir.Path()) + " --yes", 1, "it is a folder"},
+        {"restore --from " + ShellQuote(backups), 1, "(not confirmed: add --yes to go ahead)"},
     };
     for (const Case& c : cases) {
         TRun r = Cli(Data(), c.Args);
@@ -403,7 +380,7 @@ TEST_F(CliTest, FileNamesInMessagesAreShownAsTheyAre) {
     const std::string data = Dir.File("Donn\u00e9es");
     ASSERT_EQ(Cli(data, "new-company Acme").Status, 0);
     const std::string missing = data + "/Fournisseurs \u00e9t\u00e9.csv";
-    TRun check = Cli(data, "check " + Quote(missing));
+    TRun check = Cli(data, "check " + ShellQuote(missing));
     EXPECT_EQ(check.Status, 1);
     EXPECT_NE(check.Err.find(missing), std::string::npos) << check.Err;
     TRun backups = Cli(data, "backups");
@@ -434,9 +411,10 @@ TEST_F(CliTest, CompanyNamesArePrintableAndPickedUnambiguously) {
     };
     for (const Case& c : refused) {
         for (const char* command : {"new-company ", "demo --invoices 5 --name "}) {
-            TRun r = Cli(Data(), command + Quote(c.Name));
-            EXPECT_EQ(r.Status, 2) << command << Quote(c.Name);
-            EXPECT_NE(r.Err.find(c.Message), std::string::npos) << Quote(c.Name) << ": " << r.Err;
+            TRun r = Cli(Data(), command + ShellQuote(c.Name));
+            EXPECT_EQ(r.Status, 2) << command << ShellQuote(c.Name);
+            EXPECT_NE(r.Err.find(c.Message), std::string::npos)
+                << ShellQuote(c.Name) << ": " << r.Err;
         }
     }
     EXPECT_FALSE(fs::exists(Data() + "/Company0001"));

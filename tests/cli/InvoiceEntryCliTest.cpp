@@ -5,6 +5,7 @@
 #include "model/CompanyFile.h"
 #include "model/DateUtils.h"
 #include "model/crObj.h"
+#include "support/CliRun.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,6 @@
 #include <sys/wait.h>
 
 namespace {
-
-struct TCliRun {
-    int Status = -1;
-    std::string Out, Err;
-};
 
 Date D(int y, int m, int d) {
     return EncodeDate(y, m, d);
@@ -105,27 +101,9 @@ protected:
 
     std::string Data() const { return Dir.File("data"); }
 
-    TCliRun Cli(const std::string& args) {
-        std::string errFile = Dir.File("err.txt");
-        std::string cmd = std::string(RAVELIN_BIN_DIR) + "/ravelin-cli --data-dir '" + Data() +
-                          "' --session-date 2010-03-31 " + args + " 2>'" + errFile + "'";
-        TCliRun r;
-        FILE* p = popen(cmd.c_str(), "r");
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-            r.Out.append(buf.data(), n);
-        int st = pclose(p);
-        r.Status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        std::ifstream err(errFile);
-        r.Err.assign(std::istreambuf_iterator<char>(err), {});
-        return r;
-    }
+    TCliRun Cli(const std::string& args) { return RunCli(Data(), args); }
 
-    std::string FileBytes() const {
-        std::ifstream f(File, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    }
+    std::string FileBytes() const { return ReadFileBytes(File); }
 
     // The company as its data file holds it now.
     std::unique_ptr<TCreditorsSystem> Saved() const {

@@ -1,3 +1,4 @@
+#include "support/CliRun.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +16,9 @@
 
 namespace {
 
-struct TRun {
-    int Status = -1;
-    std::string Out, Err;
-};
-
 // Runs the real program through bash, after the given shell commands (limits), against a
 // data folder.
-TRun Cli(const std::string& setup, const std::string& dataDir, const std::string& args) {
-    TTempDir scratch;
-    const std::string errFile = scratch.File("err.txt");
+TCliRun Cli(const std::string& setup, const std::string& dataDir, const std::string& args) {
     const std::string inner = setup + "exec '" + std::string(RAVELIN_BIN_DIR) +
                               "/ravelin-cli' --data-dir '" + dataDir +
                               "' --session-date 2010-03-31 " + args;
@@ -32,23 +26,11 @@ TRun Cli(const std::string& setup, const std::string& dataDir, const std::string
     for (char c : inner)
         quoted += c == '"' || c == '\\' || c == '$' || c == '`' ? std::string("\\") + c
                                                                 : std::string(1, c);
-    const std::string cmd = "bash -c \"" + quoted + "\" 2>'" + errFile + "'";
-    TRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.Out.append(buf.data(), n);
-    const int st = pclose(p);
-    r.Status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::ifstream err(errFile);
-    r.Err.assign(std::istreambuf_iterator<char>(err), {});
-    return r;
+    return RunCommand("bash -c \"" + quoted + "\"");
 }
 
 std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadFileBytes(path);
 }
 
 void WriteFile(const std::string& path, const std::string& data) {
@@ -67,7 +49,7 @@ std::map<std::string, std::string> FolderContents(const std::string& folder) {
 class ReportExportCliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TRun demo = Cli("", Data(), "demo --suppliers 20 --invoices 300 --seed 3 --name Acme");
+        TCliRun demo = Cli("", Data(), "demo --suppliers 20 --invoices 300 --seed 3 --name Acme");
         ASSERT_EQ(demo.Status, 0) << demo.Err;
     }
     std::string Data() const { return Dir.File("data"); }
@@ -104,7 +86,7 @@ TEST_F(ReportExportCliTest, AWriteFailureFailsTheCommandAndKeepsThePreviousFile)
         const std::string file = out.File(name);
         WriteFile(file, "previous export");
         // bash counts the limit in KB; writes beyond it fail with EFBIG.
-        TRun run =
+        TCliRun run =
             Cli("trap '' XFSZ; ulimit -f 4; ", Data(),
                 std::string("report transaction-list --from 01/01/2000 --to 31/03/2010 --format ") +
                     format + " --output '" + file + "'");
@@ -116,7 +98,7 @@ TEST_F(ReportExportCliTest, AWriteFailureFailsTheCommandAndKeepsThePreviousFile)
                   (std::map<std::string, std::string>{{name, "previous export"}}));
 
         // Without the limit the same command replaces the file.
-        TRun again =
+        TCliRun again =
             Cli("", Data(),
                 std::string("report transaction-list --from 01/01/2000 --to 31/03/2010 --format ") +
                     format + " --output '" + file + "'");
@@ -132,7 +114,7 @@ TEST_F(ReportExportCliTest, ANearlyFullDiskFailsThePdfExport) {
     // Leave a few KB free.
     WriteFile(Dir.File("disk/filler"), std::string(56 * 1024, 'x'));
     const std::string file = Dir.File("disk/list.pdf");
-    TRun run =
+    TCliRun run =
         Cli("", Data(),
             "report transaction-list --from 01/01/2000 --to 31/03/2010 --format pdf --output '" +
                 file + "'");

@@ -3,6 +3,7 @@
 #include "common/lib/IniSettings.h"
 #include "common/lib/LockUtils.h"
 #include "model/crObj.h"
+#include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "transactions/SupplierEdit.h"
 
@@ -18,28 +19,11 @@
 
 namespace {
 
-struct TRun {
-    int Status = -1;
-    std::string Out, Err;
-};
+using TRun = TCliRun;
 
 // Runs the real program against a data folder.
 TRun Cli(const std::string& dataDir, const std::string& args) {
-    TTempDir scratch;
-    std::string errFile = scratch.File("err.txt");
-    std::string cmd = std::string(RAVELIN_BIN_DIR) + "/ravelin-cli --data-dir '" + dataDir +
-                      "' --session-date 2010-03-31 " + args + " 2>'" + errFile + "'";
-    TRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.Out.append(buf.data(), n);
-    int st = pclose(p);
-    r.Status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::ifstream err(errFile);
-    r.Err.assign(std::istreambuf_iterator<char>(err), {});
-    return r;
+    return RunCli(dataDir, args);
 }
 
 // The JSON object of `show` for the supplier with this code, or "".

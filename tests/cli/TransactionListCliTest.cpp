@@ -3,6 +3,7 @@
 #include "common/lib/IniSettings.h"
 #include "common/lib/LockUtils.h"
 #include "model/crObj.h"
+#include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "transactions/TransactionListsFixture.h"
 
@@ -18,11 +19,6 @@
 #include <vector>
 
 namespace {
-
-struct TCliRun {
-    int Status = -1;
-    std::string Out, Err;
-};
 
 // The lists' company in a data folder of its own, written by this process and given up
 // again, then read by the real program.
@@ -53,27 +49,9 @@ protected:
 
     std::string Data() const { return Dir.File("data"); }
 
-    TCliRun Cli(const std::string& args) {
-        std::string errFile = Dir.File("err.txt");
-        std::string cmd = std::string(RAVELIN_BIN_DIR) + "/ravelin-cli --data-dir '" + Data() +
-                          "' --session-date 2010-03-31 " + args + " 2>'" + errFile + "'";
-        TCliRun r;
-        FILE* p = popen(cmd.c_str(), "r");
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-            r.Out.append(buf.data(), n);
-        int st = pclose(p);
-        r.Status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        std::ifstream err(errFile);
-        r.Err.assign(std::istreambuf_iterator<char>(err), {});
-        return r;
-    }
+    TCliRun Cli(const std::string& args) { return RunCli(Data(), args); }
 
-    std::string FileBytes() const {
-        std::ifstream f(File, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    }
+    std::string FileBytes() const { return ReadFileBytes(File); }
 
     // The cells of one left-aligned column of the rows printed, in order, found under its title.
     static std::vector<std::string> Column(const std::string& out, const std::string& title) {
