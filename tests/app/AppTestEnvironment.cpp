@@ -1,29 +1,5 @@
-// One QApplication for every test of the window library, on the offscreen platform unless
-// the caller chose another.
-#include <QApplication>
-#include <gtest/gtest.h>
-
-namespace {
-
-class TQtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test_app";
-        static char* argv[] = {name, nullptr};
-        FApp = new QApplication(argc, argv);
-    }
-    void TearDown() override {
-        delete FApp;
-        FApp = nullptr;
-    }
-
-private:
-    QApplication* FApp = nullptr;
-};
+// One QApplication for every test of the window library.
+#include "support/QtEnvironment.h"
 
 [[maybe_unused]] ::testing::Environment* const QtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
-
-} // namespace
+    ::testing::AddGlobalTestEnvironment(new TQtEnvironment("test_app"));
