@@ -24,11 +24,6 @@ public:
     }
 };
 
-void NoMoreWords(const TCliArgs& args, size_t expected) {
-    if (args.Positional().size() > expected)
-        throw ECliUsage("unexpected argument \"" + args.Positional()[expected] + "\"");
-}
-
 // A text for a field: stored in Windows-1252 and no longer than the control takes.
 std::string FieldText(const std::string& label, const std::string& utf8, int maxLength) {
     std::string ansi = ToAnsi(utf8, label.c_str());
@@ -120,40 +115,6 @@ void RefuseStartingMethod(const TPaymentMethod& method, const char* what) {
                           "' is one every company starts with and cannot be " + what);
 }
 
-size_t DisplayWidth(const std::string& utf8) {
-    size_t n = 0;
-    for (unsigned char c : utf8)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
-// Rows of cells (Windows-1252) in aligned columns under their titles.
-void PrintTable(const std::vector<std::string>& titles,
-                const std::vector<std::vector<std::string>>& rows) {
-    std::vector<std::vector<std::string>> lines{{}};
-    for (const std::string& t : titles)
-        lines.front().push_back(ToUtf8(t));
-    for (const auto& row : rows) {
-        lines.emplace_back();
-        for (const std::string& cell : row)
-            lines.back().push_back(ToUtf8(cell));
-    }
-    std::vector<size_t> widths(titles.size(), 0);
-    for (const auto& line : lines)
-        for (size_t c = 0; c < line.size(); ++c)
-            widths[c] = std::max(widths[c], DisplayWidth(line[c]));
-    for (const auto& line : lines) {
-        std::string out;
-        for (size_t c = 0; c < line.size(); ++c) {
-            if (c > 0) out += "  ";
-            out += line[c] + std::string(widths[c] - DisplayWidth(line[c]), ' ');
-        }
-        while (!out.empty() && out.back() == ' ')
-            out.pop_back();
-        std::printf("%s\n", out.c_str());
-    }
-}
-
 } // namespace
 
 int CmdBankAccounts(const std::vector<std::string>& raw) {
@@ -186,7 +147,7 @@ int CmdBankAccounts(const std::vector<std::string>& raw) {
     std::vector<std::vector<std::string>> cells;
     for (const TBankAccountRow& row : rows)
         cells.emplace_back(row.Text.begin(), row.Text.end());
-    PrintTable(titles, cells);
+    PrintTable(titles, std::vector<bool>(titles.size(), false), cells);
     return 0;
 }
 
@@ -254,7 +215,7 @@ int CmdPaymentMethods(const std::vector<std::string>& raw) {
     std::vector<std::vector<std::string>> cells;
     for (const TPaymentMethodRow& row : rows)
         cells.push_back({row.Name});
-    PrintTable({TPaymentMethodsScreen::Column().Title}, cells);
+    PrintTable({TPaymentMethodsScreen::Column().Title}, {false}, cells);
     return 0;
 }
 

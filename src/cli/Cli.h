@@ -9,6 +9,8 @@
 
 class TCompanyListItem;
 class TCreditorsSystem;
+class TJsonWriter;
+class tSupplier;
 
 // Wrong use of the command line: the message and exit status 2.
 class ECliUsage : public std::runtime_error {
@@ -63,6 +65,19 @@ Date RequiredDate(const TCliArgs& args, const std::string& name);
 // A message box's text for the terminal: UTF-8, one "&" for each doubled "&&" (the doubling
 // only keeps "&" from marking a shortcut in a box), line breaks as plain line feeds.
 std::string TerminalText(const std::string& messageBoxText);
+
+// Wrong use when more positional words were given than the command takes.
+void NoMoreWords(const TCliArgs& args, size_t expected);
+// The supplier with this code (UTF-8), or a failure naming the code.
+tSupplier& SupplierByCode(TCreditorsSystem& sys, const std::string& utf8Code);
+// --cutoff all|3|6|12 as a cut-off period (all when not given).
+int CutoffArgument(const TCliArgs& args);
+// A date as YYYY-MM-DD under its key; no key for no date.
+void JsonDate(TJsonWriter& json, const char* key, Date date);
+// Prints rows of cells (Windows-1252) in aligned columns under their titles. A cell of several
+// lines (separated by a carriage return) makes its row that many lines high, as in the grids.
+void PrintTable(const std::vector<std::string>& titles, const std::vector<bool>& rightAligned,
+                const std::vector<std::vector<std::string>>& rows);
 
 // Answers the core's questions from the command's flags.
 void SetCliAnswers(bool yes, const std::string& inputText);

@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "cli/Json.h"
 
 #include "common/database/Win1252.h"
 #include "common/lib/CompanyMgr.h"
@@ -290,4 +291,87 @@ std::string TerminalText(const std::string& messageBoxText) {
         }
     }
     return out;
+}
+
+namespace {
+
+// Characters, not bytes, of UTF-8 text: what a terminal column holds.
+size_t DisplayWidth(const std::string& utf8) {
+    size_t n = 0;
+    for (unsigned char c : utf8)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+} // namespace
+
+// Prints rows of cells (Windows-1252) in aligned columns. A cell of several lines (separated
+// by a carriage return) makes its row that many lines high, as in the grid.
+void PrintTable(const std::vector<std::string>& titles, const std::vector<bool>& rightAligned,
+                const std::vector<std::vector<std::string>>& rows) {
+    const size_t columns = titles.size();
+    // Each row as lines of cells, in UTF-8.
+    std::vector<std::vector<std::vector<std::string>>> lines;
+    lines.push_back({});
+    for (const std::string& t : titles)
+        lines.back().push_back({ToUtf8(t)});
+    for (const auto& row : rows) {
+        lines.push_back({});
+        for (size_t c = 0; c < columns; ++c) {
+            std::vector<std::string> parts;
+            const std::string& cell = row[c];
+            size_t start = 0;
+            for (size_t at; (at = cell.find('\r', start)) != std::string::npos; start = at + 1)
+                parts.push_back(ToUtf8(cell.substr(start, at - start)));
+            parts.push_back(ToUtf8(cell.substr(start)));
+            lines.back().push_back(parts);
+        }
+    }
+    std::vector<size_t> widths(columns, 0);
+    for (const auto& row : lines)
+        for (size_t c = 0; c < columns; ++c)
+            for (const std::string& part : row[c])
+                widths[c] = std::max(widths[c], DisplayWidth(part));
+
+    for (const auto& row : lines) {
+        size_t height = 0;
+        for (const auto& cell : row)
+            height = std::max(height, cell.size());
+        for (size_t l = 0; l < height; ++l) {
+            std::string out;
+            for (size_t c = 0; c < columns; ++c) {
+                const std::string part = l < row[c].size() ? row[c][l] : std::string();
+                const std::string pad(widths[c] - DisplayWidth(part), ' ');
+                if (c > 0) out += "  ";
+                out += rightAligned[c] ? pad + part : part + pad;
+            }
+            while (!out.empty() && out.back() == ' ')
+                out.pop_back();
+            std::printf("%s\n", out.c_str());
+        }
+    }
+}
+
+int CutoffArgument(const TCliArgs& args) {
+    const std::string value = args.Value("cutoff").value_or("all");
+    if (value == "all") return cpAllData;
+    if (value == "3") return cpThreeMonths;
+    if (value == "6") return cpSixMonths;
+    if (value == "12") return cpTwelveMonths;
+    throw ECliUsage("--cutoff takes all, 3, 6 or 12");
+}
+
+void NoMoreWords(const TCliArgs& args, size_t expected) {
+    if (args.Positional().size() > expected)
+        throw ECliUsage("unexpected argument \"" + args.Positional()[expected] + "\"");
+}
+
+tSupplier& SupplierByCode(TCreditorsSystem& sys, const std::string& utf8Code) {
+    tSupplier* s = sys.Suppliers.FindByCode(ToAnsi(utf8Code, "The supplier code"));
+    if (!s) throw ECliFailure("There is no supplier with the code \"" + utf8Code + "\"");
+    return *s;
+}
+
+void JsonDate(TJsonWriter& json, const char* key, Date date) {
+    if (date > 0) json.Text(key, DateToIsoText(date));
 }

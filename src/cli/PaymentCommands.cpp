@@ -13,11 +13,6 @@
 
 namespace {
 
-void NoMoreWords(const TCliArgs& args, size_t expected) {
-    if (args.Positional().size() > expected)
-        throw ECliUsage("unexpected argument \"" + args.Positional()[expected] + "\"");
-}
-
 // The value options in the order given (TCliArgs keeps only the last of each). The arguments
 // have passed TCliArgs already, so every option is known and has its value.
 std::vector<std::pair<std::string, std::string>>
@@ -92,12 +87,6 @@ GridActions(const std::vector<std::pair<std::string, std::string>>& values) {
                 {TGridClick::UseCredit, "--credit-note", ToAnsi(value, "--credit-note"), value});
     }
     return actions;
-}
-
-tSupplier& SupplierByCode(TCreditorsSystem& sys, const std::string& utf8Code) {
-    tSupplier* s = sys.Suppliers.FindByCode(ToAnsi(utf8Code, "The supplier code"));
-    if (!s) throw ECliFailure("There is no supplier with the code \"" + utf8Code + "\"");
-    return *s;
 }
 
 // The one row whose item has the reference; wrong use when there is none or more than one.

@@ -13,54 +13,18 @@
 
 namespace {
 
-size_t DisplayWidth(const std::string& utf8) {
-    size_t n = 0;
-    for (unsigned char c : utf8)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 // The grid as aligned columns of text, titles first.
 void PrintGrid(const TTransactionList& list, const std::vector<TListRow>& rows) {
-    const auto& columns = list.Columns();
-    const size_t count = columns.size();
-    std::vector<std::vector<std::string>> lines;
-    lines.emplace_back();
-    for (const TListColumnInfo& c : columns)
-        lines.back().push_back(ToUtf8(c.Title));
-    for (const TListRow& row : rows) {
-        lines.emplace_back();
-        for (size_t c = 0; c < count; ++c)
-            lines.back().push_back(ToUtf8(row.Text[c]));
+    std::vector<std::string> titles;
+    std::vector<bool> right;
+    for (const TListColumnInfo& c : list.Columns()) {
+        titles.push_back(c.Title);
+        right.push_back(c.RightAligned);
     }
-    std::vector<size_t> widths(count, 0);
-    for (const auto& line : lines)
-        for (size_t c = 0; c < count; ++c)
-            widths[c] = std::max(widths[c], DisplayWidth(line[c]));
-    for (const auto& line : lines) {
-        std::string out;
-        for (size_t c = 0; c < count; ++c) {
-            const std::string pad(widths[c] - DisplayWidth(line[c]), ' ');
-            if (c > 0) out += "  ";
-            out += columns[c].RightAligned ? pad + line[c] : line[c] + pad;
-        }
-        while (!out.empty() && out.back() == ' ')
-            out.pop_back();
-        std::printf("%s\n", out.c_str());
-    }
-}
-
-int CutoffArgument(const TCliArgs& args) {
-    const std::string value = args.Value("cutoff").value_or("all");
-    if (value == "all") return cpAllData;
-    if (value == "3") return cpThreeMonths;
-    if (value == "6") return cpSixMonths;
-    if (value == "12") return cpTwelveMonths;
-    throw ECliUsage("--cutoff takes all, 3, 6 or 12");
-}
-
-void JsonDate(TJsonWriter& json, const char* key, Date date) {
-    if (date > 0) json.Text(key, DateToIsoText(date));
+    std::vector<std::vector<std::string>> cells;
+    for (const TListRow& row : rows)
+        cells.emplace_back(row.Text.begin(), row.Text.begin() + titles.size());
+    PrintTable(titles, right, cells);
 }
 
 // The filter words of a kind, in the order of the screen's filter items.
