@@ -4,6 +4,12 @@
 #include "model/DateUtils.h"
 #include "model/Markup.h"
 
+TDBItem* TDBItem::Invalidate() {
+    FCalculated = false;
+    if (FSystem) FSystem->ItemInvalidated(this);
+    return this;
+}
+
 void TDBItem::Calculate() {
     FCalculated = true;
 }

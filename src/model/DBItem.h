@@ -34,14 +34,8 @@ public:
     // Grid mark-up of the given kind; tables are measured on canvas when given.
     virtual std::string GetHTML(int kind, ITextMeasurer* canvas);
 
-    TDBItem* Invalidate() {
-        FCalculated = false;
-        ++FInvalidationEpoch;
-        return this;
-    }
-    // Counts every Invalidate of any item, so that indexes built from records (the company's
-    // transactions by supplier) can tell that some record changed since they were built.
-    static std::uint64_t InvalidationEpoch() { return FInvalidationEpoch; }
+    // Also tells the company holding the record, whose indexes may depend on its fields.
+    TDBItem* Invalidate();
     void EnsureCalculated() {
         if (!FCalculated) Calculate();
     }
@@ -55,7 +49,6 @@ private:
     TDBSystem* FSystem = nullptr;
     bool FCalculated = false;
     int FIndent = 0;
-    static inline std::uint64_t FInvalidationEpoch = 0;
 };
 
 // Base of invoices, credit notes and payments.
@@ -65,6 +58,9 @@ public:
     void SetRunningBalance(Money balance) { FRunningBalance = balance; }
 
     virtual LRN GetSupplierLRN() const = 0;
+    // The supplier under which the company's index of transactions holds the item.
+    LRN IndexedSupplier() const { return FIndexedSupplier; }
+    void SetIndexedSupplier(LRN supplier) { FIndexedSupplier = supplier; }
     virtual Date GetDate() const = 0;
     virtual std::string GetTypeText() const = 0;
     virtual Money GetDebit() const = 0;
@@ -87,4 +83,5 @@ public:
 private:
     mutable TDBItem* FSupplier = nullptr;
     Money FRunningBalance = 0;
+    LRN FIndexedSupplier = 0;
 };

@@ -75,6 +75,8 @@ public:
     void UnregisterScreen(IBroadcastReceiver* screen);
     const std::vector<IBroadcastReceiver*>& Screens() const { return FScreens; }
     void Broadcast(int message, int kind, TDBItem* object);
+    // Called by every Invalidate of a record held in this system's lists.
+    virtual void ItemInvalidated(TDBItem*) {}
 
     void SetStatusHandler(TStatusHandler handler) { FStatusHandler = std::move(handler); }
     // Calls the status handler, when one is set.

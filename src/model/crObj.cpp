@@ -288,7 +288,8 @@ void TCreditorsSystem::ClearCompany() {
     TCompanyData::Clear();
     ResetDates();
     FTxIndex.clear();
-    FTxIndexEpoch = ~std::uint64_t(0);
+    FTxIndexBuilt = false;
+    FTxChanged.clear();
 }
 
 LRN TCreditorsSystem::NextLRN(std::int32_t& counter) {
@@ -337,6 +338,7 @@ bool TCreditorsSystem::AllSettled() {
 
 void TCreditorsSystem::RebuildTransactionIndex() {
     FTxIndex.clear();
+    FTxChanged.clear();
     // Counted first, so that every supplier's vectors are allocated once.
     std::unordered_map<LRN, std::pair<int, int>> counts;
     counts.reserve(static_cast<size_t>(Suppliers.Count()) + 16);
@@ -350,21 +352,88 @@ void TCreditorsSystem::RebuildTransactionIndex() {
         t.Invoices.reserve(static_cast<size_t>(n.first));
         t.Payments.reserve(static_cast<size_t>(n.second));
     }
-    for (TInvoice* inv : Invoices)
+    for (TInvoice* inv : Invoices) {
+        inv->SetIndexedSupplier(inv->Rec.Supplier_LRN);
         FTxIndex[inv->Rec.Supplier_LRN].Invoices.push_back(inv);
-    for (TPayment* pay : Payments)
+    }
+    for (TPayment* pay : Payments) {
+        pay->SetIndexedSupplier(pay->Rec.Supplier_LRN);
         FTxIndex[pay->Rec.Supplier_LRN].Payments.push_back(pay);
-    FTxIndexEpoch = TDBItem::InvalidationEpoch();
+    }
+    FTxIndexBuilt = true;
     FTxIndexInvoiceCount = Invoices.ModCount();
     FTxIndexPaymentCount = Payments.ModCount();
 }
 
+void TCreditorsSystem::ItemInvalidated(TDBItem* item) {
+    if (!FTxIndexBuilt) return;
+    auto* tx = dynamic_cast<TTxItem*>(item);
+    if (!tx) return;
+    // A burst of changes (a whole company recomputed) is cheaper to index again from scratch.
+    if (FTxChanged.size() >= 4096) {
+        FTxIndexBuilt = false;
+        FTxChanged.clear();
+        return;
+    }
+    FTxChanged.push_back(tx);
+}
+
+namespace {
+
+// Takes item out of list; false when it is not there.
+template <class T> bool TakeOut(std::vector<T*>& list, TTxItem* item) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == item) {
+            list[i] = list.back();
+            list.pop_back();
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+void TCreditorsSystem::ReindexChangedTransactions() {
+    // The lists have not changed size since the index was built, so a transaction still held
+    // under the supplier it was indexed under is alive and in its list; only then is it read.
+    std::vector<TTxItem*> changed;
+    changed.swap(FTxChanged);
+    for (TTxItem* tx : changed) {
+        const LRN indexedAt = tx->IndexedSupplier();
+        auto from = FTxIndex.find(indexedAt);
+        if (from == FTxIndex.end()) continue;
+        // Compared as pointers before the item is touched.
+        auto* inv = static_cast<TInvoice*>(nullptr);
+        auto* pay = static_cast<TPayment*>(nullptr);
+        for (TInvoice* i : from->second.Invoices)
+            if (i == tx) inv = i;
+        if (!inv)
+            for (TPayment* p : from->second.Payments)
+                if (p == tx) pay = p;
+        if (!inv && !pay) continue;
+        const LRN now = tx->GetSupplierLRN();
+        if (now == indexedAt) continue;
+        if (inv) {
+            TakeOut(from->second.Invoices, tx);
+            FTxIndex[now].Invoices.push_back(inv);
+        } else {
+            TakeOut(from->second.Payments, tx);
+            FTxIndex[now].Payments.push_back(pay);
+        }
+        tx->SetIndexedSupplier(now);
+    }
+    changed.clear();
+    if (FTxChanged.empty()) FTxChanged.swap(changed); // keeps the capacity
+}
+
 const TSupplierTransactions& TCreditorsSystem::TransactionsOfSupplier(LRN supplierLRN) {
-    // Any change to a transaction invalidates it or its supplier, and additions and
-    // removals change the lists: either makes the index stale.
-    if (FTxIndexEpoch != TDBItem::InvalidationEpoch() ||
-        FTxIndexInvoiceCount != Invoices.ModCount() || FTxIndexPaymentCount != Payments.ModCount())
+    // Additions and removals change the lists' counts: built again. Otherwise only the
+    // transactions invalidated since are looked at.
+    if (!FTxIndexBuilt || FTxIndexInvoiceCount != Invoices.ModCount() ||
+        FTxIndexPaymentCount != Payments.ModCount())
         RebuildTransactionIndex();
+    else if (!FTxChanged.empty())
+        ReindexChangedTransactions();
     static const TSupplierTransactions none;
     auto it = FTxIndex.find(supplierLRN);
     return it == FTxIndex.end() ? none : it->second;

@@ -204,8 +204,10 @@ public:
     static bool AnyItem(tSupplier*) { return true; }
 
     // The invoices and payments whose Supplier_LRN is this LRN, from an index built in one
-    // pass and rebuilt after any record has been invalidated or a list has changed size.
+    // pass, built again when a list has gained or lost records, and kept in place when a
+    // transaction is invalidated (it may have moved to another supplier).
     const TSupplierTransactions& TransactionsOfSupplier(LRN supplierLRN);
+    void ItemInvalidated(TDBItem* item) override;
 
 private:
     static LRN NextLRN(std::int32_t& counter);
@@ -216,9 +218,12 @@ private:
     std::string FPreviousCompanyGUID;
     bool FCompanyLocked = false;
     void RebuildTransactionIndex();
+    void ReindexChangedTransactions();
 
     std::unordered_map<LRN, TSupplierTransactions> FTxIndex;
-    std::uint64_t FTxIndexEpoch = ~std::uint64_t(0);
+    bool FTxIndexBuilt = false;
+    // Transactions invalidated since the index was last brought up to date.
+    std::vector<TTxItem*> FTxChanged;
     std::uint32_t FTxIndexInvoiceCount = ~std::uint32_t(0);
     std::uint32_t FTxIndexPaymentCount = ~std::uint32_t(0);
 

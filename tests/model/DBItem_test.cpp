@@ -83,18 +83,6 @@ TEST(TDBItemTest, CalculationCache) {
     EXPECT_EQ(item.GetColumnText(0), "");
 }
 
-TEST(TDBItemTest, EveryInvalidateMovesTheEpoch) {
-    TFakeSupplier a(1, "A", "A"), b(2, "B", "B");
-    std::uint64_t start = TDBItem::InvalidationEpoch();
-    a.EnsureCalculated();
-    EXPECT_EQ(TDBItem::InvalidationEpoch(), start);
-    a.Invalidate();
-    std::uint64_t afterA = TDBItem::InvalidationEpoch();
-    EXPECT_NE(afterA, start);
-    b.Invalidate();
-    EXPECT_NE(TDBItem::InvalidationEpoch(), afterA);
-}
-
 TEST(TDBItemTest, IndentTags) {
     TFakeSupplier item(1, "N", "C");
     EXPECT_EQ(item.Indent(), 0);

@@ -98,9 +98,83 @@ TEST_F(GeneratedCompanyTest, IndexedTotalsMatchThePlainComputation) {
     tSupplier* from = Sys.Suppliers.FindByLRN(moved->Rec.Supplier_LRN);
     tSupplier* to = Sys.Suppliers.At(0) == from ? Sys.Suppliers.At(1) : Sys.Suppliers.At(0);
     moved->Rec.Supplier_LRN = to->Rec.LRN;
+    moved->Invalidate();
     from->Invalidate();
     to->Invalidate();
     check();
+}
+
+// The company's index of transactions by supplier, against a plain look at both lists.
+void ExpectIndexMatchesLists(TCreditorsSystem& sys) {
+    std::set<LRN> suppliers;
+    for (tSupplier* s : sys.Suppliers)
+        suppliers.insert(s->Rec.LRN);
+    for (TInvoice* inv : sys.Invoices)
+        suppliers.insert(inv->Rec.Supplier_LRN);
+    for (LRN lrn : suppliers) {
+        std::set<const void*> plain, indexed;
+        for (TInvoice* inv : sys.Invoices)
+            if (inv->Rec.Supplier_LRN == lrn) plain.insert(inv);
+        for (TPayment* pay : sys.Payments)
+            if (pay->Rec.Supplier_LRN == lrn) plain.insert(pay);
+        const TSupplierTransactions& own = sys.TransactionsOfSupplier(lrn);
+        indexed.insert(own.Invoices.begin(), own.Invoices.end());
+        indexed.insert(own.Payments.begin(), own.Payments.end());
+        EXPECT_EQ(indexed, plain) << "supplier " << lrn;
+        EXPECT_EQ(indexed.size(), own.Invoices.size() + own.Payments.size()) << "twice in " << lrn;
+    }
+}
+
+// Moves between suppliers are followed without building the index again: an invalidated
+// transaction is looked at; one invalidated without a move stays where it is; a burst of
+// invalidations larger than the change list falls back to a fresh build.
+TEST_F(GeneratedCompanyTest, TransactionIndexFollowsMovedTransactions) {
+    TDemoCompanyOptions opt;
+    opt.Suppliers = 6;
+    opt.Invoices = 300;
+    opt.CreditNotes = 30;
+    opt.Payments = 200;
+    opt.Seed = 5;
+    opt.AsAt = D(2010, 3, 31);
+    GenerateDemoCompany(Sys, opt);
+    ExpectIndexMatchesLists(Sys);
+
+    const LRN a = Sys.Suppliers.At(0)->Rec.LRN, b = Sys.Suppliers.At(1)->Rec.LRN;
+    TInvoice* inv = Sys.Invoices.At(7);
+    TPayment* pay = Sys.Payments.At(3);
+    const LRN invWas = inv->Rec.Supplier_LRN, payWas = pay->Rec.Supplier_LRN;
+
+    inv->Rec.Supplier_LRN = invWas == a ? b : a;
+    inv->Invalidate();
+    pay->Rec.Supplier_LRN = payWas == a ? b : a;
+    pay->Invalidate();
+    pay->Invalidate(); // told twice, moved once
+    ExpectIndexMatchesLists(Sys);
+
+    // Back again, and to a supplier the company does not know.
+    inv->Rec.Supplier_LRN = invWas;
+    inv->Invalidate();
+    pay->Rec.Supplier_LRN = 999999;
+    pay->Invalidate();
+    ExpectIndexMatchesLists(Sys);
+
+    Sys.Invoices.At(0)->Invalidate();
+    ExpectIndexMatchesLists(Sys);
+
+    for (int round = 0; round < 20; ++round)
+        for (TInvoice* i : Sys.Invoices)
+            i->Invalidate();
+    pay->Rec.Supplier_LRN = payWas;
+    pay->Invalidate();
+    ExpectIndexMatchesLists(Sys);
+
+    // A removal followed by an invalidation of what was removed.
+    TInvoice* gone = Sys.Invoices.At(11);
+    Sys.Invoices.Discard(gone);
+    ExpectIndexMatchesLists(Sys);
+    Sys.Invoices.At(12)->Rec.Supplier_LRN = b;
+    Sys.Invoices.At(12)->Invalidate();
+    ExpectIndexMatchesLists(Sys);
 }
 
 TEST_F(GeneratedCompanyTest, SameSeedSameCompany) {

@@ -5,6 +5,7 @@
 #include "app/frmSettings.h"
 #include "codecs/CRacIO.h"
 #include "model/CompanyFile.h"
+#include "support/CliRun.h"
 #include "support/DataFolder.h"
 #include "support/ModalWindows.h"
 
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <sstream>
 
 namespace {
 
@@ -426,4 +428,77 @@ TEST_F(SupplierEditDialogTest, SavedCompanyDetailsOfferAMissingAccountantInTheSu
     accountant = Sys.Suppliers.FindByCode("ACCTNT");
     ASSERT_NE(accountant, nullptr);
     EXPECT_EQ(accountant->Rec.Name.Str(), "Smith & Partners");
+}
+
+// The same supplier entered once in the dialog and once by the command line, on one data folder
+// (the window lets go of the company lock while the command runs): both are stored alike, and
+// an edit made either way lands alike.
+TEST_F(SupplierEditDialogTest, TheWindowAndTheCommandLineStoreTheSameSupplier) {
+    WhenModal<TSupplierEditDlg>([](TSupplierEditDlg& dlg) {
+        dlg.eCode()->setText("WIN");
+        dlg.eName()->setText("  Acme & Sons  ");
+        dlg.eAddress(0)->setText("1 Quay St");
+        dlg.eAddress(1)->setText("Wellington");
+        dlg.eContact()->setText("Jo Bloggs");
+        dlg.ePhone()->setText("04 123 4567");
+        dlg.eMail()->setText("sales@acme.example");
+        dlg.eWebsite()->setText("http://www.acme.example");
+        dlg.Postit()->mNotes()->setPlainText("  Ring before noon\n");
+        QTest::mouseClick(dlg.btnOK(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(AddSupplierDialog(Sys, nullptr));
+
+    const std::string dataDir = Data.DataDir();
+    auto viaCli = [&](const std::string& args) {
+        Sys.SetCompanyLock(false);
+        TCliRun r = RunCli(dataDir, args, "");
+        Sys.SetCompanyLock(true);
+        EXPECT_EQ(r.Status, 0) << args << "\n" << r.Err;
+        return r;
+    };
+    viaCli("add-supplier --code CLI --name '  Acme & Sons  ' --address '1 Quay St' "
+           "--address Wellington --contact 'Jo Bloggs' --phone '04 123 4567' "
+           "--email sales@acme.example --website http://www.acme.example "
+           "--note '  Ring before noon\n'");
+
+    auto expectAlike = [&](const char* when, const std::string& name) {
+        std::unique_ptr<TCreditorsSystem> stored = Reloaded();
+        tSupplier* win = stored->Suppliers.FindByCode("WIN");
+        tSupplier* cli = stored->Suppliers.FindByCode("CLI");
+        ASSERT_TRUE(win && cli) << when;
+        Supplier_Rec a = win->Rec, b = cli->Rec;
+        EXPECT_NE(a.LRN, b.LRN) << when;
+        b.LRN = a.LRN;
+        b.Code = a.Code;
+        EXPECT_TRUE(a == b) << when << ": " << a.Name.Str() << " / " << b.Name.Str();
+        EXPECT_EQ(a.Name.Str(), name) << when;
+    };
+    expectAlike("added", "Acme & Sons");
+
+    // Edited the other way round: the command line first, then the dialog.
+    viaCli("edit-supplier WIN --name 'Harbour & Hills' --phone '' --address 'PO Box 9'");
+    ASSERT_TRUE(Sys.OpenCompany(Sys.CompanyGUID()));
+    WhenModal<TSupplierEditDlg>([](TSupplierEditDlg& dlg) {
+        dlg.eName()->setText("Harbour & Hills");
+        dlg.ePhone()->setText("");
+        dlg.eAddress(0)->setText("PO Box 9");
+        dlg.eAddress(1)->setText("");
+        QTest::mouseClick(dlg.btnOK(), Qt::LeftButton);
+    });
+    tSupplier* cli = Sys.Suppliers.FindByCode("CLI");
+    ASSERT_NE(cli, nullptr);
+    ASSERT_TRUE(EditSupplierDialog(Sys, *cli));
+    expectAlike("edited", "Harbour & Hills");
+
+    // And the command line's supplier list shows the two alike.
+    Sys.SetCompanyLock(false);
+    TCliRun list = RunCli(dataDir, "suppliers", "");
+    Sys.SetCompanyLock(true);
+    ASSERT_EQ(list.Status, 0) << list.Err;
+    std::vector<std::string> rows;
+    std::istringstream lines(list.Out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("Harbour & Hills") != std::string::npos) rows.push_back(line);
+    ASSERT_EQ(rows.size(), 2u) << list.Out;
+    EXPECT_EQ(rows[0].substr(3), rows[1].substr(3));
 }
