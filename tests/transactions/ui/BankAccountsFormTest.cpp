@@ -176,6 +176,7 @@ TEST_F(BankAccountsFormTest, EachBankAccountCheckKeepsTheDialogOpenWithItsAlertU
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Message);
         Log.Entries.clear();
+        const std::int32_t numbered = Sys.CompanyRec.Bank_Account_LRN_Count;
         WhenModal<TBankAccountForm>([&](TBankAccountForm& dlg) {
             dlg.eBankAccountNumber()->setText(c.Number);
             dlg.eBankAccountName()->setText(c.Name);
@@ -193,6 +194,9 @@ TEST_F(BankAccountsFormTest, EachBankAccountCheckKeepsTheDialogOpenWithItsAlertU
         EXPECT_FALSE(AddBankAccountDialog(Sys, nullptr, &added));
         EXPECT_EQ(added, nullptr);
         EXPECT_EQ(Numbers(), Texts{"12-3456-01"});
+        EXPECT_TRUE(Log.Entries.empty());
+        // The account was numbered as the dialog opened: the cancelled add leaves a gap.
+        EXPECT_EQ(Sys.CompanyRec.Bank_Account_LRN_Count, numbered + 1);
     }
 }
 
