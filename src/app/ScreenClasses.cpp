@@ -4,6 +4,7 @@
 #include "app/ScreenRegistry.h"
 #include "app/cfChart.h"
 #include "app/frmMain.h"
+#include "transactions/ui/frmPaymentEntry.h"
 #include "transactions/ui/frmSupplier.h"
 
 namespace {
@@ -32,5 +33,6 @@ template <class T> void RegisterCompanyScreen(const char* name) {
 // the actions that show it are disabled.
 void RegisterChildScreenClasses() {
     RegisterCompanyScreen<TSupplierForm>(snSupplierForm);
+    RegisterCompanyScreen<TPaymentEntryForm>(snPaymentEntryForm);
     RegisterCompanyScreen<TChartForm>(snChartForm);
 }
