@@ -4,6 +4,7 @@
 #include "app/ScreenRegistry.h"
 #include "app/cfChart.h"
 #include "app/frmMain.h"
+#include "transactions/ui/frmBankAccounts.h"
 #include "transactions/ui/frmPaymentEntry.h"
 #include "transactions/ui/frmSupplier.h"
 
@@ -34,5 +35,7 @@ template <class T> void RegisterCompanyScreen(const char* name) {
 void RegisterChildScreenClasses() {
     RegisterCompanyScreen<TSupplierForm>(snSupplierForm);
     RegisterCompanyScreen<TPaymentEntryForm>(snPaymentEntryForm);
+    RegisterCompanyScreen<TPaymentMethodsForm>(snPaymentMethodsForm);
+    RegisterCompanyScreen<TBankAccountsForm>(snBankAccountsForm);
     RegisterCompanyScreen<TChartForm>(snChartForm);
 }
