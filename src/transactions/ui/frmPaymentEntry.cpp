@@ -1,6 +1,7 @@
 #include "transactions/ui/frmPaymentEntry.h"
 
 #include "app/AppMessages.h"
+#include "app/EntryEdits.h"
 #include "app/MsgAsHint.h"
 #include "app/QtText.h"
 #include "app/YesNoDlg.h"
@@ -8,6 +9,7 @@
 #include "model/crObj.h"
 #include "transactions/EditHelpers.h"
 #include "transactions/ui/Postit.h"
+#include "transactions/ui/frmBankAccounts.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -351,9 +353,9 @@ void TPaymentEntryForm::CreateControls() {
     auto* details = new QGroupBox("Payment Details", body);
     details->setObjectName("gbPaymentDetails");
     auto* detailsLayout = new QFormLayout(details);
-    FDate = new QLineEdit(details);
+    FDate = new TDateEdit(details);
     FDate->setObjectName("eDate");
-    FDate->setMaximumWidth(110);
+    FDate->setMaximumWidth(130);
     detailsLayout->addRow("Date:", FDate);
     FMethod = RecordCombo("cbPaymentMethod", details);
     detailsLayout->addRow("Payment method:", FMethod);
@@ -469,7 +471,7 @@ void TPaymentEntryForm::CreateControls() {
     FMethod->installEventFilter(this);
     FBankAccount->installEventFilter(this);
 
-    connect(FDate, &QLineEdit::textEdited, this, [this] { DateEdited(); });
+    connect(FDate, &TDateEdit::DateChanged, this, [this] { DateEdited(); });
     connect(FReference, &QLineEdit::textEdited, this, &TPaymentEntryForm::ReferenceEdited);
     connect(FSaveExit, &QPushButton::clicked, this, &TPaymentEntryForm::SaveAndExit);
     connect(FSaveNew, &QPushButton::clicked, this, &TPaymentEntryForm::SaveAndNew);
@@ -539,8 +541,8 @@ void TPaymentEntryForm::ShowSupplierChoices() {
 
 void TPaymentEntryForm::ShowDetails() {
     ++FFilling;
-    const Date date = FRules.PaymentDate();
-    FDate->setText(date > 0 ? ToQ(FSystem.DateToText(date)) : QString());
+    SetDateEditValue(FDate, FRules.PaymentDate());
+    FDate->SetPopupDefault(FSystem.SessionDate());
     FReference->setText(ToQ(FRules.Reference()));
     FPostit->SetText(FRules.Note());
     FVoidDate->setText(ToQ(FRules.VoidDateText()));
@@ -646,7 +648,7 @@ void TPaymentEntryForm::HandleMessage(const TScreenMessage& message) {
 }
 
 void TPaymentEntryForm::Open(const TScreenMessage& message) {
-    TakeNote();
+    TakeInput();
     const bool returning = FRules.FixInvoiceRow() >= 0 || FRules.FixCreditRow() >= 0;
     const int mode = LoWord(message.WParam);
     const TPaymentOutcome outcome = FRules.Open(static_cast<TPaymentMode>(mode),
@@ -714,12 +716,12 @@ void TPaymentEntryForm::PostReturn() {
 }
 
 void TPaymentEntryForm::SaveAndExit() {
-    TakeNote();
+    TakeInput();
     Follow(FRules.SaveAndExit(*FDialogs));
 }
 
 void TPaymentEntryForm::SaveAndNew() {
-    TakeNote();
+    TakeInput();
     Follow(FRules.SaveAndNew(*FDialogs));
 }
 
@@ -732,11 +734,22 @@ bool TPaymentEntryForm::HasUnsavedChanges() {
 }
 
 bool TPaymentEntryForm::InsertBankAccount() {
-    return false;
+    if (!FRules.CanChangeMethod()) return false;
+    TBank_Account* added = nullptr;
+    // The company tells every screen of the new account; this one also chooses it.
+    if (!AddBankAccountDialog(FSystem, this, &added) || !added) return false;
+    FRules.BankAccountAdded(added);
+    ShowMethodControls();
+    return true;
 }
 
 bool TPaymentEntryForm::InsertPaymentMethod() {
-    return false;
+    if (!FRules.CanChangeMethod()) return false;
+    TPaymentMethod* added = nullptr;
+    if (!AddPaymentMethodDialog(FSystem, this, &added) || !added) return false;
+    FRules.PaymentMethodAdded(added);
+    ShowMethodControls();
+    return true;
 }
 
 // --- The user's changes --------------------------------------------------------------------
@@ -765,14 +778,19 @@ void TPaymentEntryForm::PaymentMethodChosen() {
 
 void TPaymentEntryForm::DateEdited() {
     if (FFilling) return;
-    Date date = NoDate;
-    if (!ParseDateText(FromQ(FDate->text().trimmed()), date)) date = NoDate;
-    FRules.SetPaymentDate(date);
+    // Text that is no date reads as none, which the save refuses.
+    FRules.SetPaymentDate(GetDateEditValue(FDate));
 }
 
 void TPaymentEntryForm::ReferenceEdited(const QString& text) {
     if (FFilling) return;
     FRules.SetReference(FromQ(text));
+}
+
+void TPaymentEntryForm::TakeInput() {
+    // Only a new payment's date is the user's to change.
+    if (!FRules.IsExisting() && FDate->isEnabled()) DateEdited();
+    TakeNote();
 }
 
 void TPaymentEntryForm::TakeNote() {

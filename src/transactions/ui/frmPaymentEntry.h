@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class TBank_Account;
 class TCreditorsSystem;
+class TDateEdit;
 class TPaymentMethod;
 class TPostit;
 class tSupplier;
@@ -94,7 +95,7 @@ public:
     TPaymentEntry& Rules() { return FRules; }
 
     QComboBox* cbSupplier() const { return FSupplier; }
-    QLineEdit* eDate() const { return FDate; }
+    TDateEdit* eDate() const { return FDate; }
     QComboBox* cbPaymentMethod() const { return FMethod; }
     QComboBox* cbBankAccount() const { return FBankAccount; }
     QLineEdit* eReference() const { return FReference; }
@@ -122,8 +123,8 @@ public:
     void SaveAndExit();
     void SaveAndNew();
     void Finish();
-    // Insert in the combos: the set-up dialogs; false when nothing was added or they are not
-    // part of the program.
+    // Insert in the combos: the set-up dialogs; the account or method added is chosen. False
+    // when nothing was added.
     bool InsertBankAccount();
     bool InsertPaymentMethod();
 
@@ -159,13 +160,15 @@ private:
     void DateEdited();
     void ReferenceEdited(const QString& text);
     void TakeNote();
+    // What the edits hold as they stand, before a button acts on it.
+    void TakeInput();
 
     TCreditorsSystem& FSystem;
     TPaymentEntry FRules;
     std::unique_ptr<TDialogs> FDialogs;
 
     TRecordComboBox* FSupplier = nullptr;
-    QLineEdit* FDate = nullptr;
+    TDateEdit* FDate = nullptr;
     TRecordComboBox* FMethod = nullptr;
     TRecordComboBox* FBankAccount = nullptr;
     QLabel* FReferenceCaption = nullptr;

@@ -4,13 +4,16 @@
 #include "transactions/ui/frmPaymentEntry.h"
 
 #include "app/AppMessages.h"
+#include "app/EntryEdits.h"
 #include "app/MsgAsHint.h"
 #include "app/Win1252Edit.h"
 #include "app/YesNoDlg.h"
 #include "app/frmBase.h"
 #include "model/DBSystem.h"
+#include "support/ModalWindows.h"
 #include "transactions/PaymentEntryFixture.h"
 #include "transactions/ui/Postit.h"
+#include "transactions/ui/frmBankAccounts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -168,6 +171,33 @@ TEST_F(PaymentEntryFormTest, WithoutABankAccountTheMethodIsCashAndTheSetUpHintSh
     EXPECT_EQ(Form->cbBankAccount()->focusPolicy(), Qt::ClickFocus);
 }
 
+TEST_F(PaymentEntryFormTest, InsertInTheCombosAddsAnAccountOrAMethodAndChoosesIt) {
+    Open(emNew, poSupplierScreen, Co.Acme);
+    WhenModal<TBankAccountForm>([](TBankAccountForm& dialog) {
+        dialog.eBankAccountNumber()->setText("03-1111-0001");
+        dialog.eBankAccountName()->setText("Trading");
+        dialog.cbPaymentMethod()->setCurrentIndex(dialog.cbPaymentMethod()->findText("Cheque"));
+        dialog.btnOK()->click();
+    });
+    QTest::keyClick(Form->cbBankAccount(), Qt::Key_Insert);
+    ASSERT_EQ(Sys.BankAccounts.Count(), 1);
+    EXPECT_EQ(Std(Form->cbBankAccount()->currentText()), "03-1111-0001");
+    EXPECT_EQ(Std(Form->cbPaymentMethod()->currentText()), "Cheque");
+    EXPECT_TRUE(Form->cbBankAccount()->placeholderText().isEmpty());
+    EXPECT_EQ(Std(Form->lblReference()->text()), "Cheque number:");
+
+    WhenModal<TPaymentMethodForm>([](TPaymentMethodForm& dialog) {
+        dialog.ePaymentMethod()->setText("Bank Draft");
+        dialog.btnOK()->click();
+    });
+    Form->cbPaymentMethod()->setFocus();
+    QTest::keyClick(Form->cbPaymentMethod(), Qt::Key_Insert);
+    ASSERT_NE(Co.Method("Bank Draft"), nullptr);
+    EXPECT_EQ(Std(Form->cbPaymentMethod()->currentText()), "Bank Draft");
+    EXPECT_EQ(Form->Rules().BankAccount(), Sys.BankAccounts.At(0));
+    EXPECT_EQ(Std(Form->lblReference()->text()), "Reference:");
+}
+
 TEST_F(PaymentEntryFormTest, PayInFullWithALiveDiscountPaysTheInvoice) {
     Open(emNew, poSupplierScreen, Co.Acme);
     QTableView* grid = Form->gdInvoices();
@@ -272,7 +302,7 @@ TEST_F(PaymentEntryFormTest, AStoredPaymentOpensOnlyItsMethodReferenceAndNote) {
     EXPECT_EQ(Form->cbSupplier()->count(), 1);
     EXPECT_FALSE(Form->cbSupplier()->isEnabled());
     EXPECT_FALSE(Form->eDate()->isEnabled());
-    EXPECT_EQ(Std(Form->eDate()->text()), "20/03/10");
+    EXPECT_EQ(GetDateEditValue(Form->eDate()), TPaymentCompany::D(2010, 3, 20));
     EXPECT_TRUE(Form->cbBankAccount()->isEnabled());
     EXPECT_TRUE(Form->eReference()->isEnabled());
     EXPECT_EQ(Std(Form->lblReference()->text()), "Cheque number:");
