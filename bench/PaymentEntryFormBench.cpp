@@ -64,10 +64,13 @@ TBench& Bench() {
     return *bench;
 }
 
+// With range(0) set, a record of the supplier changed just before, so its list is built again.
 void BM_ChooseBigSupplier(benchmark::State& state) {
     TBench& b = Bench();
+    const bool afterChange = state.range(0) != 0;
     int rows = 0;
     for (auto _ : state) {
+        if (afterChange) b.Big->Invalidate();
         b.Choose(b.Big);
         rows = b.Form->InvoiceModel()->rowCount() + b.Form->CreditModel()->rowCount();
         state.PauseTiming();
@@ -77,7 +80,7 @@ void BM_ChooseBigSupplier(benchmark::State& state) {
     state.counters["rows"] = rows;
     if (rows != OpenInvoices + CreditNotes) state.SkipWithError("the grids are not full");
 }
-BENCHMARK(BM_ChooseBigSupplier)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooseBigSupplier)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A click on a check box of the given grid (0 invoices, 1 credit notes), through the grid's
 // model as the view's delegate sends it, with the row and the totals repainted.
