@@ -4,6 +4,7 @@
 #include "app/ScreenRegistry.h"
 #include "app/cfChart.h"
 #include "app/frmMain.h"
+#include "transactions/ui/frmInvoiceEnter.h"
 #include "transactions/ui/frmSupplier.h"
 
 namespace {
@@ -33,4 +34,6 @@ template <class T> void RegisterCompanyScreen(const char* name) {
 void RegisterChildScreenClasses() {
     RegisterCompanyScreen<TSupplierForm>(snSupplierForm);
     RegisterCompanyScreen<TChartForm>(snChartForm);
+    RegisterCompanyScreen<TInvoiceEnterForm>(snInvoiceEnterForm);
+    RegisterCompanyScreen<TCreditNoteEnterForm>(snCreditNoteEnterForm);
 }
