@@ -5,6 +5,7 @@
 #include "app/cfChart.h"
 #include "app/frmMain.h"
 #include "transactions/ui/frmBankAccounts.h"
+#include "transactions/ui/frmInvoiceEnter.h"
 #include "transactions/ui/frmPaymentEntry.h"
 #include "transactions/ui/frmSupplier.h"
 
@@ -38,4 +39,6 @@ void RegisterChildScreenClasses() {
     RegisterCompanyScreen<TPaymentMethodsForm>(snPaymentMethodsForm);
     RegisterCompanyScreen<TBankAccountsForm>(snBankAccountsForm);
     RegisterCompanyScreen<TChartForm>(snChartForm);
+    RegisterCompanyScreen<TInvoiceEnterForm>(snInvoiceEnterForm);
+    RegisterCompanyScreen<TCreditNoteEnterForm>(snCreditNoteEnterForm);
 }
