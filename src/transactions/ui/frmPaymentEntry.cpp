@@ -57,6 +57,21 @@ TRecordComboBox* RecordCombo(const char* name, QWidget* parent) {
     return combo;
 }
 
+// The bank-account combo shows the set-up hint in its edit part while no account is chosen;
+// the record combo draws only records there.
+class TBankAccountCombo : public TRecordComboBox {
+public:
+    using TRecordComboBox::TRecordComboBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (currentIndex() < 0 && !placeholderText().isEmpty())
+            QComboBox::paintEvent(event);
+        else
+            TRecordComboBox::paintEvent(event);
+    }
+};
+
 const TPaymentRowsModel* RowsModelOf(const QModelIndex& index) {
     return qobject_cast<const TPaymentRowsModel*>(index.model());
 }
@@ -359,7 +374,9 @@ void TPaymentEntryForm::CreateControls() {
     detailsLayout->addRow("Date:", FDate);
     FMethod = RecordCombo("cbPaymentMethod", details);
     detailsLayout->addRow("Payment method:", FMethod);
-    FBankAccount = RecordCombo("cbBankAccount", details);
+    FBankAccount = new TBankAccountCombo(details);
+    FBankAccount->setObjectName("cbBankAccount");
+    FBankAccount->setMinimumWidth(220);
     detailsLayout->addRow("Bank account:", FBankAccount);
     FReference = new QLineEdit(details);
     FReference->setObjectName("eReference");
