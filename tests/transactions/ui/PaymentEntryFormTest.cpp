@@ -54,6 +54,7 @@ protected:
         SetDialogHook([this](const TDialogRequest& r) {
             Shown.push_back(r);
             if (r.Kind == TDialogKind::Warning) return AnswerOK ? mrOk : mrCancel;
+            if (r.Kind == TDialogKind::YesNo) return AnswerSave ? mrYes : mrNo;
             return r.DefaultResult;
         });
         Form = std::make_unique<TPaymentEntryForm>(Sys);
@@ -133,6 +134,7 @@ protected:
     TPostLog Posts;
     std::vector<TDialogRequest> Shown;
     bool AnswerOK = true;
+    bool AnswerSave = true;
 };
 
 } // namespace
@@ -402,4 +404,92 @@ TEST_F(PaymentEntryFormTest, CorrectingTheCodingComesBackToTheSamePayment) {
     QApplication::processEvents();
     EXPECT_EQ(PostedMessages(), std::vector<int>{msgShowSuppliers});
     EXPECT_FALSE(Form->HasUnsavedChanges());
+}
+
+TEST_F(PaymentEntryFormTest, OpenedForAnInvoiceOrACreditNoteItIsTickedAndCurrent) {
+    struct TCase {
+        const char* Name;
+        TInvoice* TPaymentCompany::*Item;
+        bool Credit;
+        int Column;
+        const char* InvoiceTotal;
+        const char* CreditTotal;
+        bool DiscountTicked;
+    };
+    const TCase cases[] = {
+        {"live discount", &TPaymentCompany::ALive, false, icPayInFull, "$100.00", "$0.00", true},
+        {"expired discount", &TPaymentCompany::AOld, false, icPayInFull, "$110.00", "$0.00", false},
+        {"part paid", &TPaymentCompany::APart, false, icPayInFull, "$150.00", "$0.00", false},
+        {"credit note", &TPaymentCompany::CN50, true, ccUseCredit, "$0.00", "$50.00", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TInvoice* item = Co.*c.Item;
+        Open(emNew, poInvoiceList, item);
+        EXPECT_EQ(Std(Form->cbSupplier()->currentText()), "ACME");
+        QTableView* grid = c.Credit ? Form->gdCredits() : Form->gdInvoices();
+        const int row = c.Credit ? CreditRow(item) : Row(item);
+        ASSERT_GE(row, 0);
+        EXPECT_TRUE(Ticked(grid, row, c.Column));
+        if (!c.Credit) EXPECT_EQ(Ticked(grid, row, icUseDiscount), c.DiscountTicked);
+        EXPECT_EQ(grid->currentIndex(), Cell(grid, row, c.Column));
+        EXPECT_EQ(Form->focusWidget(), grid);
+        EXPECT_EQ(Std(Form->cxInvoiceTotal()->text()), c.InvoiceTotal);
+        EXPECT_EQ(Std(Form->cxCreditNoteTotal()->text()), c.CreditTotal);
+        AnswerSave = false; // the next request drops this one
+    }
+}
+
+TEST_F(PaymentEntryFormTest, ClosingReturnsToTheScreenItCameFrom) {
+    const struct {
+        int Origin;
+        int Return;
+    } cases[] = {
+        {poPaymentList, msgShowPayments},
+        {poSupplierScreen, msgShowSuppliers},
+        {poInvoiceList, msgShowInvoices},
+        {poCreditNoteList, msgShowCreditNotes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Origin);
+        Open(emNew, c.Origin, Co.Acme);
+        Form->btnFinished()->click();
+        QApplication::processEvents();
+        EXPECT_EQ(PostedMessages(), std::vector<int>{c.Return});
+    }
+    EXPECT_TRUE(Captions(TDialogKind::YesNo).empty());
+}
+
+TEST_F(PaymentEntryFormTest, ARequestOverUnsavedInputOffersToSaveIt) {
+    const int payments = Sys.Payments.Count();
+    Open(emNew, poSupplierScreen, Co.Acme);
+    Click(Form->gdInvoices(), Row(Co.APlain), icPayInFull);
+
+    // "Cancel" drops the input and the request goes on.
+    AnswerSave = false;
+    Open(emNew, poSupplierScreen, Co.Beta);
+    EXPECT_EQ(Captions(TDialogKind::YesNo),
+              std::vector<std::string>{"Abandon Changes: Changes have not been saved"});
+    EXPECT_EQ(Shown.back().Buttons, (QStringList{"Save", "Cancel"}));
+    EXPECT_EQ(Sys.Payments.Count(), payments);
+    EXPECT_EQ(Std(Form->cbSupplier()->currentText()), "BETA");
+
+    // "Save" posts it first.
+    Click(Form->gdInvoices(), Row(Co.B1), icPayInFull);
+    AnswerSave = true;
+    Open(emNew, poSupplierScreen, Co.Acme);
+    EXPECT_EQ(Sys.Payments.Count(), payments + 1);
+    EXPECT_EQ(Co.B1->StatusText(), "Paid");
+    EXPECT_EQ(Std(Form->cbSupplier()->currentText()), "ACME");
+    EXPECT_FALSE(Form->HasUnsavedChanges());
+}
+
+TEST_F(PaymentEntryFormTest, SavingWithoutASupplierHintsAtTheSupplier) {
+    Open(emNew, poPaymentList, nullptr);
+    EXPECT_EQ(Form->cbSupplier()->currentIndex(), -1);
+    Form->btnSaveExit()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Alert(), "Please select a supplier");
+    EXPECT_EQ(Form->Alert()->Control(), Form->cbSupplier());
+    EXPECT_TRUE(Posts.Posted.empty());
 }
