@@ -5,6 +5,8 @@
 #include "app/cfChart.h"
 #include "app/frmMain.h"
 #include "transactions/ui/frmBankAccounts.h"
+#include "transactions/ui/frmInvoiceEnter.h"
+#include "transactions/ui/frmPaymentEntry.h"
 #include "transactions/ui/frmSupplier.h"
 
 namespace {
@@ -33,7 +35,10 @@ template <class T> void RegisterCompanyScreen(const char* name) {
 // the actions that show it are disabled.
 void RegisterChildScreenClasses() {
     RegisterCompanyScreen<TSupplierForm>(snSupplierForm);
+    RegisterCompanyScreen<TPaymentEntryForm>(snPaymentEntryForm);
     RegisterCompanyScreen<TPaymentMethodsForm>(snPaymentMethodsForm);
     RegisterCompanyScreen<TBankAccountsForm>(snBankAccountsForm);
     RegisterCompanyScreen<TChartForm>(snChartForm);
+    RegisterCompanyScreen<TInvoiceEnterForm>(snInvoiceEnterForm);
+    RegisterCompanyScreen<TCreditNoteEnterForm>(snCreditNoteEnterForm);
 }

@@ -22,6 +22,7 @@
 #include "common/lib/IniSettings.h"
 #include "model/crObj.h"
 #include "platform/IniFile.h"
+#include "transactions/PaymentEntry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -175,8 +176,17 @@ void TMainForm::CreateActions() {
     add("acSuppliers", "S&uppliers", [this] { ShowScreen(snSupplierForm); });
     add("acInvoices", "&Invoices",
         [this] { ShowListOrEntry(snInvoiceListForm, snInvoiceEnterForm); });
-    add("acPaymentList", "&Payments",
-        [this] { ShowListOrEntry(snPaymentListForm, snPaymentEntryForm); });
+    add("acPaymentList", "&Payments", [this] {
+        // Without the payment list the button starts a new payment, which returns to the
+        // supplier screen when it closes.
+        TRzChildForm* entry = FindScreen(snPaymentEntryForm);
+        if (!HasScreen(snPaymentListForm) && entry && !entry->HasUnsavedChanges())
+            ShowScreenWithMessage(
+                snPaymentEntryForm,
+                TScreenMessage{msgEnterPayment, MakeWParam(emNew, poSupplierScreen), nullptr});
+        else
+            ShowListOrEntry(snPaymentListForm, snPaymentEntryForm);
+    });
     add("acCreditNotes", "&Credit Notes",
         [this] { ShowListOrEntry(snCreditNoteListForm, snCreditNoteEnterForm); });
     add("acSetup", "Company Details...", [this] { EditCompanyDetails(); });

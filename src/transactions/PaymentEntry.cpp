@@ -280,11 +280,17 @@ std::vector<tSupplier*> TPaymentEntry::SupplierChoices() const {
         if (FSupplier) choices.push_back(FSupplier);
         return choices;
     }
+    for (tSupplier* s : FSystem.Suppliers)
+        if (AdmitsSupplier(s)) choices.push_back(s);
+    return choices;
+}
+
+bool TPaymentEntry::AdmitsSupplier(tSupplier* supplier) const {
+    if (!supplier) return false;
+    if (FExisting) return supplier == FSupplier;
     // The supplier chosen through one of its credit notes may have nothing unpaid; the combo
     // lists it all the same.
-    for (tSupplier* s : FSystem.Suppliers)
-        if (s == FSupplier || TCreditorsSystem::HasUnpaid(s)) choices.push_back(s);
-    return choices;
+    return supplier == FSupplier || TCreditorsSystem::HasUnpaid(supplier);
 }
 
 void TPaymentEntry::SelectSupplier(tSupplier* supplier) {

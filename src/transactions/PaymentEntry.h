@@ -232,6 +232,8 @@ public:
     // The suppliers the combo lists: the payment's own for a stored payment, else those that
     // can be paid.
     std::vector<tSupplier*> SupplierChoices() const;
+    // Whether the supplier is one of SupplierChoices (the supplier combo's filter).
+    bool AdmitsSupplier(tSupplier* supplier) const;
     tSupplier* Supplier() const { return FSupplier; }
     // Choosing a supplier (ignored for a stored payment): the grids list its open invoices
     // and unused credit notes, its last-used bank account and method are applied. Null

@@ -401,6 +401,38 @@ TEST_F(MainWindowTest, UnsavedEntryBlocksLeavingAndChangingCompany) {
     EXPECT_TRUE(Main->close());
 }
 
+TEST_F(MainWindowTest, PaymentsButtonStartsANewPaymentWhileThereIsNoPaymentList) {
+    UnregisterScreenClasses();
+    for (const char* name : {"SupplierForm", "PaymentEntryForm"})
+        RegisterScreenClass<TLoggingScreen>(name);
+    MakeCompany("Mine");
+    Start();
+    Settle();
+    auto* entry = Screen("PaymentEntryForm");
+    ASSERT_NE(entry, nullptr);
+    entry->Messages.clear();
+    Main->Action("acPaymentList")->trigger();
+    Settle();
+    EXPECT_EQ(ShownScreen(), QString("PaymentEntryForm"));
+    ASSERT_EQ(entry->Messages.size(), 1u);
+    EXPECT_EQ(entry->Messages[0].Msg, msgEnterPayment);
+    EXPECT_EQ(LoWord(entry->Messages[0].WParam), emNew);
+    // Closed, it goes back to the supplier screen.
+    EXPECT_EQ(HiWord(entry->Messages[0].WParam), 1);
+    EXPECT_EQ(entry->Messages[0].LParam, nullptr);
+
+    // Input not yet saved is shown as it stands.
+    entry->Unsaved = true;
+    Main->ShowScreen("SupplierForm");
+    Settle();
+    entry->Messages.clear();
+    Main->Action("acPaymentList")->trigger();
+    Settle();
+    EXPECT_EQ(ShownScreen(), QString("PaymentEntryForm"));
+    ASSERT_EQ(entry->Messages.size(), 1u);
+    EXPECT_EQ(entry->Messages[0].Msg, msgSelectFirstControl);
+}
+
 TEST_F(MainWindowTest, RequestsShowScreensAndPassTheirParameters) {
     MakeCompany("Mine");
     Start();

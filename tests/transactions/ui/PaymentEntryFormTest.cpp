@@ -1,0 +1,495 @@
+// The payment screen in its window, on the small company of PaymentEntryFixture.h, on the
+// offscreen platform: opened by requests as the main window hands them on, driven by clicks and
+// typing in its grids and buttons, with the message boxes answered by the dialog hook.
+#include "transactions/ui/frmPaymentEntry.h"
+
+#include "app/AppMessages.h"
+#include "app/EntryEdits.h"
+#include "app/MsgAsHint.h"
+#include "app/Win1252Edit.h"
+#include "app/YesNoDlg.h"
+#include "app/frmBase.h"
+#include "model/DBSystem.h"
+#include "support/ModalWindows.h"
+#include "transactions/PaymentEntryFixture.h"
+#include "transactions/ui/Postit.h"
+#include "transactions/ui/frmBankAccounts.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Requests posted to the main window.
+class TPostLog : public QObject, public IMessageTarget {
+public:
+    void HandleMessage(const TScreenMessage& message) override { Posted.push_back(message); }
+    std::vector<TScreenMessage> Posted;
+};
+
+// Fixed before the company is made: the company fixes its session date on first use.
+struct TSessionDate {
+    TSessionDate() { SetSessionDateOverride(EncodeDate(2010, 3, 31)); }
+    ~TSessionDate() { SetSessionDateOverride(0); }
+};
+
+std::string Std(const QString& text) {
+    return text.toStdString();
+}
+
+class PaymentEntryFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetMainMessageTarget(&Posts);
+        SetDialogHook([this](const TDialogRequest& r) {
+            Shown.push_back(r);
+            if (r.Kind == TDialogKind::Warning) return AnswerOK ? mrOk : mrCancel;
+            if (r.Kind == TDialogKind::YesNo) return AnswerSave ? mrYes : mrNo;
+            return r.DefaultResult;
+        });
+        Form = std::make_unique<TPaymentEntryForm>(Sys);
+        Sys.RegisterScreen(Form.get());
+        Form->resize(1100, 750);
+        Form->show();
+        Form->ScreenShown();
+        QApplication::processEvents();
+    }
+
+    void TearDown() override {
+        Sys.UnregisterScreen(Form.get());
+        Form.reset();
+        SetDialogHook({});
+        SetMainMessageTarget(nullptr);
+    }
+
+    // The request as the main window passes it on.
+    void Open(int mode, int origin, TDBItem* object) {
+        Posts.Posted.clear();
+        Form->HandleMessage(TScreenMessage{msgEnterPayment, MakeWParam(mode, origin), object});
+        QApplication::processEvents();
+    }
+
+    int Row(TInvoice* invoice) const { return Form->Rules().FindInvoiceRow(invoice); }
+    int CreditRow(TInvoice* credit) const { return Form->Rules().FindCreditRow(credit); }
+    QModelIndex Cell(QTableView* grid, int row, int column) const {
+        return grid->model()->index(row, column);
+    }
+    std::string Text(QTableView* grid, int row, int column) const {
+        return Std(Cell(grid, row, column).data().toString());
+    }
+    bool Ticked(QTableView* grid, int row, int column) const {
+        return Cell(grid, row, column).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    }
+    void Click(QTableView* grid, int row, int column) {
+        const QModelIndex index = Cell(grid, row, column);
+        ASSERT_TRUE(index.isValid());
+        grid->scrollTo(index);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          grid->visualRect(index).center());
+        QApplication::processEvents();
+    }
+    // Typing into the amount-paid cell and pressing Enter.
+    void TypeAmount(int row, const QString& text) {
+        QTableView* grid = Form->gdInvoices();
+        grid->setFocus();
+        grid->setCurrentIndex(Cell(grid, row, icAmountPaid));
+        grid->edit(grid->currentIndex());
+        auto* editor = grid->findChild<QLineEdit*>("AmountPaidEditor");
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    std::vector<std::string> Captions(TDialogKind kind) const {
+        std::vector<std::string> texts;
+        for (const TDialogRequest& r : Shown)
+            if (r.Kind == kind) texts.push_back(Std(r.Caption) + ": " + Std(r.Text));
+        return texts;
+    }
+    std::vector<int> PostedMessages() const {
+        std::vector<int> messages;
+        for (const TScreenMessage& m : Posts.Posted)
+            messages.push_back(m.Msg);
+        return messages;
+    }
+    std::string Alert() const {
+        return Form->Alert()->Showing() ? Std(Form->Alert()->Text()) : std::string();
+    }
+
+    TSessionDate SessionDate;
+    TCreditorsSystem Sys;
+    TPaymentCompany Co{Sys};
+    std::unique_ptr<TPaymentEntryForm> Form;
+    TPostLog Posts;
+    std::vector<TDialogRequest> Shown;
+    bool AnswerOK = true;
+    bool AnswerSave = true;
+};
+
+} // namespace
+
+TEST_F(PaymentEntryFormTest, WithoutABankAccountTheMethodIsCashAndTheSetUpHintShows) {
+    Open(emNew, poSupplierScreen, Co.Acme);
+    EXPECT_EQ(Std(Form->Title()), "Hart & Sons - Enter a new payment");
+    EXPECT_EQ(Std(Form->cbSupplier()->currentText()), "ACME");
+    EXPECT_EQ(Std(Form->cbPaymentMethod()->currentText()), "Cash");
+    EXPECT_FALSE(Form->cbPaymentMethod()->isEnabled());
+    EXPECT_EQ(Form->cbBankAccount()->currentIndex(), -1);
+    const std::string hint =
+        "Setup a bank account in the setup menu to enable payment methods other than cash";
+    EXPECT_EQ(Std(Form->cbBankAccount()->placeholderText()), hint);
+    EXPECT_EQ(Std(Form->cbBankAccount()->toolTip()), hint);
+    EXPECT_EQ(Std(Form->lblReference()->text()), "Reference:");
+
+    // Accounts added elsewhere reach the combo, and the first one is chosen with its method.
+    Co.AddBankAccounts();
+    EXPECT_EQ(Form->cbBankAccount()->count(), 2);
+    EXPECT_TRUE(Form->cbBankAccount()->placeholderText().isEmpty());
+    EXPECT_EQ(Form->Rules().BankAccount(), Co.Cheque);
+    EXPECT_EQ(Std(Form->cbPaymentMethod()->currentText()), "Cheque");
+    EXPECT_TRUE(Form->cbPaymentMethod()->isEnabled());
+    EXPECT_EQ(Std(Form->lblReference()->text()), "Cheque number:");
+
+    // Choosing an account brings its own method; choosing "Cash" lets the account go.
+    Form->cbBankAccount()->setCurrentIndex(Form->cbBankAccount()->findText("12-3456-0002"));
+    EXPECT_EQ(Form->Rules().BankAccount(), Co.Savings);
+    EXPECT_EQ(Std(Form->cbPaymentMethod()->currentText()), "Internet Banking");
+    EXPECT_EQ(Std(Form->lblReference()->text()), "Reference:");
+    Form->cbPaymentMethod()->setCurrentIndex(Form->cbPaymentMethod()->findText("Cash"));
+    EXPECT_EQ(Form->Rules().BankAccount(), nullptr);
+    EXPECT_EQ(Form->cbBankAccount()->currentIndex(), -1);
+    EXPECT_FALSE(Form->cbPaymentMethod()->isEnabled());
+    EXPECT_EQ(Form->cbBankAccount()->focusPolicy(), Qt::ClickFocus);
+}
+
+TEST_F(PaymentEntryFormTest, InsertInTheCombosAddsAnAccountOrAMethodAndChoosesIt) {
+    Open(emNew, poSupplierScreen, Co.Acme);
+    WhenModal<TBankAccountForm>([](TBankAccountForm& dialog) {
+        dialog.eBankAccountNumber()->setText("03-1111-0001");
+        dialog.eBankAccountName()->setText("Trading");
+        dialog.cbPaymentMethod()->setCurrentIndex(dialog.cbPaymentMethod()->findText("Cheque"));
+        dialog.btnOK()->click();
+    });
+    QTest::keyClick(Form->cbBankAccount(), Qt::Key_Insert);
+    ASSERT_EQ(Sys.BankAccounts.Count(), 1);
+    EXPECT_EQ(Std(Form->cbBankAccount()->currentText()), "03-1111-0001");
+    EXPECT_EQ(Std(Form->cbPaymentMethod()->currentText()), "Cheque");
+    EXPECT_TRUE(Form->cbBankAccount()->placeholderText().isEmpty());
+    EXPECT_EQ(Std(Form->lblReference()->text()), "Cheque number:");
+
+    WhenModal<TPaymentMethodForm>([](TPaymentMethodForm& dialog) {
+        dialog.ePaymentMethod()->setText("Bank Draft");
+        dialog.btnOK()->click();
+    });
+    Form->cbPaymentMethod()->setFocus();
+    QTest::keyClick(Form->cbPaymentMethod(), Qt::Key_Insert);
+    ASSERT_NE(Co.Method("Bank Draft"), nullptr);
+    EXPECT_EQ(Std(Form->cbPaymentMethod()->currentText()), "Bank Draft");
+    EXPECT_EQ(Form->Rules().BankAccount(), Sys.BankAccounts.At(0));
+    EXPECT_EQ(Std(Form->lblReference()->text()), "Reference:");
+}
+
+TEST_F(PaymentEntryFormTest, PayInFullWithALiveDiscountPaysTheInvoice) {
+    Open(emNew, poSupplierScreen, Co.Acme);
+    QTableView* grid = Form->gdInvoices();
+    const int live = Row(Co.ALive);
+    ASSERT_GE(live, 0);
+    EXPECT_EQ(Text(grid, live, icTotal), "$110.00");
+    EXPECT_EQ(Text(grid, live, icDiscount), "$10.00");
+    EXPECT_FALSE(Cell(grid, live, icDiscount).data(Qt::ForegroundRole).isValid());
+    // The expired discount of another invoice is red.
+    EXPECT_EQ(Cell(grid, Row(Co.AOld), icDiscount).data(Qt::ForegroundRole).value<QColor>(),
+              QColor(Qt::red));
+
+    Click(grid, live, icPayInFull);
+    EXPECT_TRUE(Ticked(grid, live, icPayInFull));
+    EXPECT_TRUE(Ticked(grid, live, icUseDiscount));
+    EXPECT_EQ(Text(grid, live, icAmountPaid), "$100.00");
+    EXPECT_EQ(Std(Form->cxInvoiceTotal()->text()), "$100.00");
+    EXPECT_EQ(Std(Form->cxPayment()->text()), "$100.00");
+    EXPECT_TRUE(Form->HasUnsavedChanges());
+
+    const int payments = Sys.Payments.Count();
+    QTest::mouseClick(Form->btnSaveExit(), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(Sys.Payments.Count(), payments + 1);
+    EXPECT_EQ(Co.ALive->Balance(), 0);
+    EXPECT_EQ(Co.ALive->StatusText(), "Paid");
+    // Back where it came from, cleared for the next payment.
+    EXPECT_EQ(PostedMessages(), std::vector<int>{msgShowSuppliers});
+    EXPECT_FALSE(Form->HasUnsavedChanges());
+    EXPECT_EQ(Form->cbSupplier()->currentIndex(), -1);
+    EXPECT_EQ(Form->gdInvoices()->model()->rowCount(), 0);
+}
+
+TEST_F(PaymentEntryFormTest, ATypedAmountIsCheckedAgainstTheBalance) {
+    struct TCase {
+        const char* Typed;
+        const char* Hint; // "" for none
+        const char* Cell;
+        bool PayInFull;
+    };
+    const TCase cases[] = {
+        {"120.00", "Cannot pay more than the invoice balance", "$110.00", true},
+        {"-5.00", "Cannot make a negative payment", "", false},
+        {"100.00", "", "$100.00", false}, // balance less discount by hand: no discount
+        {"40", "", "$40.00", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        Open(emNew, poSupplierScreen, Co.Acme);
+        QTableView* grid = Form->gdInvoices();
+        const int live = Row(Co.ALive);
+        Click(grid, live, icPayInFull);
+        ASSERT_TRUE(Ticked(grid, live, icUseDiscount));
+        TypeAmount(live, c.Typed);
+        EXPECT_EQ(Alert(), c.Hint);
+        EXPECT_EQ(Text(grid, live, icAmountPaid), c.Cell);
+        EXPECT_EQ(Ticked(grid, live, icPayInFull), c.PayInFull);
+        EXPECT_FALSE(Ticked(grid, live, icUseDiscount));
+        EXPECT_EQ(Std(Form->cxInvoiceTotal()->text()), std::string(*c.Cell ? c.Cell : "$0.00"));
+        Form->Alert()->Hide();
+        Form->Finish();
+    }
+}
+
+TEST_F(PaymentEntryFormTest, ACreditNoteBiggerThanTheInvoicesIsRefused) {
+    Open(emNew, poSupplierScreen, Co.Acme);
+    Click(Form->gdInvoices(), Row(Co.APlain), icPayInFull);
+    Click(Form->gdCredits(), CreditRow(Co.CN80), ccUseCredit);
+    EXPECT_TRUE(Ticked(Form->gdCredits(), CreditRow(Co.CN80), ccUseCredit));
+    EXPECT_EQ(Std(Form->cxCreditNoteTotal()->text()), "$80.00");
+    EXPECT_EQ(Std(Form->cxPayment()->text()), "-$30.00");
+
+    const int payments = Sys.Payments.Count();
+    Form->btnSaveExit()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Captions(TDialogKind::Information),
+              std::vector<std::string>{"Save Payment: The payment total is a credit amount "
+                                       "\u2013 either choose another invoice to pay, or deselect "
+                                       "a credit note."});
+    EXPECT_EQ(Sys.Payments.Count(), payments);
+    EXPECT_TRUE(Posts.Posted.empty());
+    // The input stays; the smaller credit note covers the invoice exactly and is accepted.
+    Click(Form->gdCredits(), CreditRow(Co.CN80), ccUseCredit);
+    Click(Form->gdCredits(), CreditRow(Co.CN50), ccUseCredit);
+    EXPECT_EQ(Std(Form->cxPayment()->text()), "$0.00");
+    Form->btnSaveExit()->click();
+    QApplication::processEvents();
+    ASSERT_EQ(Sys.Payments.Count(), payments + 1);
+    EXPECT_EQ(Co.CN50->StatusText(), "Used");
+    EXPECT_EQ(Co.APlain->StatusText(), "Paid");
+}
+
+TEST_F(PaymentEntryFormTest, AStoredPaymentOpensOnlyItsMethodReferenceAndNote) {
+    Co.AddBankAccounts();
+    TPayment* p = Co.Post(Co.Acme, TPaymentCompany::D(2010, 3, 20), {{Co.APlain, 5000}});
+    p->Rec.Bank_Account = Co.Cheque->Rec.LRN;
+    p->Rec.Payment_Method_LRN = Co.Method("Cheque")->Rec.LRN;
+    p->Rec.Reference.Assign("100200");
+
+    Open(emEdit, poSupplierScreen, p);
+    EXPECT_EQ(Std(Form->Title()), "Hart & Sons - Edit payment");
+    EXPECT_EQ(Form->cbSupplier()->count(), 1);
+    EXPECT_FALSE(Form->cbSupplier()->isEnabled());
+    EXPECT_FALSE(Form->eDate()->isEnabled());
+    EXPECT_EQ(GetDateEditValue(Form->eDate()), TPaymentCompany::D(2010, 3, 20));
+    EXPECT_TRUE(Form->cbBankAccount()->isEnabled());
+    EXPECT_TRUE(Form->eReference()->isEnabled());
+    EXPECT_EQ(Std(Form->lblReference()->text()), "Cheque number:");
+    EXPECT_EQ(Std(Form->eReference()->text()), "100200");
+    EXPECT_TRUE(Form->btnSaveExit()->isVisible());
+    EXPECT_FALSE(Form->btnSave()->isVisible());
+    EXPECT_EQ(Std(Form->btnFinished()->text()), "Cancel");
+    QTableView* grid = Form->gdInvoices();
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(Text(grid, 0, icAmountPaid), "$50.00");
+    EXPECT_TRUE(Ticked(grid, 0, icPayInFull));
+    // No cell of the allocation can be changed.
+    Click(grid, 0, icPayInFull);
+    EXPECT_TRUE(Ticked(grid, 0, icPayInFull));
+    EXPECT_FALSE(Cell(grid, 0, icAmountPaid).flags() & Qt::ItemIsEditable);
+
+    // A new cheque number is stored with Save.
+    Form->eReference()->setFocus();
+    Form->eReference()->selectAll();
+    QTest::keyClicks(Form->eReference(), "100201");
+    EXPECT_TRUE(Form->HasUnsavedChanges());
+    Form->btnSaveExit()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(p->Rec.Reference.Str(), "100201");
+    EXPECT_EQ(p->PaymentLinks.Count(), 1);
+    EXPECT_EQ(PostedMessages(), std::vector<int>{msgShowSuppliers});
+
+    // In view mode only the note is open, and a change of it is kept at once.
+    Open(emView, poPaymentList, p);
+    EXPECT_EQ(Std(Form->Title()), "Hart & Sons - View payment");
+    EXPECT_FALSE(Form->cbBankAccount()->isEnabled());
+    EXPECT_FALSE(Form->cbPaymentMethod()->isEnabled());
+    EXPECT_FALSE(Form->eReference()->isEnabled());
+    EXPECT_FALSE(Form->btnSaveExit()->isVisible());
+    EXPECT_EQ(Std(Form->btnFinished()->text()), "&OK");
+    EXPECT_TRUE(Form->btnFinished()->isDefault());
+    EXPECT_TRUE(Form->Postit()->isEnabled());
+    Form->Postit()->SetText("");
+    QTest::keyClicks(Form->Postit()->mNotes(), "Posted on Monday");
+    Form->Postit()->CheckTextChange();
+    EXPECT_EQ(p->Rec.Notes, "Posted on Monday");
+    Form->btnFinished()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(PostedMessages(), std::vector<int>{msgShowPayments});
+    EXPECT_TRUE(Captions(TDialogKind::YesNo).empty());
+}
+
+TEST_F(PaymentEntryFormTest, AVoidedPaymentShowsItsVoidInsteadOfTheGrids) {
+    TPayment* p = Co.Post(Co.Acme, TPaymentCompany::D(2010, 3, 20), {{Co.APlain, 5000}});
+    Sys.ApplyVoid(p, TPaymentCompany::D(2010, 3, 30), "Cheque lost");
+
+    Open(emView, poSupplierScreen, p);
+    EXPECT_TRUE(Form->gbVoid()->isVisible());
+    EXPECT_FALSE(Form->gdInvoices()->isVisible());
+    EXPECT_FALSE(Form->gdCredits()->isVisible());
+    EXPECT_EQ(Std(Form->lblVoidDate()->text()), "30/03/10");
+    EXPECT_EQ(Std(Form->edtVoidReason()->text()), "Cheque lost");
+    EXPECT_EQ(Std(Form->cxPayment()->text()), "$50.00");
+
+    // The next new payment has its grids back.
+    Open(emNew, poSupplierScreen, Co.Acme);
+    EXPECT_FALSE(Form->gbVoid()->isVisible());
+    EXPECT_TRUE(Form->gdInvoices()->isVisible());
+}
+
+TEST_F(PaymentEntryFormTest, CorrectingTheCodingComesBackToTheSamePayment) {
+    Sys.CompanyRec.Use_Chart = true;
+    Open(emNew, poSupplierScreen, Co.Beta);
+    Click(Form->gdInvoices(), Row(Co.B1), icPayInFull);
+    Form->eReference()->setFocus();
+    QTest::keyClicks(Form->eReference(), "778");
+
+    AnswerOK = true;
+    Form->btnSaveExit()->click();
+    QApplication::processEvents();
+    ASSERT_EQ(Captions(TDialogKind::Warning).size(), 1u);
+    EXPECT_EQ(Std(Shown.back().Caption), "Invalid Payment");
+    ASSERT_EQ(Posts.Posted.size(), 1u);
+    EXPECT_EQ(Posts.Posted[0].Msg, msgEnterInvoice);
+    EXPECT_EQ(LoWord(Posts.Posted[0].WParam), emEdit);
+    EXPECT_EQ(HiWord(Posts.Posted[0].WParam), poPaymentEntry);
+    EXPECT_EQ(Posts.Posted[0].LParam, Co.B1);
+
+    // Invoice entry sends the payment request back when it closes.
+    Open(emNew, 0, nullptr);
+    EXPECT_EQ(Std(Form->cbSupplier()->currentText()), "BETA");
+    EXPECT_EQ(Std(Form->eReference()->text()), "778");
+    EXPECT_TRUE(Ticked(Form->gdInvoices(), Row(Co.B1), icPayInFull));
+    EXPECT_EQ(Form->gdInvoices()->currentIndex(),
+              Cell(Form->gdInvoices(), Row(Co.B1), icPayInFull));
+    EXPECT_EQ(Form->focusWidget(), Form->gdInvoices());
+
+    // Cancel in the box leaves the payment at once.
+    AnswerOK = false;
+    Posts.Posted.clear();
+    Form->btnSaveExit()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(PostedMessages(), std::vector<int>{msgShowSuppliers});
+    EXPECT_FALSE(Form->HasUnsavedChanges());
+}
+
+TEST_F(PaymentEntryFormTest, OpenedForAnInvoiceOrACreditNoteItIsTickedAndCurrent) {
+    struct TCase {
+        const char* Name;
+        TInvoice* TPaymentCompany::*Item;
+        bool Credit;
+        int Column;
+        const char* InvoiceTotal;
+        const char* CreditTotal;
+        bool DiscountTicked;
+    };
+    const TCase cases[] = {
+        {"live discount", &TPaymentCompany::ALive, false, icPayInFull, "$100.00", "$0.00", true},
+        {"expired discount", &TPaymentCompany::AOld, false, icPayInFull, "$110.00", "$0.00", false},
+        {"part paid", &TPaymentCompany::APart, false, icPayInFull, "$150.00", "$0.00", false},
+        {"credit note", &TPaymentCompany::CN50, true, ccUseCredit, "$0.00", "$50.00", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TInvoice* item = Co.*c.Item;
+        Open(emNew, poInvoiceList, item);
+        EXPECT_EQ(Std(Form->cbSupplier()->currentText()), "ACME");
+        QTableView* grid = c.Credit ? Form->gdCredits() : Form->gdInvoices();
+        const int row = c.Credit ? CreditRow(item) : Row(item);
+        ASSERT_GE(row, 0);
+        EXPECT_TRUE(Ticked(grid, row, c.Column));
+        if (!c.Credit) EXPECT_EQ(Ticked(grid, row, icUseDiscount), c.DiscountTicked);
+        EXPECT_EQ(grid->currentIndex(), Cell(grid, row, c.Column));
+        EXPECT_EQ(Form->focusWidget(), grid);
+        EXPECT_EQ(Std(Form->cxInvoiceTotal()->text()), c.InvoiceTotal);
+        EXPECT_EQ(Std(Form->cxCreditNoteTotal()->text()), c.CreditTotal);
+        AnswerSave = false; // the next request drops this one
+    }
+}
+
+TEST_F(PaymentEntryFormTest, ClosingReturnsToTheScreenItCameFrom) {
+    const struct {
+        int Origin;
+        int Return;
+    } cases[] = {
+        {poPaymentList, msgShowPayments},
+        {poSupplierScreen, msgShowSuppliers},
+        {poInvoiceList, msgShowInvoices},
+        {poCreditNoteList, msgShowCreditNotes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Origin);
+        Open(emNew, c.Origin, Co.Acme);
+        Form->btnFinished()->click();
+        QApplication::processEvents();
+        EXPECT_EQ(PostedMessages(), std::vector<int>{c.Return});
+    }
+    EXPECT_TRUE(Captions(TDialogKind::YesNo).empty());
+}
+
+TEST_F(PaymentEntryFormTest, ARequestOverUnsavedInputOffersToSaveIt) {
+    const int payments = Sys.Payments.Count();
+    Open(emNew, poSupplierScreen, Co.Acme);
+    Click(Form->gdInvoices(), Row(Co.APlain), icPayInFull);
+
+    // "Cancel" drops the input and the request goes on.
+    AnswerSave = false;
+    Open(emNew, poSupplierScreen, Co.Beta);
+    EXPECT_EQ(Captions(TDialogKind::YesNo),
+              std::vector<std::string>{"Abandon Changes: Changes have not been saved"});
+    EXPECT_EQ(Shown.back().Buttons, (QStringList{"Save", "Cancel"}));
+    EXPECT_EQ(Sys.Payments.Count(), payments);
+    EXPECT_EQ(Std(Form->cbSupplier()->currentText()), "BETA");
+
+    // "Save" posts it first.
+    Click(Form->gdInvoices(), Row(Co.B1), icPayInFull);
+    AnswerSave = true;
+    Open(emNew, poSupplierScreen, Co.Acme);
+    EXPECT_EQ(Sys.Payments.Count(), payments + 1);
+    EXPECT_EQ(Co.B1->StatusText(), "Paid");
+    EXPECT_EQ(Std(Form->cbSupplier()->currentText()), "ACME");
+    EXPECT_FALSE(Form->HasUnsavedChanges());
+}
+
+TEST_F(PaymentEntryFormTest, SavingWithoutASupplierHintsAtTheSupplier) {
+    Open(emNew, poPaymentList, nullptr);
+    EXPECT_EQ(Form->cbSupplier()->currentIndex(), -1);
+    Form->btnSaveExit()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Alert(), "Please select a supplier");
+    EXPECT_EQ(Form->Alert()->Control(), Form->cbSupplier());
+    EXPECT_TRUE(Posts.Posted.empty());
+}
