@@ -257,8 +257,9 @@ bool TSettingsForm::EditCompanyDetails() {
         QApplication::restoreOverrideCursor();
         return true;
     }
-    // A company whose details were never saved is not kept.
-    if (!system.CompanyRec.Setup_Completed && system.HasOpenCompany())
+    // A company whose details were never saved is not kept, unless it already holds records
+    // (made by the command line or an import): those are never thrown away by a Cancel.
+    if (!system.CompanyRec.Setup_Completed && system.HasOpenCompany() && !system.HoldsRecords())
         system.RemoveCompany(system.CompanyGUID());
     return false;
 }

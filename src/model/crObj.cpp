@@ -328,6 +328,11 @@ bool TCreditorsSystem::IsInPeriod(TTxItem* tx) {
     return tx->GetDate() >= CutoffDate();
 }
 
+bool TCreditorsSystem::HoldsRecords() const {
+    return Suppliers.Count() > 0 || Invoices.Count() > 0 || Payments.Count() > 0 ||
+           BankAccounts.Count() > 0 || Chart.Count() > 0;
+}
+
 bool TCreditorsSystem::AllSettled() {
     for (TInvoice* inv : Invoices) {
         if (inv->IsInvoice() && inv->Balance() != 0) return false;

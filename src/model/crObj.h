@@ -118,6 +118,9 @@ public:
 
     bool IsAccountUsed(LRN bankAccountLRN) const;
     bool IsInPeriod(TTxItem* tx);
+    // Whether the company holds anything a user entered or imported: suppliers, transactions,
+    // bank accounts or accounts (the starting payment methods do not count).
+    bool HoldsRecords() const;
     bool AllSettled();
 
     // --- Changes: what the screens and the command line call ------------------------------

@@ -12,6 +12,7 @@
 #include "common/lib/DebugUtils.h"
 #include "common/lib/IniSettings.h"
 #include "model/crObj.h"
+#include "model/CompanyFile.h"
 #include "support/DataFolder.h"
 
 #include <QAction>
@@ -577,6 +578,36 @@ TEST_F(MainWindowTest, CancellingANewCompanysDetailsReopensThePreviousOne) {
     EXPECT_EQ(CompanyListManager().Count(), 1);
     EXPECT_EQ(CreditorsSystem().CompanyGUID(), first);
     EXPECT_EQ(CreditorsSystem().CompanyRec.Company_Name.Str(), "First");
+}
+
+// A company made elsewhere (the command line, an import) without its details keeps its records
+// when the details dialog is cancelled; only an empty one is removed.
+TEST_F(MainWindowTest, CancellingTheDetailsNeverRemovesACompanyWithRecords) {
+    const std::string guid = MakeCompany("Made Elsewhere", false);
+    {
+        TCreditorsSystem& system = CreditorsSystem();
+        auto supplier = std::make_unique<tSupplier>();
+        supplier->Rec.Code.Assign("ACME");
+        supplier->Rec.Name.Assign("Acme Ltd");
+        system.AddSupplier(std::move(supplier));
+        system.SaveCompany();
+    }
+    int dialogs = 0;
+    WhenModal([&](QWidget* w) {
+        auto* form = qobject_cast<TSettingsForm*>(w);
+        ASSERT_NE(form, nullptr);
+        ++dialogs;
+        form->btnCancel()->click();
+    });
+    Start();
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs, 1, 3000);
+    QTRY_VERIFY(!Settings->isVisible());
+    Settle();
+    ASSERT_EQ(CompanyListManager().Count(), 1);
+    EXPECT_EQ(CreditorsSystem().CompanyGUID(), guid);
+    auto stored = std::make_unique<TCreditorsSystem>();
+    LoadCompanyFile(*stored, CompanyListManager().DataFilePath(guid));
+    EXPECT_NE(stored->Suppliers.FindByCode("ACME"), nullptr);
 }
 
 TEST_F(MainWindowTest, WindowPlaceIsKeptBetweenRuns) {
