@@ -437,6 +437,8 @@ void TInvoiceEnterForm::CreateControls() {
     amounts->addStretch(1);
     header->addLayout(amounts, 4, 0, 1, 6);
     header->setColumnStretch(6, 1);
+    // Rows keep their height when the credit note hides the due date and the discount.
+    header->setRowStretch(5, 1);
 
     top->addLayout(header, 1);
     FPostit = new TPostit(body);
