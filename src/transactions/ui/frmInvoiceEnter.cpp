@@ -660,7 +660,7 @@ void TInvoiceEnterForm::PaintHeader() {
 }
 
 void TInvoiceEnterForm::PaintCaptions() {
-    SetTitle(ToQ(FRules.Title()));
+    SetTitle(StripAccelerators(ToQ(FRules.Title())));
     for (TEntryControl control :
          {TEntryControl::Date, TEntryControl::Supplier, TEntryControl::Reference,
           TEntryControl::Total, TEntryControl::Tax, TEntryControl::DateDue,
@@ -766,7 +766,8 @@ void TInvoiceEnterForm::FlushEdits() {
     FRules.SetReference(FromQ(FReference->text()));
     // An open cell editor hands its text over before the checks.
     FLines->CommitEdit();
-    if (FPostit->mNotes()->hasFocus()) FPostit->CheckTextChange();
+    // A note typed and not yet left counts too.
+    FPostit->CheckTextChange();
     if (FRules.NeedsRecalc()) UpdateActions();
 }
 
