@@ -964,8 +964,9 @@ void TInvoiceEnterForm::HandleMessage(const TScreenMessage& message) {
         return;
     }
     if (result != TRequestResult::Opened) return;
+    // The lines are shown once, already in step with the header.
+    FRules.Recalculate();
     PaintAll();
-    UpdateActions();
     FocusControl(FRules.InitialFocus());
 }
 
