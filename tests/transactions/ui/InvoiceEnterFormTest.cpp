@@ -16,8 +16,10 @@
 #include "model/crObj.h"
 #include "support/CliRun.h"
 #include "support/DataFolder.h"
+#include "support/ModalWindows.h"
 #include "support/TempDir.h"
 #include "transactions/ui/Postit.h"
+#include "transactions/ui/frmSupplierEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -618,6 +620,29 @@ TEST_F(InvoiceEnterFormTest, TheScreenAndTheCommandLineEnterTheSameInvoice) {
     ASSERT_EQ(screen.size(), cli.size());
     for (std::size_t i = 0; i < screen.size(); ++i)
         EXPECT_EQ(screen[i], cli[i]);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InvoiceEnterFormTest, InsertInTheSupplierComboAddsASupplierAndSelectsIt) {
+    TInvoiceEnterForm& form = OpenForm();
+    Request(msgEnterInvoice, emNew, Acme);
+    WhenModal<TSupplierEditDlg>([](TSupplierEditDlg& dlg) {
+        EXPECT_EQ(dlg.windowTitle(), "Add a Supplier");
+        dlg.eCode()->setText("GAMMA");
+        dlg.eName()->setText("Gamma Goods");
+        QTest::mouseClick(dlg.btnOK(), Qt::LeftButton);
+    });
+    QTest::keyClick(form.cbSupplier(), Qt::Key_Insert);
+    Idle();
+    tSupplier* added = Sys->Suppliers.FindByCode("GAMMA");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(form.cbSupplier()->currentIndex(), form.SupplierManager().FindItem(added));
+    EXPECT_EQ(form.Rules().Supplier(), added);
+    // A new supplier enters gross until an invoice of its says otherwise.
+    EXPECT_EQ(form.rbNet()->isChecked(), added->Rec.Invoice_Net);
 }
 
 } // namespace
