@@ -706,7 +706,10 @@ void TInvoiceEnterForm::PaintStates() {
         QWidget* widget = ControlOf(control);
         widget->setVisible(FRules.Visible(control));
         widget->setEnabled(FRules.Enabled(control));
-        if (QLabel* label = CaptionOf(control)) label->setVisible(FRules.Visible(control));
+        if (QLabel* label = CaptionOf(control)) {
+            label->setVisible(FRules.Visible(control));
+            label->setEnabled(FRules.Enabled(control));
+        }
     }
     FDiscountGroup->setVisible(FRules.Visible(TEntryControl::DiscountCheck));
     const bool cancelDefault = FRules.CancelIsDefault();
