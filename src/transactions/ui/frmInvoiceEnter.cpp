@@ -195,8 +195,9 @@ void TEntryLinesGrid::CommitEdit() {
 }
 
 bool TEntryLinesGrid::focusNextPrevChild(bool next) {
+    if (state() == EditingState) return QTableWidget::focusNextPrevChild(next);
     // Tab out of a grid without lines goes to the next control of the screen.
-    if (rowCount() == 0 || state() == EditingState) return QTableWidget::focusNextPrevChild(next);
+    if (rowCount() == 0) return FocusOut(next);
     int row = qMax(currentRow(), 0), column = currentColumn();
     auto editable = [this](int c) {
         return c != lcTotal && !isColumnHidden(c) && columnWidth(c) > 0;
@@ -213,12 +214,23 @@ bool TEntryLinesGrid::focusNextPrevChild(bool next) {
         }
         if (column < 0) {
             column = LineColumnCount;
-            if (--row < 0) return QTableWidget::focusNextPrevChild(false);
+            if (--row < 0) return FocusOut(false);
             continue;
         }
         if (editable(column)) break;
     }
     setCurrentCell(row, column);
+    return true;
+}
+
+bool TEntryLinesGrid::FocusOut(bool next) {
+    // The scroll area would keep the focus among its own parts.
+    QWidget* target = next ? nextInFocusChain() : previousInFocusChain();
+    while (target && target != this &&
+           !(target->isVisible() && target->isEnabled() && (target->focusPolicy() & Qt::TabFocus)))
+        target = next ? target->nextInFocusChain() : target->previousInFocusChain();
+    if (!target || target == this) return false;
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 

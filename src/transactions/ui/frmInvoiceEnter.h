@@ -76,6 +76,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The focus to the next (or previous) control of the screen that takes it.
+    bool FocusOut(bool next);
     bool FLookupImage = false;
     QPointer<QWidget> FEditor;
 };

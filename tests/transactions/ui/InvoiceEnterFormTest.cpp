@@ -646,3 +646,35 @@ TEST_F(InvoiceEnterFormTest, InsertInTheSupplierComboAddsASupplierAndSelectsIt) 
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InvoiceEnterFormTest, TabLeavesAGridWithoutLinesAndDownPastTheLastRowAddsOne) {
+    TInvoiceEnterForm& form = OpenForm();
+    Request(msgEnterInvoice, emNew, Acme);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TEntryLinesGrid* grid = form.gdLines();
+    ASSERT_EQ(grid->rowCount(), 0);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Tab);
+    // The note is folded away while it is empty: the next control is "&Save".
+    ASSERT_FALSE(form.Postit()->mNotes()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), form.btnSaveExit());
+
+    // With lines, Tab walks the cells of a row and on to the next row.
+    TypeHeader();
+    ASSERT_EQ(grid->rowCount(), 1);
+    grid->setFocus();
+    grid->setCurrentCell(0, lcDesc);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(grid->currentColumn(), lcAmount);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    grid->setCurrentCell(0, lcTax);
+    QTest::keyClick(grid, Qt::Key_Down);
+    Idle();
+    EXPECT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->currentRow(), 1);
+}
+
+} // namespace
