@@ -12,6 +12,7 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QStyle>
@@ -303,8 +304,17 @@ void TMoneyEdit::focusInEvent(QFocusEvent* event) {
         FEditing = true;
         ShowEditText();
         selectAll();
+        FSelectOnRelease = event->reason() == Qt::MouseFocusReason;
     }
     QLineEdit::focusInEvent(event);
+}
+
+void TMoneyEdit::mouseReleaseEvent(QMouseEvent* event) {
+    QLineEdit::mouseReleaseEvent(event);
+    // The press put the cursor where it landed; typing should replace the amount, unless the
+    // user dragged over part of it.
+    if (FSelectOnRelease && !hasSelectedText()) selectAll();
+    FSelectOnRelease = false;
 }
 
 void TMoneyEdit::focusOutEvent(QFocusEvent* event) {

@@ -114,6 +114,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // The held value in the form for typing, or shown in the format.
@@ -126,6 +127,8 @@ private:
     TMoneyFormat FFormat;
     bool FNeverEmpty = false;
     bool FEditing = false;
+    // A click that gave the focus selects the amount once the button is released.
+    bool FSelectOnRelease = false;
     TValidateHandler FValidate;
 };
 

@@ -313,3 +313,28 @@ TEST(GridMoneyTest, CellsReadBackAsCents) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MoneyEditTest, AClickIntoTheEditSelectsTheAmountSoThatTypingReplacesIt) {
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    auto* edit = new TMoneyEdit(&window);
+    edit->move(0, 40);
+    edit->resize(120, 24);
+    SetMoneyEditValue(edit, 0);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    // Clicked left of the right-aligned text, where the cursor would land before it.
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(4, 12));
+    QApplication::processEvents();
+    ASSERT_TRUE(edit->hasFocus());
+    QTest::keyClicks(edit, "50");
+    other->setFocus();
+    EXPECT_EQ(GetMoneyEditValue(edit), 5000);
+    EXPECT_EQ(edit->text(), "$50.00");
+}
+
+} // namespace

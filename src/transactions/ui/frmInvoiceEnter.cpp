@@ -195,8 +195,9 @@ void TEntryLinesGrid::CommitEdit() {
 }
 
 bool TEntryLinesGrid::focusNextPrevChild(bool next) {
+    if (state() == EditingState) return QTableWidget::focusNextPrevChild(next);
     // Tab out of a grid without lines goes to the next control of the screen.
-    if (rowCount() == 0 || state() == EditingState) return QTableWidget::focusNextPrevChild(next);
+    if (rowCount() == 0) return FocusOut(next);
     int row = qMax(currentRow(), 0), column = currentColumn();
     auto editable = [this](int c) {
         return c != lcTotal && !isColumnHidden(c) && columnWidth(c) > 0;
@@ -213,12 +214,23 @@ bool TEntryLinesGrid::focusNextPrevChild(bool next) {
         }
         if (column < 0) {
             column = LineColumnCount;
-            if (--row < 0) return QTableWidget::focusNextPrevChild(false);
+            if (--row < 0) return FocusOut(false);
             continue;
         }
         if (editable(column)) break;
     }
     setCurrentCell(row, column);
+    return true;
+}
+
+bool TEntryLinesGrid::FocusOut(bool next) {
+    // The scroll area would keep the focus among its own parts.
+    QWidget* target = next ? nextInFocusChain() : previousInFocusChain();
+    while (target && target != this &&
+           !(target->isVisible() && target->isEnabled() && (target->focusPolicy() & Qt::TabFocus)))
+        target = next ? target->nextInFocusChain() : target->previousInFocusChain();
+    if (!target || target == this) return false;
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 
@@ -437,6 +449,8 @@ void TInvoiceEnterForm::CreateControls() {
     amounts->addStretch(1);
     header->addLayout(amounts, 4, 0, 1, 6);
     header->setColumnStretch(6, 1);
+    // Rows keep their height when the credit note hides the due date and the discount.
+    header->setRowStretch(5, 1);
 
     top->addLayout(header, 1);
     FPostit = new TPostit(body);
@@ -658,7 +672,7 @@ void TInvoiceEnterForm::PaintHeader() {
 }
 
 void TInvoiceEnterForm::PaintCaptions() {
-    SetTitle(ToQ(FRules.Title()));
+    SetTitle(StripAccelerators(ToQ(FRules.Title())));
     for (TEntryControl control :
          {TEntryControl::Date, TEntryControl::Supplier, TEntryControl::Reference,
           TEntryControl::Total, TEntryControl::Tax, TEntryControl::DateDue,
@@ -704,7 +718,10 @@ void TInvoiceEnterForm::PaintStates() {
         QWidget* widget = ControlOf(control);
         widget->setVisible(FRules.Visible(control));
         widget->setEnabled(FRules.Enabled(control));
-        if (QLabel* label = CaptionOf(control)) label->setVisible(FRules.Visible(control));
+        if (QLabel* label = CaptionOf(control)) {
+            label->setVisible(FRules.Visible(control));
+            label->setEnabled(FRules.Enabled(control));
+        }
     }
     FDiscountGroup->setVisible(FRules.Visible(TEntryControl::DiscountCheck));
     const bool cancelDefault = FRules.CancelIsDefault();
@@ -764,7 +781,8 @@ void TInvoiceEnterForm::FlushEdits() {
     FRules.SetReference(FromQ(FReference->text()));
     // An open cell editor hands its text over before the checks.
     FLines->CommitEdit();
-    if (FPostit->mNotes()->hasFocus()) FPostit->CheckTextChange();
+    // A note typed and not yet left counts too.
+    FPostit->CheckTextChange();
     if (FRules.NeedsRecalc()) UpdateActions();
 }
 
@@ -961,8 +979,9 @@ void TInvoiceEnterForm::HandleMessage(const TScreenMessage& message) {
         return;
     }
     if (result != TRequestResult::Opened) return;
+    // The lines are shown once, already in step with the header.
+    FRules.Recalculate();
     PaintAll();
-    UpdateActions();
     FocusControl(FRules.InitialFocus());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Grid.h"
 #include "app/UpdateMgr.h"
 #include "app/cfClass.h"
 #include "transactions/InvoiceEntry.h"
@@ -40,6 +41,13 @@ public:
     bool ShowsLookupImage() const { return FLookupImage; }
     // The look-up image's rectangle in the viewport (empty when the cell shows none).
     QRect LookupImageRect(int row) const;
+    // Opens the cell's editor as Return or a double-click does; false when the cell cannot be
+    // edited (the screen may then show why).
+    bool EditCell(int row, int column) {
+        setCurrentCell(row, column);
+        return edit(currentIndex(), AllEditTriggers, nullptr);
+    }
+    bool Editing() const { return state() == EditingState; }
     // Ends an open cell edit as leaving the cell does, handing its text over.
     void CommitEdit();
     // Tab and Shift+Tab: the next or previous editable cell, appending past the last row; out
@@ -68,6 +76,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The focus to the next (or previous) control of the screen that takes it.
+    bool FocusOut(bool next);
     bool FLookupImage = false;
     QPointer<QWidget> FEditor;
 };

@@ -1,0 +1,680 @@
+// The invoice and credit-note entry screens in their window, played as a user does: typing into
+// the header, editing grid cells, pressing the buttons; and the same invoice entered through the
+// screen and through the command line.
+
+#include "transactions/ui/frmInvoiceEnter.h"
+
+#include "app/AppMessages.h"
+#include "app/EntryEdits.h"
+#include "app/MsgAsHint.h"
+#include "app/Win1252Edit.h"
+#include "app/YesNoDlg.h"
+#include "app/frmBase.h"
+#include "codecs/CRacIO.h"
+#include "model/CompanyFile.h"
+#include "model/DateUtils.h"
+#include "model/crObj.h"
+#include "support/CliRun.h"
+#include "support/DataFolder.h"
+#include "support/ModalWindows.h"
+#include "support/TempDir.h"
+#include "transactions/ui/Postit.h"
+#include "transactions/ui/frmSupplierEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+Date D(int y, int m, int d) {
+    return EncodeDate(y, m, d);
+}
+
+class TPostLog : public QObject, public IMessageTarget {
+public:
+    void HandleMessage(const TScreenMessage& message) override { Posted.push_back(message.Msg); }
+    std::vector<int> Posted;
+};
+
+class TBroadcastLog : public IBroadcastReceiver {
+public:
+    void ReceiveBroadcast(int message, int kind, TDBItem* object) override {
+        Entries.push_back({message, kind, object});
+    }
+    struct TEntry {
+        int Message, Kind;
+        TDBItem* Object;
+        bool operator==(const TEntry&) const = default;
+    };
+    std::vector<TEntry> Entries;
+};
+
+void Idle() {
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+void Enter(QWidget* edit) {
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &in);
+}
+
+void Leave(QWidget* edit) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &out);
+}
+
+// Replaces the edit's text by typing, then leaves it.
+void Type(QLineEdit* edit, const QString& text) {
+    Enter(edit);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+    Leave(edit);
+    Idle();
+}
+
+// "Hart & Sons", coded to a chart of three accounts: ACME enters net, BETA gross.
+class InvoiceEnterFormTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        SetSessionDateOverride(D(2010, 3, 31));
+        Folder = std::make_unique<TDataFolder>();
+        Sys = std::make_unique<TCreditorsSystem>();
+        Sys->NewCompany("Hart & Sons");
+        Sys->CompanyRec.Use_Chart = true;
+        for (auto [code, description] : {std::pair{"400", "Stationery"},
+                                         std::pair{"410", "Freight"}, std::pair{"500", "Rent"}}) {
+            std::unique_ptr<Account_Rec> account(New_Account_Rec());
+            account->Account_Code.Assign(code);
+            account->Account_Description.Assign(description);
+            account->Posting_Allowed = true;
+            Sys->AddAccount(std::move(account));
+        }
+        Acme = AddSupplier("ACME", "Acme & Co", true);
+        Beta = AddSupplier("BETA", "Beta Ltd", false);
+        Sys->SaveCompany();
+        SetMainMessageTarget(&Posts);
+        SetDialogHook([this](const TDialogRequest& r) {
+            Dialogs.push_back(r);
+            return Answer ? Answer(r) : r.DefaultResult;
+        });
+    }
+
+    void TearDown() override {
+        CloseForm();
+        SetDialogHook({});
+        SetMainMessageTarget(nullptr);
+        Sys.reset();
+        Folder.reset();
+        SetSessionDateOverride(0);
+    }
+
+    tSupplier* AddSupplier(const std::string& code, const std::string& name, bool net) {
+        auto s = std::make_unique<tSupplier>();
+        s->Rec.Code.Assign(code);
+        s->Rec.Name.Assign(name);
+        s->Rec.Invoice_Net = net;
+        return Sys->AddSupplier(std::move(s));
+    }
+
+    template <class F = TInvoiceEnterForm> F& OpenForm() {
+        CloseForm();
+        auto form = std::make_unique<F>(*Sys);
+        F& shown = *form;
+        Form = std::move(form);
+        Sys->RegisterScreen(Form.get());
+        Sys->SetMainReceiver(&Log);
+        Form->resize(1100, 700);
+        Form->show();
+        Form->ScreenShown();
+        Idle();
+        return shown;
+    }
+
+    void CloseForm() {
+        if (!Form) return;
+        Sys->SetMainReceiver(nullptr);
+        Sys->UnregisterScreen(Form.get());
+        Form.reset();
+    }
+
+    // An open request as the supplier screen posts it.
+    void Request(int message, int mode, TDBItem* object, int origin = 1) {
+        Form->HandleMessage(TScreenMessage{message, MakeWParam(mode, origin), object});
+        Idle();
+    }
+
+    // Edits a line cell in place: the editor opens, takes the text and closes with Return.
+    void TypeCell(int row, int column, const QString& text) {
+        TEntryLinesGrid* grid = Form->gdLines();
+        ASSERT_LT(row, grid->rowCount());
+        ASSERT_TRUE(grid->EditCell(row, column))
+            << "cell " << row << "," << column << " cannot be edited";
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible()) editor = e;
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        Idle();
+    }
+
+    QString Cell(int row, int column) const {
+        QTableWidgetItem* item = Form->gdLines()->item(row, column);
+        return item ? item->text() : QString("<none>");
+    }
+
+    // The header of a valid invoice of 115.00 with 15.00 tax, due 20/04/2010.
+    void TypeHeader(const char* reference = "INV-1") {
+        Type(Form->eReference(), reference);
+        Type(Form->eTotal(), "115");
+        Type(Form->eTax(), "15");
+        Type(Form->eDateDue(), "20/4/10");
+    }
+
+    // Two coded lines of 60.00 and 40.00 net: the first code typed, the second picked with F2.
+    void TypeTwoLines() {
+        Form->SetAccountPicker([](std::string& code) {
+            code = "410";
+            return true;
+        });
+        TypeCell(0, lcChart, "400");
+        TypeCell(0, lcDesc, "Paper");
+        TypeCell(0, lcAmount, "60");
+        Form->gdLines()->setCurrentCell(1, lcDesc);
+        QTest::keyClick(Form->gdLines(), Qt::Key_F2);
+        Idle();
+        TypeCell(1, lcDesc, "Courier");
+        TypeCell(1, lcAmount, "40");
+    }
+
+    TInvoice* Stored(const std::string& reference) const {
+        for (TInvoice* invoice : Sys->Invoices)
+            if (invoice->Rec.Reference.Str() == reference) return invoice;
+        return nullptr;
+    }
+
+    std::unique_ptr<TDataFolder> Folder;
+    std::unique_ptr<TCreditorsSystem> Sys;
+    tSupplier* Acme = nullptr;
+    tSupplier* Beta = nullptr;
+    std::unique_ptr<TInvoiceEnterForm> Form;
+    TPostLog Posts;
+    TBroadcastLog Log;
+    std::vector<TDialogRequest> Dialogs;
+    std::function<int(const TDialogRequest&)> Answer;
+};
+
+TEST_F(InvoiceEnterFormTest, AnInvoiceOverTwoLinesIsSavedIntoTheCompany) {
+    TInvoiceEnterForm& form = OpenForm();
+    Request(msgEnterInvoice, emNew, Acme);
+    EXPECT_EQ(form.Title().toStdString(), "Hart & Sons - Enter a new invoice");
+    EXPECT_EQ(form.eDate()->text(), "31/03/2010");
+    EXPECT_EQ(form.cbSupplier()->currentIndex(), form.SupplierManager().FindItem(Acme));
+    EXPECT_TRUE(form.rbNet()->isChecked());
+    EXPECT_TRUE(form.btnSaveAndNew()->isVisible());
+    EXPECT_EQ(form.FirstControl(), form.eDate());
+    EXPECT_EQ(form.gdLines()->rowCount(), 0);
+
+    TypeHeader();
+    // The header alone leaves one row holding what is not yet coded.
+    ASSERT_EQ(form.gdLines()->rowCount(), 1);
+    EXPECT_EQ(Cell(0, lcAmount), "$100.00");
+    EXPECT_EQ(Cell(0, lcTax), "$15.00");
+    EXPECT_EQ(Cell(0, lcTotal), "$115.00");
+
+    TypeTwoLines();
+    ASSERT_EQ(form.gdLines()->rowCount(), 2);
+    const QStringList expected[] = {{"400", "Paper", "$60.00", "$9.00", "$69.00"},
+                                    {"410", "Courier", "$40.00", "$6.00", "$46.00"}};
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < LineColumnCount; ++column)
+            EXPECT_EQ(Cell(row, column), expected[row][column]) << row << "," << column;
+    // The account's description is the code cell's hint.
+    EXPECT_EQ(form.gdLines()->item(1, lcChart)->toolTip(), "Freight");
+
+    QTest::mouseClick(form.btnSaveExit(), Qt::LeftButton);
+    Idle();
+    TInvoice* saved = Stored("INV-1");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->Rec.Amount, 11500);
+    EXPECT_EQ(saved->Rec.Tax, 1500);
+    EXPECT_EQ(saved->Rec.Date_Due, D(2010, 4, 20));
+    EXPECT_EQ(saved->Rec.Supplier_LRN, Acme->Rec.LRN);
+    ASSERT_EQ(saved->Lines.Count(), 2);
+    EXPECT_EQ(saved->Lines.At(1)->Rec.Account_Code.Str(), "410");
+    EXPECT_EQ(saved->Lines.At(1)->Rec.Amount, 4000);
+    EXPECT_EQ(saved->Lines.At(1)->Rec.Tax, 600);
+    EXPECT_EQ(Posts.Posted, std::vector<int>{msgShowSuppliers});
+    EXPECT_TRUE(Dialogs.empty());
+    // The screen is empty again for the next time.
+    EXPECT_EQ(form.eReference()->text(), "");
+    EXPECT_EQ(form.gdLines()->rowCount(), 0);
+
+    // Written to the company file.
+    TCreditorsSystem reloaded;
+    LoadCompanyFile(reloaded, Sys->DataFilePath());
+    ASSERT_EQ(reloaded.Invoices.Count(), 1);
+    EXPECT_EQ(reloaded.Invoices.At(0)->Rec.Reference.Str(), "INV-1");
+    EXPECT_EQ(reloaded.Invoices.At(0)->Lines.Count(), 2);
+}
+
+TEST_F(InvoiceEnterFormTest, ReopenedUnchangedCancelAsksNothingButAChangeAsks) {
+    TInvoiceEnterForm& form = OpenForm();
+    Request(msgEnterInvoice, emNew, Acme);
+    TypeHeader();
+    TypeTwoLines();
+    QTest::mouseClick(form.cbDiscount(), Qt::LeftButton);
+    Type(form.eDiscount(), "110");
+    Type(form.eDiscountDate(), "10/4/10");
+    QTest::mouseClick(form.btnSaveExit(), Qt::LeftButton);
+    Idle();
+    TInvoice* saved = Stored("INV-1");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->Rec.Discount_Amount, 500);
+    Posts.Posted.clear();
+
+    for (int mode : {emEdit, emView}) {
+        SCOPED_TRACE(mode);
+        Request(msgEnterInvoice, mode, saved);
+        EXPECT_EQ(form.eDiscount()->text(), "$110.00");
+        EXPECT_EQ(form.gdLines()->rowCount(), 2);
+        EXPECT_FALSE(form.HasUnsavedChanges());
+        QTest::mouseClick(form.btncanceled(), Qt::LeftButton);
+        Idle();
+        EXPECT_TRUE(Dialogs.empty());
+        EXPECT_EQ(Posts.Posted, std::vector<int>{msgShowSuppliers});
+        Posts.Posted.clear();
+    }
+
+    // A changed reference: Cancel asks, and "Cancel" there keeps the entry.
+    Request(msgEnterInvoice, emEdit, saved);
+    Type(form.eReference(), "INV-2");
+    Answer = [](const TDialogRequest&) { return mrCancel; };
+    QTest::mouseClick(form.btncanceled(), Qt::LeftButton);
+    Idle();
+    ASSERT_EQ(Dialogs.size(), 1u);
+    EXPECT_EQ(Dialogs[0].Kind, TDialogKind::Information);
+    EXPECT_EQ(Dialogs[0].Caption, "Cancel");
+    EXPECT_EQ(Dialogs[0].Text, "If you exit now you will lose your changes, click OK to continue "
+                               "or Cancel to return to the document you are entering.");
+    EXPECT_EQ(Dialogs[0].Buttons, (QStringList{"OK", "Cancel"}));
+    EXPECT_TRUE(Posts.Posted.empty());
+    EXPECT_EQ(form.eReference()->text(), "INV-2");
+
+    // Another request while the change is held asks to abandon it; "Save" stores it first.
+    Answer = [](const TDialogRequest& r) { return r.Kind == TDialogKind::YesNo ? mrYes : mrOk; };
+    Dialogs.clear();
+    Request(msgEnterInvoice, emNew, Beta);
+    ASSERT_EQ(Dialogs.size(), 1u);
+    EXPECT_EQ(Dialogs[0].Caption, "Abandon Changes");
+    EXPECT_EQ(Dialogs[0].Text, "Changes have not been saved");
+    EXPECT_EQ(Dialogs[0].Buttons, (QStringList{"Save", "Cancel"}));
+    EXPECT_EQ(saved->Rec.Reference.Str(), "INV-2");
+    EXPECT_EQ(form.Title().toStdString(), "Hart & Sons - Enter a new invoice");
+    EXPECT_FALSE(form.rbNet()->isChecked());
+}
+
+struct TFailureCase {
+    const char* Name;
+    std::function<void(InvoiceEnterFormTest&, TInvoiceEnterForm&)> Break;
+    const char* Message;
+    // The control the hint is shown under; null: under the grid cell at Row and Column.
+    std::function<QWidget*(TInvoiceEnterForm&)> Control;
+    int Row = -1, Column = -1;
+};
+
+TEST_F(InvoiceEnterFormTest, EachFailureShowsItsHintAtItsControlAndSavesNothing) {
+    using F = TInvoiceEnterForm;
+    const TFailureCase cases[] = {
+        {"date before 2000", [](auto&, F& f) { Type(f.eDate(), "31/12/1999"); },
+         "The minimum date allowed is 01/01/2000", [](F& f) -> QWidget* { return f.eDate(); }},
+        {"date after 2099", [](auto&, F& f) { Type(f.eDate(), "1/1/2100"); },
+         "The maximum date allowed is 31/12/2099", [](F& f) -> QWidget* { return f.eDate(); }},
+        {"no supplier", [](auto&, F& f) { f.SupplierManager().SelectItem(nullptr); },
+         "Please select a supplier", [](F& f) -> QWidget* { return f.cbSupplier(); }},
+        {"blank reference", [](auto&, F& f) { Type(f.eReference(), "   "); },
+         "Please enter a reference", [](F& f) -> QWidget* { return f.eReference(); }},
+        {"no total",
+         [](auto&, F& f) {
+             Type(f.eTax(), "0");
+             Type(f.eTotal(), "0");
+         },
+         "Please enter an amount to pay", [](F& f) -> QWidget* { return f.eTotal(); }},
+        {"tax above total", [](auto&, F& f) { Type(f.eTax(), "115.01"); },
+         "The GST amount cannot be greater than the total amount to pay",
+         [](F& f) -> QWidget* { return f.eTax(); }},
+        {"no due date", [](auto&, F& f) { Type(f.eDateDue(), ""); }, "Please enter a valid date",
+         [](F& f) -> QWidget* { return f.eDateDue(); }},
+        {"discount without amount",
+         [](auto&, F& f) { QTest::mouseClick(f.cbDiscount(), Qt::LeftButton); },
+         "Please enter a discounted amount", [](F& f) -> QWidget* { return f.eDiscount(); }},
+        {"discount without date",
+         [](auto&, F& f) {
+             QTest::mouseClick(f.cbDiscount(), Qt::LeftButton);
+             Type(f.eDiscount(), "110");
+         },
+         "Please enter a valid date", [](F& f) -> QWidget* { return f.eDiscountDate(); }},
+        {"line without amount",
+         [](InvoiceEnterFormTest& t, F&) {
+             t.TypeCell(0, lcDesc, "Paper");
+             t.TypeCell(0, lcAmount, "0");
+             t.TypeCell(0, lcTax, "0");
+         },
+         "Please enter a line or tax amount", nullptr, 0, lcAmount},
+        {"line without text",
+         [](InvoiceEnterFormTest& t, F&) {
+             t.TypeCell(0, lcDesc, "Paper");
+             t.TypeCell(0, lcAmount, "60");
+         },
+         "Please enter an account code or description", nullptr, 1, lcChart},
+    };
+    for (const TFailureCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TInvoiceEnterForm& form = OpenForm();
+        Request(msgEnterInvoice, emNew, Acme);
+        TypeHeader();
+        c.Break(*this, form);
+        Idle();
+        QTest::mouseClick(form.btnSaveExit(), Qt::LeftButton);
+        Idle();
+        EXPECT_EQ(Sys->Invoices.Count(), 0);
+        EXPECT_TRUE(Posts.Posted.empty());
+        EXPECT_TRUE(form.Alert()->Showing());
+        EXPECT_EQ(form.Alert()->Text(), c.Message);
+        if (c.Control) {
+            EXPECT_EQ(form.Alert()->Control(), c.Control(form));
+        } else {
+            // Under the cell named, which is made current.
+            TEntryLinesGrid* grid = form.gdLines();
+            EXPECT_EQ(grid->currentRow(), c.Row);
+            EXPECT_EQ(grid->currentColumn(), c.Column);
+            const QRect cell = grid->visualRect(grid->currentIndex());
+            EXPECT_EQ(form.Alert()->Geometry().top(),
+                      grid->viewport()->mapToGlobal(cell.bottomLeft()).y());
+        }
+        form.Alert()->Hide();
+    }
+    // A refused transaction date is replaced by the session date.
+    TInvoiceEnterForm& form = OpenForm();
+    Request(msgEnterInvoice, emNew, Acme);
+    TypeHeader();
+    Type(form.eDate(), "31/12/1999");
+    QTest::mouseClick(form.btnSaveExit(), Qt::LeftButton);
+    EXPECT_EQ(form.eDate()->text(), "31/03/2010");
+}
+
+TEST_F(InvoiceEnterFormTest, TypingRefusesNegativesAndEmptyRowsCannotBeAmounted) {
+    TInvoiceEnterForm& form = OpenForm();
+    Request(msgEnterInvoice, emNew, Acme);
+    Type(form.eTotal(), "115");
+    Type(form.eTotal(), "-5");
+    EXPECT_EQ(GetMoneyEditValue(form.eTotal()), 11500);
+    EXPECT_EQ(form.Alert()->Text(), "Cannot enter a negative invoice amount");
+    EXPECT_EQ(form.Alert()->Control(), form.eTotal());
+    Type(form.eTax(), "-1");
+    EXPECT_EQ(form.Alert()->Text(), "Cannot enter a negative GST amount");
+
+    // The balancing row has no text: its amount cannot be typed.
+    ASSERT_EQ(form.gdLines()->rowCount(), 1);
+    EXPECT_FALSE(form.gdLines()->EditCell(0, lcAmount));
+    EXPECT_EQ(form.Alert()->Text(), "Please enter an account code or description first");
+
+    // The last row cannot be deleted, nor a row inserted; F3 off the code column looks up nothing.
+    int lookups = 0;
+    form.SetAccountPicker([&](std::string&) { return ++lookups, false; });
+    QTest::keyClick(form.gdLines(), Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(form.gdLines(), Qt::Key_Insert);
+    QTest::keyClick(form.gdLines(), Qt::Key_F3);
+    Idle();
+    EXPECT_EQ(form.gdLines()->rowCount(), 1);
+    EXPECT_EQ(lookups, 0);
+    form.gdLines()->setCurrentCell(0, lcChart);
+    QTest::keyClick(form.gdLines(), Qt::Key_F3);
+    EXPECT_EQ(lookups, 1);
+    // An unknown code is shown in red.
+    TypeCell(0, lcChart, "999");
+    EXPECT_EQ(Cell(0, lcChart), "<FONT color=\"clred\">999</FONT>");
+}
+
+TEST_F(InvoiceEnterFormTest, ViewModeChangesNothing) {
+    TInvoiceEnterForm& form = OpenForm();
+    Request(msgEnterInvoice, emNew, Acme);
+    TypeHeader();
+    TypeTwoLines();
+    QTest::mouseClick(form.btnSaveExit(), Qt::LeftButton);
+    Idle();
+    TInvoice* saved = Stored("INV-1");
+    ASSERT_NE(saved, nullptr);
+    Posts.Posted.clear();
+
+    Request(msgEnterInvoice, emView, saved, 0);
+    EXPECT_EQ(form.Title().toStdString(), "Hart & Sons - View invoice");
+    EXPECT_FALSE(form.btnSaveExit()->isVisible());
+    EXPECT_FALSE(form.btnSaveAndNew()->isVisible());
+    EXPECT_EQ(form.btncanceled()->text(), "&OK");
+    EXPECT_TRUE(form.btncanceled()->isDefault());
+    EXPECT_EQ(form.FirstControl(), form.btncanceled());
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             form.eDate(), form.cbSupplier(), form.eReference(), form.eTotal(), form.eTax(),
+             form.eDateDue(), form.cbDiscount(), form.eDiscount(), form.rbNet(), form.rbGross()})
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    TEntryLinesGrid* grid = form.gdLines();
+    for (int column : {lcChart, lcDesc, lcAmount, lcTax})
+        EXPECT_FALSE(grid->EditCell(0, column));
+    EXPECT_FALSE(grid->ShowsLookupImage());
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(grid->rowCount(), 2);
+
+    // The note stays editable and is stored at once.
+    form.Postit()->mNotes()->setPlainText("Checked by Ann");
+    form.Postit()->CheckTextChange();
+    EXPECT_EQ(saved->Rec.Notes, "Checked by Ann");
+
+    QTest::mouseClick(form.btncanceled(), Qt::LeftButton);
+    Idle();
+    EXPECT_TRUE(Dialogs.empty());
+    // Opened from a list, it returns to the list.
+    EXPECT_EQ(Posts.Posted, std::vector<int>{msgShowInvoices});
+    EXPECT_EQ(saved->Rec.Amount, 11500);
+}
+
+TEST_F(InvoiceEnterFormTest, ACreditNoteIsStoredNegativeWithPositiveLines) {
+    TInvoiceEnterForm& form = OpenForm<TCreditNoteEnterForm>();
+    // The invoice screen's request is not this screen's.
+    Request(msgEnterInvoice, emNew, Beta);
+    EXPECT_EQ(form.cbSupplier()->currentIndex(), -1);
+    Request(msgEnterCreditNote, emNew, Acme, 0);
+    EXPECT_EQ(form.Title().toStdString(), "Hart & Sons - Enter a new credit note");
+    EXPECT_EQ(form.CaptionOf(TEntryControl::Total)->text(), "Total amount:");
+    for (QWidget* hidden :
+         std::initializer_list<QWidget*>{form.eDateDue(), form.CaptionOf(TEntryControl::DateDue),
+                                         form.cbDiscount(), form.eDiscount(), form.eDiscountDate()})
+        EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+
+    Type(form.eReference(), "CN-1");
+    Type(form.eTotal(), "50");
+    Type(form.eTax(), "5");
+    TypeCell(0, lcDesc, "Returned pallets");
+    Type(form.eTotal(), "-50");
+    EXPECT_EQ(form.Alert()->Text(), "Cannot enter a negative credit note amount");
+    QTest::mouseClick(form.btnSaveExit(), Qt::LeftButton);
+    Idle();
+    TInvoice* saved = Stored("CN-1");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_FALSE(saved->IsInvoice());
+    EXPECT_EQ(saved->Rec.Amount, -5000);
+    EXPECT_EQ(saved->Rec.Tax, -500);
+    EXPECT_EQ(saved->Rec.Date_Due, NoDate);
+    ASSERT_EQ(saved->Lines.Count(), 1);
+    EXPECT_EQ(saved->Lines.At(0)->Rec.Amount, 4500);
+    EXPECT_EQ(saved->Lines.At(0)->Rec.Tax, 500);
+    EXPECT_EQ(Posts.Posted, std::vector<int>{msgShowCreditNotes});
+
+    // Shown again as the user typed it.
+    Request(msgEnterCreditNote, emEdit, saved);
+    EXPECT_EQ(GetMoneyEditValue(form.eTotal()), 5000);
+    EXPECT_EQ(form.eTax()->text(), "$5.00");
+    EXPECT_EQ(form.Title().toStdString(), "Hart & Sons - Edit credit note");
+    EXPECT_FALSE(form.HasUnsavedChanges());
+}
+
+TEST_F(InvoiceEnterFormTest, MovingAnInvoiceToAnotherSupplierRefreshesBoth) {
+    TInvoiceEnterForm& form = OpenForm();
+    Request(msgEnterInvoice, emNew, Acme);
+    TypeHeader();
+    TypeTwoLines();
+    QTest::mouseClick(form.btnSaveExit(), Qt::LeftButton);
+    Idle();
+    TInvoice* saved = Stored("INV-1");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(Acme->GetOutstandingTotal(), 11500);
+
+    Request(msgEnterInvoice, emEdit, saved);
+    EXPECT_EQ(form.FirstControl(), form.eTotal());
+    form.SupplierManager().SelectItem(Beta);
+    // Beta enters gross; the lines that matched in net are balanced again once net is chosen.
+    EXPECT_TRUE(form.rbGross()->isChecked());
+    QTest::mouseClick(form.rbNet(), Qt::LeftButton);
+    Idle();
+    Log.Entries.clear();
+    QTest::mouseClick(form.btnSaveExit(), Qt::LeftButton);
+    Idle();
+    EXPECT_EQ(saved->Rec.Supplier_LRN, Beta->Rec.LRN);
+    EXPECT_EQ(Acme->GetOutstandingTotal(), 0);
+    EXPECT_EQ(Beta->GetOutstandingTotal(), 11500);
+    std::vector<TDBItem*> suppliers;
+    for (const auto& e : Log.Entries)
+        if (e.Message == msgSuppliersChanged) suppliers.push_back(e.Object);
+    EXPECT_EQ(suppliers, (std::vector<TDBItem*>{Acme, Beta}));
+}
+
+// One invoice of `show`, field by field ("key: value" lines of its block).
+std::vector<std::string> ShownInvoiceFields(const std::string& dataDir, int lrn) {
+    TCliRun show = RunCli(dataDir, "show");
+    EXPECT_EQ(show.Status, 0) << show.Err;
+    const std::size_t list = show.Out.find("\"invoices\": [");
+    const std::string first = "    {\n      \"LRN\": " + std::to_string(lrn) + ",\n";
+    const std::size_t start = show.Out.find(first, list);
+    if (list == std::string::npos || start == std::string::npos) return {};
+    const std::size_t end = show.Out.find("\n    }", start);
+    std::vector<std::string> fields;
+    std::istringstream block(show.Out.substr(start, end - start));
+    for (std::string line; std::getline(block, line);)
+        fields.push_back(line);
+    return fields;
+}
+
+TEST_F(InvoiceEnterFormTest, TheScreenAndTheCommandLineEnterTheSameInvoice) {
+    // The same company in a second data folder, for the command line.
+    TTempDir other;
+    const std::string screenData = Folder->Root + "/data";
+    const std::string cliData = other.File("data");
+    std::filesystem::copy(screenData, cliData, std::filesystem::copy_options::recursive);
+
+    TInvoiceEnterForm& form = OpenForm();
+    Request(msgEnterInvoice, emNew, Acme);
+    Type(form.eDate(), "15/3/10");
+    TypeHeader("INV-100");
+    TypeTwoLines();
+    QTest::mouseClick(form.cbDiscount(), Qt::LeftButton);
+    Type(form.eDiscount(), "110");
+    Type(form.eDiscountDate(), "25/3/10");
+    form.Postit()->mNotes()->setPlainText("Call first");
+    QTest::mouseClick(form.btnSaveExit(), Qt::LeftButton);
+    Idle();
+    ASSERT_NE(Stored("INV-100"), nullptr);
+    const int lrn = Stored("INV-100")->Rec.LRN;
+    // Given up as the window does when it closes, so that the command line can lock it.
+    CloseForm();
+    Sys.reset();
+
+    TCliRun added = RunCli(cliData, "add-invoice --supplier ACME --date 15/03/2010 "
+                                    "--reference INV-100 --total 115.00 --tax 15.00 "
+                                    "--due 2010-04-20 --discount-due 110.00 "
+                                    "--discount-date 2010-03-25 --line '400|Paper|60.00' "
+                                    "--line '410|Courier|40.00' --note 'Call first'");
+    ASSERT_EQ(added.Status, 0) << added.Err;
+    EXPECT_EQ(added.Out, std::to_string(lrn) + "\n");
+
+    const std::vector<std::string> screen = ShownInvoiceFields(screenData, lrn);
+    const std::vector<std::string> cli = ShownInvoiceFields(cliData, lrn);
+    ASSERT_FALSE(screen.empty());
+    ASSERT_EQ(screen.size(), cli.size());
+    for (std::size_t i = 0; i < screen.size(); ++i)
+        EXPECT_EQ(screen[i], cli[i]);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InvoiceEnterFormTest, InsertInTheSupplierComboAddsASupplierAndSelectsIt) {
+    TInvoiceEnterForm& form = OpenForm();
+    Request(msgEnterInvoice, emNew, Acme);
+    WhenModal<TSupplierEditDlg>([](TSupplierEditDlg& dlg) {
+        EXPECT_EQ(dlg.windowTitle(), "Add a Supplier");
+        dlg.eCode()->setText("GAMMA");
+        dlg.eName()->setText("Gamma Goods");
+        QTest::mouseClick(dlg.btnOK(), Qt::LeftButton);
+    });
+    QTest::keyClick(form.cbSupplier(), Qt::Key_Insert);
+    Idle();
+    tSupplier* added = Sys->Suppliers.FindByCode("GAMMA");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(form.cbSupplier()->currentIndex(), form.SupplierManager().FindItem(added));
+    EXPECT_EQ(form.Rules().Supplier(), added);
+    // A new supplier enters gross until an invoice of its says otherwise.
+    EXPECT_EQ(form.rbNet()->isChecked(), added->Rec.Invoice_Net);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InvoiceEnterFormTest, TabLeavesAGridWithoutLinesAndDownPastTheLastRowAddsOne) {
+    TInvoiceEnterForm& form = OpenForm();
+    Request(msgEnterInvoice, emNew, Acme);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TEntryLinesGrid* grid = form.gdLines();
+    ASSERT_EQ(grid->rowCount(), 0);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Tab);
+    // The note is folded away while it is empty: the next control is "&Save".
+    ASSERT_FALSE(form.Postit()->mNotes()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), form.btnSaveExit());
+
+    // With lines, Tab walks the cells of a row and on to the next row.
+    TypeHeader();
+    ASSERT_EQ(grid->rowCount(), 1);
+    grid->setFocus();
+    grid->setCurrentCell(0, lcDesc);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(grid->currentColumn(), lcAmount);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    grid->setCurrentCell(0, lcTax);
+    QTest::keyClick(grid, Qt::Key_Down);
+    Idle();
+    EXPECT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->currentRow(), 1);
+}
+
+} // namespace
