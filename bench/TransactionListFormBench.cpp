@@ -102,6 +102,25 @@ BENCHMARK(BM_InvoiceListFilterChange)
     ->Arg(ifPartPaid)
     ->Unit(benchmark::kMillisecond);
 
+// A click on a column header with all 100,000 listed: the rows sorted again by the date due,
+// the amount, the balance (by value) or the supplier name (by text).
+void BM_InvoiceListSort(benchmark::State& state) {
+    TBench& b = Bench();
+    b.Form->cbFilter()->setCurrentIndex(ifAll);
+    QApplication::processEvents();
+    TGrid* grid = b.Form->Grid();
+    const int column = static_cast<int>(state.range(0));
+    bool ascending = true;
+    for (auto _ : state) {
+        ascending = !ascending;
+        grid->SetSortColumn(column, ascending);
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = grid->RowCount();
+    grid->SetSortColumn(b.Form->Rules().DefaultSortColumn(), true);
+}
+BENCHMARK(BM_InvoiceListSort)->Arg(6)->Arg(4)->Arg(5)->Arg(2)->Unit(benchmark::kMillisecond);
+
 // One invoice changed, as the company tells it, with all 100,000 listed: its row is repainted
 // and moved to its place. The counter says how many rows were repainted.
 void BM_OneInvoiceChanged(benchmark::State& state) {

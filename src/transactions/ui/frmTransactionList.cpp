@@ -417,32 +417,32 @@ void TInvoiceListForm::CreateMenu() {
 }
 
 void TInvoiceListForm::BindGrid() {
-    const int columns = FRules.ColumnCount();
-    // Value columns sort by what the rules order them by; the others by their text.
-    auto valueColumn = [this](int c) {
-        return FRules.Columns()[static_cast<size_t>(c)].SortByValue;
-    };
+    const auto& columns = FRules.Columns();
     if (FRules.Kind() == tkPayment) {
         FPaymentManager = std::make_unique<TGridManager<TPayment>>(
             FGrid, &FSystem.Payments, [this](int row, TPayment& pay) { PaintRow(row, pay); },
             [this](TPayment& pay) { return FRules.Admits(pay); });
-        for (int c = 0; c < columns; ++c)
-            if (valueColumn(c))
-                FPaymentManager->SetSortCompare(c, [this, c](const TPayment& a, const TPayment& b) {
-                    return CompareInt(FRules.SortValueOf(const_cast<TPayment&>(a), c),
-                                      FRules.SortValueOf(const_cast<TPayment&>(b), c));
-                });
     } else {
         FInvoiceManager = std::make_unique<TGridManager<TInvoice>>(
             FGrid, &FSystem.Invoices, [this](int row, TInvoice& inv) { PaintRow(row, inv); },
             [this](TInvoice& inv) { return FRules.Admits(inv); });
-        for (int c = 0; c < columns; ++c)
-            if (valueColumn(c))
-                // Balances are computed when first read: the records are not changed by it.
-                FInvoiceManager->SetSortCompare(c, [this, c](const TInvoice& a, const TInvoice& b) {
-                    return CompareInt(FRules.SortValueOf(const_cast<TInvoice&>(a), c),
-                                      FRules.SortValueOf(const_cast<TInvoice&>(b), c));
-                });
+    }
+    // Value columns sort by what the rules order them by; the others by their text.
+    for (int c = 0; c < FRules.ColumnCount(); ++c) {
+        const TListColumnInfo& info = columns[static_cast<size_t>(c)];
+        if (!info.SortByValue) continue;
+        const TListColumn id = info.Id;
+        if (FPaymentManager)
+            FPaymentManager->SetSortCompare(c, [id](const TPayment& a, const TPayment& b) {
+                return CompareInt(TTransactionList::PaymentSortValue(a, id),
+                                  TTransactionList::PaymentSortValue(b, id));
+            });
+        else
+            // Balances are computed when first read: the records are not changed by it.
+            FInvoiceManager->SetSortCompare(c, [this, id](const TInvoice& a, const TInvoice& b) {
+                return CompareInt(FRules.InvoiceSortValue(const_cast<TInvoice&>(a), id),
+                                  FRules.InvoiceSortValue(const_cast<TInvoice&>(b), id));
+            });
     }
     ApplySort();
     // The first row as sorted, not the one that came first in the list.
