@@ -603,3 +603,25 @@ TEST_F(TransactionListFormTest, ReportsRunTheMainWindowsLaunchers) {
     EXPECT_EQ(runs[0].first, "acRptDetailedPaymentList");
     EXPECT_EQ(runs[1].second, Sys.get());
 }
+
+TEST_F(TransactionListFormTest, EachListKeepsItsOwnColumnLayout) {
+    struct TCase {
+        TTxKind Kind;
+        std::string* Setting;
+        int Width;
+    } cases[] = {
+        {tkInvoice, &IniFileSettings().Columns_Invoice, 150},
+        {tkCreditNote, &IniFileSettings().Columns_Credit_Note, 160},
+        {tkPayment, &IniFileSettings().Columns_Payment, 170},
+    };
+    for (const TCase& c : cases) {
+        OpenForm(c.Kind);
+        Form->Grid()->SetColWidth(2, c.Width);
+        CloseForm();
+        EXPECT_FALSE(c.Setting->empty());
+    }
+    for (const TCase& c : cases) {
+        OpenForm(c.Kind);
+        EXPECT_EQ(Form->Grid()->ColWidth(2), c.Width);
+    }
+}
