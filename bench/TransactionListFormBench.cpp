@@ -7,6 +7,7 @@
 #include "model/DateUtils.h"
 #include "model/crObj.h"
 #include "tools/DemoCompany.h"
+#include "transactions/TransactionLists.h"
 #include "transactions/ui/frmTransactionList.h"
 
 #include <QApplication>

@@ -15,6 +15,7 @@
 #include "model/Markup.h"
 #include "model/crObj.h"
 #include "transactions/SupplierEdit.h"
+#include "transactions/TransactionLists.h"
 #include "transactions/ui/Postit.h"
 
 #include <QAction>
@@ -287,10 +288,11 @@ TPaymentListForm::TPaymentListForm(TCreditorsSystem& system, QWidget* parent)
     : TInvoiceListForm(system, tkPayment, parent) {}
 
 TInvoiceListForm::TInvoiceListForm(TCreditorsSystem& system, TTxKind kind, QWidget* parent)
-    : TRzChildGroupBarForm(parent), FSystem(system), FSettings(system),
-      FRules(system, kind, &FSettings) {
+    : TRzChildGroupBarForm(parent), FSystem(system),
+      FSettings(std::make_unique<TCompanyListSettings>(system)),
+      FRules(std::make_unique<TTransactionList>(system, kind, FSettings.get())) {
     setObjectName(ScreenNameOf(kind));
-    setProperty("HelpContext", FRules.HelpContext());
+    setProperty("HelpContext", FRules->HelpContext());
     CreateControls();
     CreateActions();
     CreateTasks();
@@ -305,8 +307,8 @@ TInvoiceListForm::TInvoiceListForm(TCreditorsSystem& system, TTxKind kind, QWidg
 
 TInvoiceListForm::~TInvoiceListForm() {
     StoreRow();
-    FRules.WriteGridSettings();
-    ColumnLayoutSetting(FRules.Kind()) =
+    FRules->WriteGridSettings();
+    ColumnLayoutSetting(FRules->Kind()) =
         FGrid->horizontalHeader()->saveState().toBase64().toStdString();
     // The binders go before the grid they fill.
     FInvoiceManager.reset();
@@ -324,9 +326,9 @@ void TInvoiceListForm::CreateControls() {
     FGrid->setItemDelegate(new TListDelegate(FGrid));
     FGrid->SetMultiSelect(true);
     FGrid->SetDefaultRowHeight(RowHeight);
-    FGrid->SetColCount(FRules.ColumnCount());
-    const auto& columns = FRules.Columns();
-    for (int c = 0; c < FRules.ColumnCount(); ++c) {
+    FGrid->SetColCount(FRules->ColumnCount());
+    const auto& columns = FRules->Columns();
+    for (int c = 0; c < FRules->ColumnCount(); ++c) {
         const TListColumnInfo& column = columns[static_cast<size_t>(c)];
         FGrid->SetColumnTitle(c, column.Title);
         FGrid->SetColWidth(c, column.Width);
@@ -339,7 +341,7 @@ void TInvoiceListForm::CreateControls() {
 
     FHint = new TListHintWindow(this);
 
-    const std::string& layout = ColumnLayoutSetting(FRules.Kind());
+    const std::string& layout = ColumnLayoutSetting(FRules->Kind());
     if (!layout.empty())
         FGrid->horizontalHeader()->restoreState(
             QByteArray::fromBase64(QByteArray::fromStdString(layout)));
@@ -349,7 +351,7 @@ void TInvoiceListForm::CreateControls() {
 
     connect(FFilter, &QComboBox::currentIndexChanged, this, &TInvoiceListForm::FilterChanged);
     connect(FGrid, &TGrid::SortChanged, this, [this](int column, bool ascending) {
-        FRules.SetSort(column, ascending ? sdAscending : sdDescending);
+        FRules->SetSort(column, ascending ? sdAscending : sdDescending);
     });
     connect(FGrid, &TGrid::CellDoubleClicked, this, [this](int, int row) {
         if (!Record(row)) return;
@@ -359,7 +361,7 @@ void TInvoiceListForm::CreateControls() {
     connect(FGrid, &TGrid::KeyDown, this, [this](int key) {
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
         UpdateSelection();
-        if (FRules.Current()) FActions->Execute(Action("acView"));
+        if (FRules->Current()) FActions->Execute(Action("acView"));
     });
     connect(FGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         RowRightClicked(FGrid->rowAt(pos.y()), FGrid->viewport()->mapToGlobal(pos));
@@ -376,14 +378,14 @@ void TInvoiceListForm::CreateActions() {
         addAction(action);
         return action;
     };
-    add("acNew", [this] { Post(FRules.NewRequest()); })->setShortcut(Qt::Key_Insert);
-    add("acView", [this] { Post(FRules.ViewRequest()); });
-    add("acEdit", [this] { Post(FRules.EditRequest()); });
+    add("acNew", [this] { Post(FRules->NewRequest()); })->setShortcut(Qt::Key_Insert);
+    add("acView", [this] { Post(FRules->ViewRequest()); });
+    add("acEdit", [this] { Post(FRules->EditRequest()); });
     add("acDeleteVoid", [this] { DeleteOrVoid(); })->setShortcut(Qt::Key_Delete);
     add("acNote", [this] { EditTransactionNote(); });
-    add("acExtra", [this] { Post(FRules.ExtraRequest()); });
-    add("acLearn", [this] { ShowHelpContext(FRules.HelpContext()); });
-    for (const TListReport& report : FRules.Actions().Reports) {
+    add("acExtra", [this] { Post(FRules->ExtraRequest()); });
+    add("acLearn", [this] { ShowHelpContext(FRules->HelpContext()); });
+    for (const TListReport& report : FRules->Actions().Reports) {
         const std::string command = ReportCommandOf(report.Name);
         QAction* action =
             add(command.c_str(), [this, command] { RunMainCommand(command, FSystem); });
@@ -396,7 +398,7 @@ QAction* TInvoiceListForm::Action(const QString& name) const {
 }
 
 void TInvoiceListForm::CreateTasks() {
-    const TListActions a = FRules.Actions();
+    const TListActions a = FRules->Actions();
     TVMGroup* manage = gbTasks()->AddGroup(ToQ(a.TaskGroupCaption));
     for (const char* name : {"acNew", "acView", "acEdit", "acDeleteVoid", "acNote", "acExtra"})
         manage->AddItem(Action(name));
@@ -417,18 +419,18 @@ void TInvoiceListForm::CreateMenu() {
 }
 
 void TInvoiceListForm::BindGrid() {
-    const auto& columns = FRules.Columns();
-    if (FRules.Kind() == tkPayment) {
+    const auto& columns = FRules->Columns();
+    if (FRules->Kind() == tkPayment) {
         FPaymentManager = std::make_unique<TGridManager<TPayment>>(
             FGrid, &FSystem.Payments, [this](int row, TPayment& pay) { PaintRow(row, pay); },
-            [this](TPayment& pay) { return FRules.Admits(pay); });
+            [this](TPayment& pay) { return FRules->Admits(pay); });
     } else {
         FInvoiceManager = std::make_unique<TGridManager<TInvoice>>(
             FGrid, &FSystem.Invoices, [this](int row, TInvoice& inv) { PaintRow(row, inv); },
-            [this](TInvoice& inv) { return FRules.Admits(inv); });
+            [this](TInvoice& inv) { return FRules->Admits(inv); });
     }
     // Value columns sort by what the rules order them by; the others by their text.
-    for (int c = 0; c < FRules.ColumnCount(); ++c) {
+    for (int c = 0; c < FRules->ColumnCount(); ++c) {
         const TListColumnInfo& info = columns[static_cast<size_t>(c)];
         if (!info.SortByValue) continue;
         const TListColumn id = info.Id;
@@ -440,8 +442,8 @@ void TInvoiceListForm::BindGrid() {
         else
             // Balances are computed when first read: the records are not changed by it.
             FInvoiceManager->SetSortCompare(c, [this, id](const TInvoice& a, const TInvoice& b) {
-                return CompareInt(FRules.InvoiceSortValue(const_cast<TInvoice&>(a), id),
-                                  FRules.InvoiceSortValue(const_cast<TInvoice&>(b), id));
+                return CompareInt(FRules->InvoiceSortValue(const_cast<TInvoice&>(a), id),
+                                  FRules->InvoiceSortValue(const_cast<TInvoice&>(b), id));
             });
     }
     ApplySort();
@@ -452,10 +454,10 @@ void TInvoiceListForm::BindGrid() {
 // --- Rows --------------------------------------------------------------------------------
 
 void TInvoiceListForm::PaintRow(int row, TTxItem& tx) {
-    const TListRow r = FRules.Row(tx);
-    const int dateColumn = FRules.ColumnOf(lcDate);
-    for (int c = 0; c < FRules.ColumnCount(); ++c) {
-        std::string text = FRules.CellMarkup(r, c);
+    const TListRow r = FRules->Row(tx);
+    const int dateColumn = FRules->ColumnOf(lcDate);
+    for (int c = 0; c < FRules->ColumnCount(); ++c) {
+        std::string text = FRules->CellMarkup(r, c);
         if (c == dateColumn && r.HasNote) text += NoteMark;
         FGrid->SetCellText(c, row, text);
     }
@@ -507,31 +509,31 @@ void TInvoiceListForm::FillFilterItems() {
     // Rebuilding the items is not a choice of the user's.
     FFillingFilter = true;
     FFilter->clear();
-    for (const std::string& item : FRules.FilterItems())
+    for (const std::string& item : FRules->FilterItems())
         FFilter->addItem(ToQ(item));
-    FFilter->setCurrentIndex(FRules.FilterIndex());
+    FFilter->setCurrentIndex(FRules->FilterIndex());
     FFillingFilter = false;
     PlaceFilter();
 }
 
 void TInvoiceListForm::FilterChanged(int index) {
     if (FFillingFilter || index < 0) return;
-    FRules.SetFilter(index);
+    FRules->SetFilter(index);
     if (FInvoiceManager || FPaymentManager) RefreshGrid();
 }
 
 void TInvoiceListForm::ApplySort() {
-    FGrid->SetSortColumn(FRules.SortColumn(), FRules.SortDirection() == sdAscending);
+    FGrid->SetSortColumn(FRules->SortColumn(), FRules->SortDirection() == sdAscending);
 }
 
 void TInvoiceListForm::RestoreRow() {
-    const int row = FRules.RowToRestore(FGrid->RowCount());
+    const int row = FRules->RowToRestore(FGrid->RowCount());
     if (row > 0 && Record(row - 1)) FGrid->SelectRow(row - 1);
     MarkSelectionDirty();
 }
 
 void TInvoiceListForm::StoreRow() {
-    FRules.SetCurrentRow(Record(FGrid->Row()) ? FGrid->Row() + 1 : 0);
+    FRules->SetCurrentRow(Record(FGrid->Row()) ? FGrid->Row() + 1 : 0);
 }
 
 // --- Selection ---------------------------------------------------------------------------
@@ -540,8 +542,8 @@ void TInvoiceListForm::UpdateSelection() {
     std::vector<TTxItem*> selected;
     for (int row : FGrid->SelectedRows())
         if (TTxItem* tx = Record(row)) selected.push_back(tx);
-    FRules.Select(std::move(selected));
-    SetSelectedItem(FRules.Current());
+    FRules->Select(std::move(selected));
+    SetSelectedItem(FRules->Current());
     StoreRow();
     ApplyActions();
 }
@@ -559,12 +561,12 @@ void TInvoiceListForm::RowRightClicked(int row, const QPoint& globalPos) {
 // --- Actions -----------------------------------------------------------------------------
 
 void TInvoiceListForm::ApplyTitle() {
-    SetTitle(StripAccelerators(ToQ(FRules.Title())));
+    SetTitle(StripAccelerators(ToQ(FRules->Title())));
 }
 
 void TInvoiceListForm::ApplyActions() {
-    const TListActions a = FRules.Actions();
-    const bool entryScreen = ScreenExists(EntryScreenOf(FRules.Kind()));
+    const TListActions a = FRules->Actions();
+    const bool entryScreen = ScreenExists(EntryScreenOf(FRules->Kind()));
     ApplyState(Action("acNew"), a.New, entryScreen);
     ApplyState(Action("acView"), a.View, entryScreen);
     ApplyState(Action("acEdit"), a.Edit, entryScreen);
@@ -585,7 +587,7 @@ void TInvoiceListForm::Post(const TListRequest& request) {
 
 void TInvoiceListForm::DeleteOrVoid() {
     // The company asks its own question and tells the screens what went.
-    FRules.DeleteOrVoid();
+    FRules->DeleteOrVoid();
     MarkSelectionDirty();
     FGrid->setFocus(Qt::OtherFocusReason);
 }
@@ -593,7 +595,7 @@ void TInvoiceListForm::DeleteOrVoid() {
 void TInvoiceListForm::EditTransactionNote() {
     TNoteDialogs dialogs(this);
     // A changed note is broadcast: its row shows the mark.
-    FRules.EditNote(dialogs);
+    FRules->EditNote(dialogs);
     MarkSelectionDirty();
 }
 
@@ -602,7 +604,7 @@ void TInvoiceListForm::EditTransactionNote() {
 void TInvoiceListForm::ReceiveBroadcast(int message, int kind, TDBItem* object) {
     // The current row is written with the other grid settings before another company opens.
     if (message == msgBeforeCompanyChanged) StoreRow();
-    const unsigned refresh = FRules.HandleBroadcast(message, kind, object);
+    const unsigned refresh = FRules->HandleBroadcast(message, kind, object);
     if (message == msgBeforeCompanyChanged) {
         // The records go with the company.
         Manager().Clear();
@@ -633,7 +635,7 @@ void TInvoiceListForm::ReceiveBroadcast(int message, int kind, TDBItem* object) 
 
 void TInvoiceListForm::DoHide() {
     StoreRow();
-    FRules.WriteGridSettings();
+    FRules->WriteGridSettings();
     FHint->hide();
     TRzChildGroupBarForm::DoHide();
 }
@@ -644,7 +646,7 @@ QString TInvoiceListForm::HintAt(int column, int row) const {
     TTxItem* tx = Record(row);
     if (!tx) return QString();
     TFontMeasurer measurer(FHint->font());
-    return ToQ(FRules.Hint(*tx, column, &measurer));
+    return ToQ(FRules->Hint(*tx, column, &measurer));
 }
 
 void TInvoiceListForm::ShowGridHint(const QPoint& viewportPos) {

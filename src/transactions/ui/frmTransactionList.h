@@ -2,7 +2,7 @@
 
 #include "app/UpdateMgr.h"
 #include "app/cfGroupBar.h"
-#include "transactions/TransactionLists.h"
+#include "common/Values.h"
 
 #include <QString>
 #include <memory>
@@ -16,7 +16,11 @@ class TGrid;
 class TInvoice;
 class TListHintWindow;
 class TPayment;
+class TCompanyListSettings;
+class TTransactionList;
 class TTxItem;
+struct TListRequest;
+enum TTxKind : int;
 
 // The list of one kind of transaction: the invoices, the credit notes or the payments of the
 // company in one grid, with a filter in the title bar, the tasks that manage the selected
@@ -32,7 +36,7 @@ public:
     ~TInvoiceListForm() override;
 
     TCreditorsSystem& System() const { return FSystem; }
-    TTransactionList& Rules() { return FRules; }
+    TTransactionList& Rules() { return *FRules; }
 
     QComboBox* cbFilter() const { return FFilter; }
     TGrid* Grid() const { return FGrid; }
@@ -93,8 +97,9 @@ private:
     void ShowGridHint(const QPoint& viewportPos);
 
     TCreditorsSystem& FSystem;
-    TCompanyListSettings FSettings;
-    TTransactionList FRules;
+    // The rules' names clash with the entry screens': kept out of this header.
+    std::unique_ptr<TCompanyListSettings> FSettings;
+    std::unique_ptr<TTransactionList> FRules;
 
     QComboBox* FFilter = nullptr;
     TGrid* FGrid = nullptr;

@@ -16,6 +16,7 @@
 #include "common/lib/CompanySettings.h"
 #include "support/DataFolder.h"
 #include "support/ModalWindows.h"
+#include "transactions/TransactionLists.h"
 #include "transactions/TransactionListsFixture.h"
 #include "transactions/ui/Postit.h"
 
