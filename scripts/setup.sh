@@ -12,6 +12,7 @@ PACKAGES=(
   zlib1g-dev libzip-dev libxlsxwriter-dev
   qt6-base-dev fonts-liberation2 fonts-dejavu-core
   poppler-utils zip unzip
+  adwaita-icon-theme  # icons where the desktop names no theme, or its theme lacks one
 )
 
 missing=()

@@ -3,6 +3,8 @@
 #include "app/Win1252Edit.h"
 #include "common/lib/FontUtils.h"
 
+#include <QIcon>
+#include <QStandardPaths>
 #include <QWidget>
 
 void InstallFontSubstitutes() {
@@ -12,6 +14,20 @@ void InstallFontSubstitutes() {
     QFont::insertSubstitutions("MS Sans Serif", sans);
     QFont::insertSubstitutions("Arial", {"Liberation Sans", "DejaVu Sans"});
     QFont::insertSubstitutions("Consolas", {"DejaVu Sans Mono", "Liberation Mono"});
+}
+
+void InstallIconTheme() {
+    // The icon folders of the system (a platform without a desktop theme names none).
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& folder : QStandardPaths::locateAll(
+             QStandardPaths::GenericDataLocation, "icons", QStandardPaths::LocateDirectory))
+        if (!paths.contains(folder)) paths << folder;
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setFallbackThemeName(FallbackIconTheme);
+    // Without a desktop the platform names only the bare "hicolor" theme, which has no
+    // action icons.
+    const QString theme = QIcon::themeName();
+    if (theme.isEmpty() || theme == "hicolor") QIcon::setThemeName(FallbackIconTheme);
 }
 
 QFont UIFont(bool bold, bool larger) {

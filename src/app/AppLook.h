@@ -15,6 +15,11 @@ constexpr QRgb rgbGreen = 0x4A7B6F;
 // The Windows fonts the program names, mapped to the fonts this system has.
 void InstallFontSubstitutes();
 
+// Icons come from the desktop's icon theme; where it has none (or no desktop names one), from
+// the theme Debian installs by default (Adwaita).
+void InstallIconTheme();
+constexpr const char* FallbackIconTheme = "Adwaita";
+
 // The UI font (name and size of the font rule), size + 2 when larger.
 QFont UIFont(bool bold = false, bool larger = false);
 void ApplyUIFontTo(QWidget* widget, bool bold = false, bool larger = false);

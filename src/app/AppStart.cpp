@@ -202,6 +202,7 @@ int RunProgram(int argc, char** argv) {
     {
         QApplication app(argc, argv);
         InstallFontSubstitutes();
+        InstallIconTheme();
         const QStringList families = QFontDatabase::families();
         FontUtilsInitialization(
             [&families](const std::string& name) { return families.contains(ToQ(name)); });

@@ -58,9 +58,10 @@ void TMsgAsHint::ShowAlertAt(const QPoint& globalPos, const QString& text, int w
     FControl = nullptr;
     EnsureWindow();
     FWindow->setText(text);
-    // One line when it fits in the given width, else wrapped at that width.
+    // One line when it fits in the given width, else wrapped at that width; a narrow control
+    // does not squeeze the alert into a tall column.
     int oneLine = FWindow->fontMetrics().horizontalAdvance(text) + 2 * HintPadding;
-    int w = qMax(40, qMin(oneLine, qMax(width, 80)));
+    int w = qMax(40, qMin(oneLine, qMax(width, MinWrapWidth)));
     FWindow->setFixedWidth(w);
     FWindow->setFixedHeight(FWindow->heightForWidth(w) > 0 ? FWindow->heightForWidth(w)
                                                            : FWindow->sizeHint().height());

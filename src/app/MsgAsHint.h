@@ -15,6 +15,8 @@ class TMsgAsHint : public QObject {
 public:
     // The application's hint hide pause, which the component starts with.
     static constexpr int DefaultTimeout = 2500;
+    // A long alert wraps at the control's width, but not narrower than this.
+    static constexpr int MinWrapWidth = 240;
 
     explicit TMsgAsHint(QObject* parent = nullptr);
     ~TMsgAsHint() override;

@@ -4,9 +4,21 @@
 #include <QValidator>
 
 class QLineEdit;
+class TMsgAsHint;
+
+// The alert shown when a character is refused, naming the character.
+QString RefusedCharacterText(const QString& character);
+// The first character of the text that Windows-1252 cannot store (a whole surrogate pair),
+// or an empty text.
+QString FirstRefusedCharacter(const QString& text);
+// The alert hint of an edit that refuses characters (created on its first refusal).
+TMsgAsHint* Win1252Hint(QWidget* edit);
+// Shows the alert for the refused character below the edit.
+void ShowRefusedCharacter(QWidget* edit, const QString& character);
 
 // Refuses any text holding a character that Windows-1252 cannot store, so that what the
-// user sees is what the company file keeps.
+// user sees is what the company file keeps; the edit's alert hint says which character it
+// refused.
 class TWin1252Validator : public QValidator {
     Q_OBJECT
 public:
@@ -20,7 +32,7 @@ void RestrictToWin1252(QLineEdit* edit, int maxLength = -1);
 void RestrictEditsToWin1252(QWidget* root);
 
 // A multi-line edit (notes, reasons) that refuses typed, pasted or dropped characters that
-// Windows-1252 cannot store.
+// Windows-1252 cannot store, and names the refused character in its alert hint.
 class TWin1252TextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -31,4 +43,8 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // False, after the alert, when the text holds a character that cannot be stored.
+    bool Accepts(const QString& text);
 };

@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
-#include <QMessageBox>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -38,17 +38,34 @@ QStyle::StandardPixmap PixmapOf(TdlgYesNo::TIcon icon) {
     }
 }
 
-int RunMessageBox(TDialogKind kind, QMessageBox::Icon icon, const QString& caption,
+// The desktop's icon for the kind; the style's own only when the theme has none.
+QIcon IconOf(TdlgYesNo::TIcon icon, const QWidget* widget) {
+    const char* name = icon == TdlgYesNo::icInformation ? "dialog-information"
+                       : icon == TdlgYesNo::icWarning   ? "dialog-warning"
+                       : icon == TdlgYesNo::icError     ? "dialog-error"
+                                                        : "dialog-question";
+    QIcon themed = QIcon::fromTheme(name);
+    return themed.isNull() ? widget->style()->standardIcon(PixmapOf(icon), nullptr, widget)
+                           : themed;
+}
+
+// Messages of the kind with OK (and Cancel) in the stock window, so that every message looks
+// the same.
+int RunMessageBox(TDialogKind kind, TdlgYesNo::TIcon icon, const QString& caption,
                   const QString& text, bool withCancel) {
     TDialogRequest request{kind, caption, text, {"OK"}, mrOk};
     if (withCancel) request.Buttons << "Cancel";
     if (const TDialogHook& hook = DialogHook()) return hook(request);
-    QMessageBox box(icon, caption, StripAccelerators(NormaliseLineBreaks(text)), QMessageBox::Ok,
-                    MainWindowWidget());
-    if (withCancel) box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setFont(UIFont());
-    return box.exec() == QMessageBox::Ok ? mrOk : mrCancel;
+    TdlgYesNo dlg;
+    dlg.setWindowTitle(caption);
+    dlg.SetMessage(text);
+    dlg.SetIcon(icon);
+    dlg.btnYes()->SetCaption("OK");
+    dlg.btnNo()->setVisible(false);
+    dlg.btnCancel()->setVisible(withCancel);
+    dlg.SetDefaultResult(mrYes);
+    const int result = dlg.exec();
+    return result == mrYes ? mrOk : mrCancel;
 }
 
 } // namespace
@@ -119,15 +136,21 @@ TdlgYesNo::TdlgYesNo(QWidget* parent)
 
 void TdlgYesNo::SetIcon(TIcon icon) {
     int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-    FImage->setPixmap(style()->standardIcon(PixmapOf(icon), nullptr, this).pixmap(size, size));
+    FImage->setPixmap(IconOf(icon, this).pixmap(size, size));
 }
 
 void TdlgYesNo::SetPicture(const QPixmap& picture) {
     FImage->setPixmap(picture);
 }
 
+QString MessageTextShown(const QString& text) {
+    QString out = NormaliseLineBreaks(text);
+    out.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    return out;
+}
+
 void TdlgYesNo::SetMessage(const QString& text) {
-    FMessage->setText(StripAccelerators(NormaliseLineBreaks(text)));
+    FMessage->setText(MessageTextShown(text));
 }
 
 QString TdlgYesNo::MessageText() const {
@@ -142,9 +165,10 @@ void TdlgYesNo::SetDefaultResult(int result) {
     target->setDefault(true);
 }
 
-// Escape answers as the cancel button: "&No" when it is shown, else the Cancel-result one.
+// Escape answers as the cancel button: "&No" when it is shown, else the Cancel-result one,
+// else the only button.
 void TdlgYesNo::reject() {
-    done(!FNo->isHidden() ? mrNo : mrCancel);
+    done(!FNo->isHidden() ? mrNo : !FCancel->isHidden() ? mrCancel : FDefaultResult);
 }
 
 void TdlgYesNo::showEvent(QShowEvent* event) {
@@ -219,13 +243,17 @@ void ShowPictureMessage(int imageIndex, const QString& caption, const QString& t
 }
 
 int MessageBoxInformation(const QString& caption, const QString& text) {
-    return RunMessageBox(TDialogKind::Information, QMessageBox::Information, caption, text, false);
+    return RunMessageBox(TDialogKind::Information, TdlgYesNo::icInformation, caption, text, false);
 }
 
 int MessageBoxError(const QString& caption, const QString& text) {
-    return RunMessageBox(TDialogKind::Error, QMessageBox::Critical, caption, text, false);
+    return RunMessageBox(TDialogKind::Error, TdlgYesNo::icError, caption, text, false);
 }
 
 int MessageBoxWarningOkCancel(const QString& caption, const QString& text) {
-    return RunMessageBox(TDialogKind::Warning, QMessageBox::Warning, caption, text, true);
+    return RunMessageBox(TDialogKind::Warning, TdlgYesNo::icWarning, caption, text, true);
+}
+
+int MessageBoxWarning(const QString& caption, const QString& text) {
+    return RunMessageBox(TDialogKind::Warning, TdlgYesNo::icWarning, caption, text, false);
 }

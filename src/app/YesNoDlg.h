@@ -78,12 +78,19 @@ void ShowInformation(const QString& caption, const QString& text);
 void ShowPictureMessage(int imageIndex, const QString& caption, const QString& text,
                         const QString& buttonCaption);
 
-// Message boxes in the platform's style. Buttons are named by their modal results (mrOk,
-// mrCancel, mrYes, mrNo); the answer is the modal result of the button pressed.
+// Message boxes: the stock window with the icon of their kind. Buttons are named by their
+// modal results (mrOk, mrCancel, mrYes, mrNo); the answer is the modal result of the button
+// pressed.
 int MessageBoxInformation(const QString& caption, const QString& text);
 int MessageBoxError(const QString& caption, const QString& text);
 // Warning with OK and Cancel; mrOk or mrCancel.
 int MessageBoxWarningOkCancel(const QString& caption, const QString& text);
+// Warning with one OK button.
+int MessageBoxWarning(const QString& caption, const QString& text);
+
+// What a message shows of the text the program wrote: a doubled "&" (a name escaped for a
+// caption) once, a single "&" as it is; line breaks as "\n".
+QString MessageTextShown(const QString& text);
 
 // The pictures ShowPictureMessage can show (the main window's image list).
 void SetPictureList(const QList<QPixmap>& pictures);

@@ -11,7 +11,20 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QVBoxLayout>
+
+QString RunningOnText(const QString& distribution, const QString& kernelType,
+                      const QString& kernelVersion) {
+    QString kernel = kernelType;
+    if (!kernel.isEmpty()) kernel[0] = kernel[0].toUpper();
+    const QString kernelText = kernel + " kernel " + kernelVersion;
+    // Without a distribution's own name the product name is only the kernel's.
+    if (distribution.isEmpty() || (distribution.startsWith(kernel + " ", Qt::CaseInsensitive) &&
+                                   distribution.endsWith(kernelVersion)))
+        return kernelText;
+    return distribution + ", " + kernelText;
+}
 
 TAboutForm::TAboutForm(QWidget* parent) : TModalBaseForm(parent) {
     setObjectName("AboutForm");
@@ -26,8 +39,9 @@ TAboutForm::TAboutForm(QWidget* parent) : TModalBaseForm(parent) {
     FProduct->setFont(big);
     auto* version = new QLabel("Version " + ToQ(info.VersionText()), lcForm());
     version->setObjectName("lblVersionText");
-    FVersion = new QLabel(ToQ(info.ExeName() + " Build " + info.VersionNumber() + " running on " +
-                              info.OSDescription()),
+    FVersion = new QLabel(ToQ(info.ExeName() + " Build " + info.VersionNumber() + " running on ") +
+                              RunningOnText(QSysInfo::prettyProductName(), QSysInfo::kernelType(),
+                                            QSysInfo::kernelVersion()),
                           lcForm());
     FVersion->setObjectName("lblVersion");
     FVersion->setWordWrap(true);
@@ -35,7 +49,8 @@ TAboutForm::TAboutForm(QWidget* parent) : TModalBaseForm(parent) {
     FUser->setObjectName("lblUser");
     FFolder = new QLabel(ToQ("Running from: " + info.ExeDir()), lcForm());
     FFolder->setObjectName("lblFolder");
-    FFolder->setWordWrap(true);
+    // A folder broken over lines is hard to read and to copy: one line, the window as wide.
+    FFolder->setWordWrap(false);
     for (QLabel* label : {FProduct, version, FVersion, FUser, FFolder}) {
         label->setTextFormat(Qt::PlainText);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -57,7 +72,7 @@ TAboutForm::TAboutForm(QWidget* parent) : TModalBaseForm(parent) {
     FDebug->setChecked(options.Contains(dbDebugMsg));
     FProfiling->setChecked(options.Contains(dbProfiling));
     btnCancel()->setVisible(false);
-    setMinimumWidth(420);
+    setMinimumWidth(480);
 }
 
 void TAboutForm::ApplySupportOptions() {

@@ -35,3 +35,8 @@ private:
 };
 
 void ShowAboutWindow();
+
+// The system the program runs on, as the system names itself: the distribution's name, then
+// the kernel and its version ("Debian GNU/Linux 12 (bookworm), Linux kernel 6.1.0-18-amd64").
+QString RunningOnText(const QString& distribution, const QString& kernelType,
+                      const QString& kernelVersion);

@@ -28,6 +28,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -42,6 +44,13 @@
 namespace {
 
 QPointer<TMainForm> GMainForm;
+
+// Enabled, or greyed with a tooltip that says why.
+void EnableWithReason(QAction* action, bool on) {
+    action->setEnabled(on);
+    // An empty tooltip gives the action's own caption back.
+    action->setToolTip(on ? QString() : DisabledReason(action->objectName()));
+}
 
 // The working screens of the main window, in registration order.
 const struct {
@@ -241,7 +250,6 @@ void TMainForm::CreateToolBar() {
     FToolBar->setObjectName("tbMenu");
     FToolBar->setMovable(false);
     FToolBar->setFloatable(false);
-    FToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     addToolBar(Qt::TopToolBarArea, FToolBar);
     for (const char* name : {"acSuppliers", "acInvoices", "acPaymentList", "acCreditNotes"})
         FToolBar->addAction(FActions->Find(name));
@@ -257,6 +265,8 @@ void TMainForm::CreateToolBar() {
         button->setShortcut(QKeySequence());
         button->setPopupMode(QToolButton::InstantPopup);
         button->setMenu(menu);
+        // Greyed items say why.
+        menu->setToolTipsVisible(true);
         FToolBar->addWidget(button);
         return button;
     };
@@ -278,6 +288,61 @@ void TMainForm::CreateToolBar() {
     FCutoff->addItems({"Last 3 Months", "Last 6 Months", "Last 12 Months", "All Data"});
     FToolBar->addWidget(FCutoff);
     connect(FCutoff, &QComboBox::activated, this, &TMainForm::ApplyCutoff);
+    ApplyToolBarLook();
+}
+
+void TMainForm::ApplyToolBarLook() {
+    FToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const struct {
+        const char* Action;
+        const char* Icon;
+    } icons[] = {{"acSuppliers", "x-office-address-book"},
+                 {"acInvoices", "x-office-document"},
+                 {"acPaymentList", "document-send"},
+                 {"acCreditNotes", "document-revert"}};
+    for (const auto& i : icons)
+        FActions->Find(i.Action)->setIcon(QIcon::fromTheme(i.Icon));
+    const struct {
+        QToolButton* Button;
+        const char* Icon;
+    } buttons[] = {{FReportsButton, "document-print-preview"},
+                   {FSetupButton, "preferences-system"},
+                   {FHelpButton, "help-browser"}};
+    for (const auto& b : buttons) {
+        b.Button->setIcon(QIcon::fromTheme(b.Icon));
+        b.Button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        // The caption says it opens a menu; the style's small arrow only crowds it.
+        b.Button->setProperty("NoMenuIndicator", true);
+        QToolButton* button = b.Button;
+        // A button whose menu opened a dialog never sees the mouse leave it: let go of it
+        // when the menu closes, so that it does not stay looking pressed.
+        connect(button->menu(), &QMenu::aboutToHide, button, [button] {
+            QMetaObject::invokeMethod(
+                button,
+                [button] {
+                    button->setDown(false);
+                    if (!button->rect().contains(button->mapFromGlobal(QCursor::pos()))) {
+                        button->setAttribute(Qt::WA_UnderMouse, false);
+                        QEvent leave(QEvent::Leave);
+                        QApplication::sendEvent(button, &leave);
+                    }
+                    button->update();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    FToolBar->setStyleSheet(
+        "QToolButton[NoMenuIndicator=\"true\"]::menu-indicator { image: none; width: 0px; }");
+}
+
+QString DisabledReason(const QString& actionName) {
+    if (actionName == "acHelp") return "The help guide is not installed";
+    static const char* const Screens[] = {"acSuppliers",   "acInvoices",       "acPaymentList",
+                                          "acCreditNotes", "acPaymentMethods", "acBankAccounts",
+                                          "acChart"};
+    for (const char* name : Screens)
+        if (actionName == name) return "This screen is not part of this version of Ravelin";
+    return "Not available in this version of Ravelin";
 }
 
 void TMainForm::CreateStatusBar() {
@@ -306,7 +371,7 @@ bool TMainForm::HasScreen(const QString& name) const {
 
 void TMainForm::UpdateActions() {
     auto enable = [this](const char* name, bool on) {
-        if (QAction* action = Action(name)) action->setEnabled(on);
+        if (QAction* action = Action(name)) EnableWithReason(action, on);
     };
     enable("acSuppliers", HasScreen(snSupplierForm));
     enable("acInvoices", HasScreen(snInvoiceListForm) || HasScreen(snInvoiceEnterForm));
@@ -574,14 +639,19 @@ void TMainForm::DeleteCompany() {
 void TMainForm::ReceiveBroadcast(int message, int, TDBItem*) {
     if (message != msgCompanyChanged) return;
     UpdateForCompany();
-    TCreditorsSystem& system = FSystem;
-    if (system.HasOpenCompany() && !system.CompanyRec.Setup_Completed)
-        PostToMainWindow(msgEditCompanyDetails);
+    AskForCompanyDetails();
+}
+
+void TMainForm::AskForCompanyDetails() {
+    if (FDetailsAsked || !FSystem.HasOpenCompany() || FSystem.CompanyRec.Setup_Completed) return;
+    FDetailsAsked = true;
+    PostToMainWindow(msgEditCompanyDetails);
 }
 
 void TMainForm::HandleMessage(const TScreenMessage& message) {
     switch (message.Msg) {
     case msgEditCompanyDetails:
+        FDetailsAsked = false;
         EditCompanyDetails();
         break;
     case msgEnterInvoice:
@@ -616,9 +686,7 @@ void TMainForm::showEvent(QShowEvent* event) {
     FShownOnce = true;
     UpdateForCompany();
     ShowScreen(snSupplierForm);
-    TCreditorsSystem& system = FSystem;
-    if (system.HasOpenCompany() && !system.CompanyRec.Setup_Completed)
-        PostToMainWindow(msgEditCompanyDetails);
+    AskForCompanyDetails();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -95,6 +95,11 @@ private:
     void ShowListOrEntry(const QString& list, const QString& entry);
     bool HasScreen(const QString& name) const;
     void DropDown(QToolButton* button);
+    // Icons from the theme beside the captions, menu buttons without a glyph that are let go
+    // of when their menu closes.
+    void ApplyToolBarLook();
+    // Posts one request for the details of a company not yet set up (not one per cause).
+    void AskForCompanyDetails();
     // The window's place and size, kept in the application's INI file between runs.
     void RestorePosition();
     void StorePosition();
@@ -116,7 +121,11 @@ private:
     TActionList* FReportActions = nullptr;
     int FLockCount = 0;
     bool FShownOnce = false;
+    bool FDetailsAsked = false;
 };
 
 // The program's main window (null before it exists).
 TMainForm* MainForm();
+
+// Why the main window's action of that name is greyed (its tooltip while it is).
+QString DisabledReason(const QString& actionName);

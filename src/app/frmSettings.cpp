@@ -258,8 +258,11 @@ bool TSettingsForm::EditCompanyDetails() {
         return true;
     }
     // A company whose details were never saved is not kept, unless it already holds records
-    // (made by the command line or an import): those are never thrown away by a Cancel.
-    if (!system.CompanyRec.Setup_Completed && system.HasOpenCompany() && !system.HoldsRecords())
+    // (made by the command line or an import): those are never thrown away by a Cancel. Nor
+    // is the only company: the first company would only be made again, so it stays (not set
+    // up) and the details are asked for at the next start.
+    if (!system.CompanyRec.Setup_Completed && system.HasOpenCompany() && !system.HoldsRecords() &&
+        CompanyListManager().Count() > 1)
         system.RemoveCompany(system.CompanyGUID());
     return false;
 }

@@ -468,7 +468,12 @@ void TReport::EndRow() {
         if (c->Hidden) continue;
         TCell cell{c.get(), c->CellText(), {}};
         double h;
-        if (FWrapMode) {
+        if (FWrapMode && !c->MultiLine && !cell.Text.empty() &&
+            Canvas().TextWidth(cell.Text) <= c->Width) {
+            // Drawn on one line below (the wrap keeps a margin this text does not need): one
+            // line high, like every other row of one line.
+            h = TextBoxHeight("xY", c->Width);
+        } else if (FWrapMode) {
             cell.Lines = WrapText(cell.Text, c->Width);
             h = 0;
             for (const std::string& line : cell.Lines)

@@ -336,8 +336,19 @@ void TBackupRestore::ClearAll() {
         entry.Checked = false;
 }
 
+bool TBackupRestore::AnyChecked() const {
+    for (const TBackupListEntry& entry : FEntries)
+        if (entry.Checked) return true;
+    return false;
+}
+
 void TBackupRestore::Execute() {
-    if (DirectoryExists(FLocation)) {
+    if (DirectoryExists(FLocation) && !AnyChecked()) {
+        if (FMode == brBackup)
+            FHost.ShowMessage("Backup", "No company was ticked, so nothing was backed up.");
+        else
+            FHost.ShowMessage("Restore", "No company was ticked, so nothing was restored.");
+    } else if (DirectoryExists(FLocation)) {
         if (FMode == brBackup)
             BackupSelected();
         else

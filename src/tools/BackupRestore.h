@@ -67,7 +67,9 @@ public:
 
     // "&OK": backs up or restores the ticked companies when Location exists, else reports
     // that it does not.
+    // Nothing ticked (in a location that exists): says that nothing was chosen.
     void Execute();
+    bool AnyChecked() const;
 
     // Returns the names of the companies backed up.
     std::vector<std::string> BackupSelected();

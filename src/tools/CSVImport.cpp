@@ -463,7 +463,27 @@ std::string TCSVImport::ConfirmationText() const {
     text += FKind == ikChart ? " chart entries" : " suppliers";
     if (FWarnings != 0) text += " with " + std::to_string(FWarnings) + " warnings";
     text += ".";
+    // The chart is replaced, not added to: say what goes.
+    const int removed = FKind == ikChart ? FSystem.Chart.Count() : 0;
+    if (removed > 0)
+        text += " This replaces the whole chart: the " + std::to_string(removed) +
+                (removed == 1 ? " account" : " accounts") + " in it now will be removed.";
     return text;
+}
+
+namespace {
+
+std::string SuppliersText(int count) {
+    return std::to_string(count) + (count == 1 ? " supplier was" : " suppliers were");
+}
+
+} // namespace
+
+std::string TCSVImport::SummaryText() const {
+    if (FAdds != 0 && FUpdates != 0)
+        return SuppliersText(FAdds) + " added and " + SuppliersText(FUpdates) + " updated.";
+    if (FAdds != 0) return SuppliersText(FAdds) + " added.";
+    return SuppliersText(FUpdates) + " updated.";
 }
 
 bool TCSVImport::Import(ICSVImportDialogs& dialogs, const std::function<void()>& saveCompany) {
@@ -472,6 +492,7 @@ bool TCSVImport::Import(ICSVImportDialogs& dialogs, const std::function<void()>&
         return false;
     ImportRows();
     if (saveCompany) saveCompany();
+    if (FKind == ikSuppliers) dialogs.ShowInformation(KindCaption(), SummaryText());
     return true;
 }
 

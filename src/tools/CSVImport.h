@@ -129,12 +129,16 @@ public:
     int LinesFound() const { return FAdds + FUpdates; }
     bool CanImport() const { return LinesFound() != 0; }
 
-    // "You are about to add 3 and update 2 suppliers with 1 warnings."
+    // "You are about to add 3 and update 2 suppliers with 1 warnings."; for the chart, how
+    // many accounts of the chart the import removes.
     std::string ConfirmationText() const;
+    // What a supplier import did: "1 supplier was added and 2 suppliers were updated."
+    std::string SummaryText() const;
     // The kind's window caption, the title of the confirmation.
     std::string KindCaption() const;
     // Asks with ConfirmationText; on "&Import" writes the rows and saves the company through
-    // saveCompany. True when the import was carried out. Failures propagate.
+    // saveCompany, then a supplier import tells its SummaryText. True when the import was
+    // carried out. Failures propagate.
     bool Import(ICSVImportDialogs& dialogs, const std::function<void()>& saveCompany);
     // Writes the rows into the company without asking or saving.
     void ImportRows();

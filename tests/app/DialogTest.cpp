@@ -66,6 +66,65 @@ TEST(StockDialogTest, AskYesNoAnswersByTheButtonAndEscapeIsNo) {
     }
 }
 
+// A message is the user's text as it is: a single "&" stays, a doubled one (a name escaped
+// for a caption) shows once; only the buttons carry accelerators.
+TEST(StockDialogTest, MessagesShowAmpersandsAsWritten) {
+    const struct {
+        const char* Text;
+        const char* Shown;
+    } cases[] = {
+        {"Harbour & Hills Ltd was backed up", "Harbour & Hills Ltd was backed up"},
+        {"Restore Harbour && Hills Ltd?", "Restore Harbour & Hills Ltd?"},
+        {"R&D", "R&D"},
+        {"a &&& b", "a && b"},
+        {"end &", "end &"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TdlgYesNo dlg;
+        dlg.SetMessage(c.Text);
+        EXPECT_EQ(dlg.MessageText(), QString(c.Shown));
+    }
+}
+
+// Every message, whichever function shows it, is the one stock window with the buttons named
+// for its kind.
+TEST(StockDialogTest, MessageBoxesAreTheStockWindow) {
+    const struct {
+        std::function<int()> Show;
+        const char* Click;
+        int Result;
+        QStringList Buttons;
+    } cases[] = {
+        {[] { return MessageBoxInformation("Ravelin", "Harbour & Hills Ltd"); },
+         "OK",
+         mrOk,
+         {"OK"}},
+        {[] { return MessageBoxError("Error", "Harbour & Hills Ltd"); }, "OK", mrOk, {"OK"}},
+        {[] { return MessageBoxWarningOkCancel("Warning", "Harbour & Hills Ltd"); },
+         "Cancel",
+         mrCancel,
+         {"OK", "Cancel"}},
+        {[] { return MessageBoxWarning("Warning", "Harbour & Hills Ltd"); }, "OK", mrOk, {"OK"}},
+    };
+    for (const auto& c : cases) {
+        QString text;
+        QStringList buttons;
+        bool stock = false;
+        WhenModal([&](QWidget* dlg) {
+            stock = qobject_cast<TdlgYesNo*>(dlg) != nullptr;
+            if (auto* label = dlg->findChild<QLabel*>("lblMessage")) text = label->text();
+            for (QPushButton* b : dlg->findChildren<QPushButton*>())
+                if (b->isVisible()) buttons << b->text();
+            ButtonCaptioned(dlg, c.Click)->click();
+        });
+        EXPECT_EQ(c.Show(), c.Result);
+        EXPECT_TRUE(stock);
+        EXPECT_EQ(text, QString("Harbour & Hills Ltd"));
+        EXPECT_EQ(buttons, c.Buttons);
+    }
+}
+
 TEST(StockDialogTest, AskWithButtonsUsesTheGivenCaptionsAndDefault) {
     QString focused;
     bool hasInstall = false;

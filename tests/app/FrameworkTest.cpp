@@ -100,6 +100,64 @@ TEST(Win1252EditTest, TextEditRefusesTypedAndPastedCharacters) {
     EXPECT_EQ(edit.toPlainText(), QString::fromUtf16(u"Note \u00FC"));
 }
 
+// A refused character is not dropped without a word: the edit's alert hint names it.
+TEST(Win1252EditTest, RefusedCharacterIsNamedInTheAlertHint) {
+    const QString macron = QString::fromUtf16(u"\u0100");
+    const QString omega = QString::fromUtf16(u"\u03A9");
+    struct Case {
+        const char* Name;
+        std::function<void(QWidget*)> Type;
+        QString Refused;
+    };
+    auto typeKey = [](const QString& text) {
+        return [text](QWidget* w) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, text);
+            QApplication::sendEvent(w, &key);
+        };
+    };
+    auto paste = [](const QString& text) {
+        return [text](QWidget* w) {
+            auto* clip = new QMimeData;
+            clip->setText(text);
+            QApplication::clipboard()->setMimeData(clip);
+            if (auto* line = qobject_cast<QLineEdit*>(w)) line->paste();
+            if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) plain->paste();
+        };
+    };
+    for (bool multiLine : {false, true}) {
+        const Case cases[] = {
+            {"typed", typeKey(macron), macron},
+            {"pasted", paste("Te " + omega + "tea"), omega},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (multiLine ? " in a note" : " in a line"));
+            QWidget window;
+            auto* layout = new QVBoxLayout(&window);
+            QLineEdit* line = nullptr;
+            TWin1252TextEdit* note = nullptr;
+            QWidget* edit = nullptr;
+            if (multiLine) {
+                edit = note = new TWin1252TextEdit(&window);
+            } else {
+                edit = line = new QLineEdit(&window);
+                RestrictToWin1252(line);
+            }
+            layout->addWidget(edit);
+            window.show();
+            QTest::keyClicks(edit, "Te ");
+            c.Type(edit);
+            const QString text = line ? line->text() : note->toPlainText();
+            EXPECT_EQ(text, QString("Te "));
+            TMsgAsHint* hint = Win1252Hint(edit);
+            ASSERT_NE(hint, nullptr);
+            EXPECT_TRUE(hint->Showing());
+            EXPECT_EQ(hint->Text(), RefusedCharacterText(c.Refused));
+            EXPECT_TRUE(hint->Text().contains(c.Refused));
+            EXPECT_EQ(hint->Control(), edit);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Alert hint and auto-size button
 
@@ -130,15 +188,37 @@ TEST(MsgAsHintTest, ShowsBelowTheControlFocusesItAndHidesAfterTimeout) {
     QTRY_VERIFY_WITH_TIMEOUT(!hint.Showing(), 2000);
 }
 
-TEST(MsgAsHintTest, LongTextWrapsAtTheControlWidth) {
-    QLineEdit edit;
-    edit.resize(120, 22);
-    edit.show();
+// A long alert wraps at the control's width, but never into a narrow column below a small
+// control: every bubble is at least MinWrapWidth wide before it wraps, so they look alike.
+TEST(MsgAsHintTest, LongTextWrapsAtTheControlWidthOrAReadableWidth) {
+    const QString text = "This company already exists, please enter a different company name";
+    const struct {
+        int ControlWidth;
+        int Expected;
+    } cases[] = {
+        {60, TMsgAsHint::MinWrapWidth},
+        {120, TMsgAsHint::MinWrapWidth},
+        {TMsgAsHint::MinWrapWidth + 40, TMsgAsHint::MinWrapWidth + 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ControlWidth);
+        QLineEdit edit;
+        edit.resize(c.ControlWidth, 22);
+        edit.show();
+        TMsgAsHint hint;
+        hint.ShowAlert(&edit, text);
+        EXPECT_EQ(hint.Geometry().width(), c.Expected);
+        EXPECT_GT(hint.Geometry().height(), QFontMetrics(QApplication::font()).height() + 4);
+        // Never more than three lines for a message of this length.
+        EXPECT_LT(hint.Geometry().height(), 4 * QFontMetrics(QApplication::font()).height() + 8);
+    }
+    // A short alert under a narrow control keeps to its text.
+    QLineEdit narrow;
+    narrow.resize(60, 22);
+    narrow.show();
     TMsgAsHint hint;
-    QString text = "This company already exists, please enter a different company name";
-    hint.ShowAlert(&edit, text);
-    EXPECT_EQ(hint.Geometry().width(), 120);
-    EXPECT_GT(hint.Geometry().height(), QFontMetrics(QApplication::font()).height() + 4);
+    hint.ShowAlert(&narrow, "Required");
+    EXPECT_LE(hint.Geometry().width(), TMsgAsHint::MinWrapWidth);
 }
 
 TEST(AutoSizeButtonTest, WidthIsCaptionPlusThirty) {

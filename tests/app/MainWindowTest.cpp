@@ -1,4 +1,5 @@
 #include "app/ActionList.h"
+#include "app/AppLook.h"
 #include "app/ChildFormDlg.h"
 #include "app/MainCommands.h"
 #include "app/MsgAsHint.h"
@@ -27,6 +28,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -150,40 +152,66 @@ protected:
     int Answer = mrOk;
 };
 
-TEST_F(MainWindowTest, FirstRunAsksForTheDetailsUntilTheyAreSaved) {
+// At the first start the details can be left for later: cancelling keeps the first company
+// (not set up), the window can be closed, and the next start asks again.
+TEST_F(MainWindowTest, FirstRunCanBeLeftAndAsksAgainAtTheNextStart) {
     int dialogs = 0;
     QString caption;
     bool nameFocusedAndSelected = false;
-    std::function<void(QWidget*)> fill = [&](QWidget* w) {
+    WhenModal([&](QWidget* w) {
         auto* form = qobject_cast<TSettingsForm*>(w);
         ASSERT_NE(form, nullptr);
         ++dialogs;
-        if (dialogs == 1) {
-            caption = form->windowTitle();
-            nameFocusedAndSelected =
-                form->focusWidget() == form->edtCompanyName() &&
-                form->edtCompanyName()->selectedText() == "Your company name goes here";
-            WhenModal(fill);
-            form->btnCancel()->click(); // the company is removed and offered again
-            return;
-        }
-        form->edtCompanyName()->setText("Acme Ltd");
-        form->edtPracticeName()->setText("Smith & Co");
-        form->btnOK()->click();
-    };
-    WhenModal(fill);
+        caption = form->windowTitle();
+        nameFocusedAndSelected =
+            form->focusWidget() == form->edtCompanyName() &&
+            form->edtCompanyName()->selectedText() == "Your company name goes here";
+        form->btnCancel()->click();
+    });
     Start();
-    QTRY_COMPARE_WITH_TIMEOUT(dialogs, 2, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs, 1, 3000);
     QTRY_VERIFY(!Settings->isVisible());
-    Settle();
+    QTest::qWait(200);
+    EXPECT_EQ(dialogs, 1) << "the dialog is not forced on the user again in this run";
     EXPECT_EQ(caption, QString("Company Details for Your company name goes here"));
     EXPECT_TRUE(nameFocusedAndSelected);
     TCreditorsSystem& system = CreditorsSystem();
-    EXPECT_TRUE(system.CompanyRec.Setup_Completed);
+    ASSERT_EQ(CompanyListManager().Count(), 1);
+    ASSERT_TRUE(system.HasOpenCompany());
+    EXPECT_FALSE(system.CompanyRec.Setup_Completed);
+    const std::string guid = system.CompanyGUID();
+
+    // Closing the window quits.
+    EXPECT_TRUE(Main->close());
+    EXPECT_FALSE(Main->isVisible());
+    system.SaveCompany(); // as the end of the run does
+    SetSettingsForm(nullptr);
+    SetChildFormDialog(nullptr);
+    Host.reset();
+    Settings.reset();
+    Main.reset();
+    FreeCreditorsSystem();
+    FreeCompanyListManager();
+
+    // The next start opens the same company and asks for its details; saved, they stay.
+    int again = 0;
+    WhenModal([&](QWidget* w) {
+        auto* form = qobject_cast<TSettingsForm*>(w);
+        ASSERT_NE(form, nullptr);
+        ++again;
+        form->edtCompanyName()->setText("Acme Ltd");
+        form->edtPracticeName()->setText("Smith & Co");
+        form->btnOK()->click();
+    });
+    Start();
+    QTRY_COMPARE_WITH_TIMEOUT(again, 1, 3000);
+    QTRY_VERIFY(!Settings->isVisible());
+    Settle();
+    EXPECT_EQ(CreditorsSystem().CompanyGUID(), guid);
+    EXPECT_TRUE(CreditorsSystem().CompanyRec.Setup_Completed);
     ASSERT_EQ(CompanyListManager().Count(), 1);
     EXPECT_EQ(CompanyListManager().Item(0)->Name, "Acme Ltd");
     EXPECT_EQ(ShownScreen(), QString("SupplierForm"));
-    EXPECT_EQ(dialogs, 2);
 
     // What was saved is what a fresh list reads back.
     FreeCreditorsSystem();
@@ -323,6 +351,74 @@ TEST_F(MainWindowTest, ActionsWithoutTheirScreenOrCommandAreDisabled) {
     // A disabled action does nothing when fired.
     Main->Action("acInvoices")->trigger();
     EXPECT_NE(ShownScreen(), QString("InvoiceListForm"));
+}
+
+// A greyed action the user may wonder about says why it is greyed; once it works, it says
+// nothing of the kind.
+TEST_F(MainWindowTest, DisabledActionsSayWhy) {
+    UnregisterScreenClasses();
+    RegisterScreenClass<TLoggingScreen>("SupplierForm");
+    MakeCompany("Mine");
+    Start(false);
+    const char* const disabled[] = {
+        "acInvoices",        "acPaymentList", "acCreditNotes", "acPaymentMethods",
+        "acRptSupplierList", "acBackup",      "acHelp"};
+    for (const char* name : disabled) {
+        SCOPED_TRACE(name);
+        QAction* action = Main->Action(name);
+        ASSERT_NE(action, nullptr);
+        ASSERT_FALSE(action->isEnabled());
+        EXPECT_EQ(action->toolTip(), DisabledReason(name));
+        EXPECT_FALSE(action->toolTip().isEmpty());
+    }
+    EXPECT_EQ(Main->Action("acSuppliers")->toolTip(), QString("Suppliers"));
+    SetMainCommand("acRptSupplierList", [](TCreditorsSystem&) {});
+    Main->UpdateActions();
+    EXPECT_EQ(Main->Action("acRptSupplierList")->toolTip(), QString("Supplier List"));
+    // Menus show the reasons of their greyed items.
+    for (QMenu* menu : {Main->pmReports(), Main->pmCompanies(), Main->pmHelp()})
+        EXPECT_TRUE(menu->toolTipsVisible()) << menu->objectName().toStdString();
+}
+
+// The toolbar shows icons from the desktop's icon theme beside the captions, and the menu
+// buttons carry no drop-down glyph.
+TEST_F(MainWindowTest, ToolbarHasThemeIconsAndPlainMenuButtons) {
+    InstallIconTheme();
+    MakeCompany("Mine");
+    Start();
+    EXPECT_EQ(Main->tbMenu()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    for (const char* name : {"acSuppliers", "acInvoices", "acPaymentList", "acCreditNotes"})
+        EXPECT_FALSE(Main->Action(name)->icon().isNull()) << name;
+    for (QToolButton* button : {Main->ReportsButton(), Main->SetupButton(), Main->HelpButton()}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        EXPECT_TRUE(button->property("NoMenuIndicator").toBool());
+    }
+}
+
+// A menu button is not left looking pressed once its menu has closed.
+TEST_F(MainWindowTest, MenuButtonIsReleasedWhenItsMenuCloses) {
+    MakeCompany("Mine");
+    Start();
+    Settle();
+    QToolButton* setup = Main->SetupButton();
+    bool shown = false;
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        if (!Main->pmCompanies()->isVisible()) return;
+        shown = true;
+        timer->stop();
+        timer->deleteLater();
+        Main->pmCompanies()->close();
+    });
+    timer->start();
+    QTest::mouseClick(setup, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(shown, 2000);
+    Settle();
+    EXPECT_FALSE(setup->isDown());
+    EXPECT_FALSE(setup->testAttribute(Qt::WA_UnderMouse));
 }
 
 TEST_F(MainWindowTest, ReportsMenuHasTheReportsInOrder) {

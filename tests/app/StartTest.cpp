@@ -1,4 +1,5 @@
 #include "app/AppStart.h"
+#include "app/QtText.h"
 #include "app/frmAbout.h"
 #include "app/frmSplash.h"
 #include "common/lib/AppInfo.h"
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSysInfo>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -144,15 +147,51 @@ TEST_F(SplashTest, SplashShowsThePictureForItsTime) {
     EXPECT_THROW(ShowSplash(), Exception);
 }
 
+// The system is named as it names itself: the distribution, then the kernel's own version.
+TEST(AboutTextTest, RunningOnNamesTheDistributionAndTheKernelAsTheyAre) {
+    const struct {
+        const char* Distribution;
+        const char* Kernel;
+        const char* Version;
+        const char* Shown;
+    } cases[] = {
+        {"Debian GNU/Linux 12 (bookworm)", "linux", "6.18.44",
+         "Debian GNU/Linux 12 (bookworm), Linux kernel 6.18.44"},
+        {"", "linux", "6.1.0-18-amd64", "Linux kernel 6.1.0-18-amd64"},
+        // Without an os-release file the product name is the kernel's own.
+        {"Linux 6.18.44", "linux", "6.18.44", "Linux kernel 6.18.44"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RunningOnText(c.Distribution, c.Kernel, c.Version), QString(c.Shown))
+            << c.Distribution;
+}
+
+// The program folder is one line, whole, and the window is wide enough for it.
+TEST_F(SplashTest, AboutWindowShowsTheFolderOnOneLine) {
+    TAboutForm about;
+    QLabel* folder = about.lblFolder();
+    // A deep installation folder, as a packaged program has.
+    folder->setText("Running from: /opt/ravelin-accounts-payable/releases/2026.12-build-4411/"
+                    "x86_64-linux-gnu/bin/");
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    EXPECT_FALSE(folder->wordWrap());
+    const int needed = folder->fontMetrics().horizontalAdvance(folder->text());
+    EXPECT_GE(folder->width(), needed);
+    EXPECT_GE(about.width(), 420);
+    about.done(1);
+}
+
 TEST_F(SplashTest, AboutWindowShowsTheProgramAndSetsTheSupportOptions) {
     SetDebugEnabled(false);
     IniFileSettings().Debug_Options = TDebugOptions();
     {
         TAboutForm about;
         const TApplicationInfo& info = ApplicationInfo();
-        EXPECT_EQ(about.lblVersion()->text().toStdString(),
-                  info.ExeName() + " Build " + info.VersionNumber() + " running on " +
-                      info.OSDescription());
+        EXPECT_EQ(about.lblVersion()->text(),
+                  ToQ(info.ExeName() + " Build " + info.VersionNumber() + " running on ") +
+                      RunningOnText(QSysInfo::prettyProductName(), QSysInfo::kernelType(),
+                                    QSysInfo::kernelVersion()));
         EXPECT_EQ(about.lblUser()->text().toStdString(),
                   "User: " + info.UserName() + " on " + info.ComputerName());
         EXPECT_EQ(about.lblFolder()->text().toStdString(), "Running from: " + info.ExeDir());

@@ -273,6 +273,38 @@ TEST_F(ReportEngineTest, MultiLineAddressGrowsTheRowInWrapMode) {
     }
 }
 
+// A cell drawn on one line makes a one-line row, also when its text only just fits the
+// column: every row of one line is as tall as the next, so the half-line gaps between rows
+// look the same everywhere.
+TEST_F(ReportEngineTest, RowsOfOneLineAreOneLineHighHoweverNearTheyFillTheColumn) {
+    const std::string text = "Supplies as ordered";
+    const double lh = StandardLineHeight();
+    const struct {
+        const char* Name;
+        double Room; // column width less the text's width
+    } cases[] = {
+        {"short", 1.0},
+        {"within the wrap margin", Slack / 2},
+        {"exactly full", 0.0},
+    };
+    for (bool wrap : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (wrap ? ", wrap mode" : ", no wrap mode"));
+            TSmallReport r;
+            r.SetWrapMode(wrap);
+            r.AddColumn(ckString, "Code", true, false, false, 0.6);
+            r.AddColumn(ckString, "Description", true, false, false, StandardWidth(text) + c.Room);
+            r.PrintPageHeader();
+            const double top = r.CurrentY();
+            r.PutString("C1");
+            r.PutString(text);
+            r.EndRow();
+            EXPECT_TRUE(PageHasText(r, 0, text));
+            EXPECT_NEAR(r.CurrentY(), top + lh + 0.1 * lh, 1e-9);
+        }
+    }
+}
+
 TEST_F(ReportEngineTest, AmpersandsPrintOnce) {
     TSmallReport r("Smith & Jones");
     r.SetWrapMode(true);

@@ -362,15 +362,16 @@ TEST_F(CSVImportTest, ChartImportReplacesTheWholeChart) {
     file += "9999,Heading,x,y,N\n";
     TCSVImport import(Sys, ikChart);
     import.LoadImportBytes(file);
-    EXPECT_EQ(import.ConfirmationText(), "You are about to add 12 chart entries.");
+    const std::string confirmation = "You are about to add 12 chart entries. This replaces "
+                                     "the whole chart: the 2 accounts in it now will be removed.";
+    EXPECT_EQ(import.ConfirmationText(), confirmation);
 
     TRecordingDialogs dialogs;
     int saves = 0;
     ASSERT_TRUE(import.Import(dialogs, [&] { ++saves; }));
     EXPECT_EQ(saves, 1);
     ASSERT_EQ(dialogs.Questions.size(), 1u);
-    EXPECT_EQ(dialogs.Questions[0],
-              "Import Chart|You are about to add 12 chart entries.|&Import|yes|Cancel");
+    EXPECT_EQ(dialogs.Questions[0], "Import Chart|" + confirmation + "|&Import|yes|Cancel");
     ASSERT_EQ(Sys.Chart.Count(), 12);
     EXPECT_EQ(Sys.Chart.FindByCode("OLD-1"), nullptr);
     EXPECT_EQ(Sys.Chart.FindByCode("9999"), nullptr) << "a non-posting line is not imported";
@@ -401,6 +402,51 @@ TEST_F(CSVImportTest, ConfirmationTextNamesWhatWillHappen) {
         TCSVImport import(Sys, ikSuppliers);
         import.LoadImportBytes(c.File);
         EXPECT_EQ(import.ConfirmationText(), c.Text) << c.File;
+    }
+}
+
+// The chart import replaces the chart: its confirmation says how many accounts go.
+TEST_F(CSVImportTest, ChartConfirmationCountsTheAccountsRemoved) {
+    const struct {
+        int Existing;
+        const char* Text;
+    } cases[] = {
+        {0, "You are about to add 2 chart entries."},
+        {1, "You are about to add 2 chart entries. This replaces the whole chart: the 1 "
+            "account in it now will be removed."},
+        {3, "You are about to add 2 chart entries. This replaces the whole chart: the 3 "
+            "accounts in it now will be removed."},
+    };
+    for (const auto& c : cases) {
+        Sys.Chart.Clear();
+        for (int i = 0; i < c.Existing; ++i)
+            AddAccount("OLD-" + std::to_string(i));
+        TCSVImport import(Sys, ikChart);
+        import.LoadImportBytes("100,Sales\n200,Rent\n");
+        EXPECT_EQ(import.ConfirmationText(), c.Text) << c.Existing;
+    }
+}
+
+// A supplier import ends by saying what it did.
+TEST_F(CSVImportTest, SupplierImportEndsWithASummary) {
+    const struct {
+        const char* File;
+        const char* Summary;
+    } cases[] = {
+        {"New One,a1\nNew Two,a2\n", "2 suppliers were added."},
+        {"Changed,u1\n", "1 supplier was updated."},
+        {"Changed,u1\nNew,b1\nChanged,u2\n", "1 supplier was added and 2 suppliers were updated."},
+    };
+    AddSupplier("U1", "U1");
+    AddSupplier("U2", "U2");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        TCSVImport import(Sys, ikSuppliers);
+        import.LoadImportBytes(c.File);
+        TRecordingDialogs dialogs;
+        ASSERT_TRUE(import.Import(dialogs, nullptr));
+        ASSERT_EQ(dialogs.Informations.size(), 1u);
+        EXPECT_EQ(dialogs.Informations[0], std::string("Import Suppliers|") + c.Summary);
     }
 }
 

@@ -11,8 +11,6 @@
 #include "reports/ui/frmPreview.h"
 #include "reports/ui/frmReportOptions.h"
 
-#include <QMessageBox>
-
 namespace {
 
 // The options a launcher asks for, in dialog order.
@@ -123,11 +121,7 @@ TReportOptions ReadOptions(const TLauncher& launcher, const TReportOptionList& l
 }
 
 void ShowWarning(const QString& caption, const QString& text) {
-    if (const TDialogHook& hook = DialogHook()) {
-        hook({TDialogKind::Warning, caption, text, {"OK"}, mrOk});
-        return;
-    }
-    QMessageBox::warning(MainWindowWidget(), caption, text);
+    MessageBoxWarning(caption, text);
 }
 
 void RunLauncher(const TLauncher& launcher, TCreditorsSystem& system) {

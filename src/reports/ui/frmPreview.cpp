@@ -17,7 +17,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QMessageBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
@@ -25,10 +28,13 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QToolBar>
+#include <QShortcut>
+#include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -47,11 +53,7 @@ public:
 };
 
 void ShowWarning(const QString& caption, const QString& text) {
-    if (const TDialogHook& hook = DialogHook()) {
-        hook({TDialogKind::Warning, caption, text, {"OK"}, mrOk});
-        return;
-    }
-    QMessageBox::warning(MainWindowWidget(), caption, text);
+    MessageBoxWarning(caption, text);
 }
 
 QString NotOpenMessage(const QString& first, const QString& fileName) {
@@ -143,10 +145,14 @@ QString MailErrorText(int result) {
     return Texts[result];
 }
 
+QString MailProgram() {
+    const QString program = qEnvironmentVariable("RAVELIN_MAIL_COMMAND");
+    return program.isEmpty() ? QString("xdg-email") : program;
+}
+
 int SendMail(const QString& subject, const QString& body, const QString& attachment,
              const QString& recipientAddress, const QString& recipientName) {
-    QString program = qEnvironmentVariable("RAVELIN_MAIL_COMMAND");
-    if (program.isEmpty()) program = "xdg-email";
+    const QString program = MailProgram();
     QStringList args{"--subject", subject, "--body", body};
     if (!attachment.isEmpty()) args << "--attach" << attachment;
     // Without an address the mail client asks for the recipient.
@@ -212,38 +218,86 @@ TPreviewForm::TPreviewForm(QWidget* parent) : TBaseForm(parent) {
     setObjectName("PreviewForm");
     setWindowTitle("Preview Report");
     auto* layout = new QVBoxLayout(this);
-    auto* bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // A row of buttons rather than a tool bar: every button stays on screen (none in an
+    // overflow menu), so each answers its accelerator and Tab reaches it.
+    auto* bar = new QWidget(this);
+    bar->setObjectName("tbPreview");
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout->setSpacing(2);
     layout->addWidget(bar);
-    auto add = [&](const char* name, const QString& caption) {
-        auto* action = bar->addAction(caption);
+    auto add = [&](const char* name, const QString& caption, const char* icon) {
+        auto* action = new QAction(caption, this);
         action->setObjectName(name);
+        // The button shows the accelerator and answers it (Alt + the underlined letter).
+        action->setIconText(caption);
+        action->setIcon(QIcon::fromTheme(icon));
+        auto* button = new QToolButton(bar);
+        button->setObjectName(QString(name).replace(0, 2, "btn"));
+        button->setDefaultAction(action);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::StrongFocus);
+        barLayout->addWidget(button);
         return action;
     };
-    FZoomOut = add("acZoomOut", "Zoom &Out");
-    FZoomIn = add("acZoomIn", "Zoom &In");
-    FPrev = add("acPrev", "&Prev Page");
-    FNext = add("acNext", "&Next Page");
-    FSelectPrinter = add("acSelectPrinter", "&Select Printer");
-    FPrint = add("acPrint", "Print &Report");
-    FFormat = new QComboBox(this);
+    FZoomOut = add("acZoomOut", "Zoom &Out", "zoom-out");
+    FZoomIn = add("acZoomIn", "Zoom &In", "zoom-in");
+    FFitWidth = add("acFitWidth", "Fit &Width", "zoom-fit-best");
+    FPrev = add("acPrev", "&Prev Page", "go-previous");
+    FNext = add("acNext", "&Next Page", "go-next");
+    FSelectPrinter = add("acSelectPrinter", "&Select Printer", "document-page-setup");
+    FPrint = add("acPrint", "Print &Report", "document-print");
+    FFormat = new QComboBox(bar);
     FFormat->setObjectName("cbSelectFormat");
     for (const char* name : FormatNames)
         FFormat->addItem(name);
     FFormat->setCurrentIndex(0);
-    bar->addWidget(FFormat);
-    FEmail = add("acEmail", "&Email");
-    FExport = add("acExport", "E&xport");
-    FClose = add("acClose", "&Close Preview");
+    auto* formatLabel = new QLabel("&Format:", bar);
+    formatLabel->setBuddy(FFormat);
+    barLayout->addSpacing(8);
+    barLayout->addWidget(formatLabel);
+    barLayout->addWidget(FFormat);
+    FFormat->installEventFilter(this);
+    FEmail = add("acEmail", "&Email", "mail-send");
+    FExport = add("acExport", "E&xport", "document-save-as");
+    FClose = add("acClose", "&Close Preview", "window-close");
+    barLayout->addStretch(1);
 
     FScroll = new QScrollArea(this);
     FScroll->setAlignment(Qt::AlignHCenter);
+    FScroll->setFocusPolicy(Qt::StrongFocus);
     FPage = new TPreviewPage(this);
     FScroll->setWidget(FPage);
     layout->addWidget(FScroll, 1);
 
+    auto* status = new QHBoxLayout;
+    FPageLabel = new QLabel(this);
+    FPageLabel->setObjectName("lblPage");
+    FZoomLabel = new QLabel(this);
+    FZoomLabel->setObjectName("lblZoom");
+    status->addWidget(FPageLabel);
+    status->addStretch(1);
+    status->addWidget(new QLabel("Zoom:", this));
+    status->addWidget(FZoomLabel);
+    layout->addLayout(status);
+
+    // The page keys turn the pages wherever the focus is in the window.
+    const struct {
+        QKeySequence Key;
+        void (TPreviewForm::*Move)();
+    } pageKeys[] = {{QKeySequence(Qt::Key_PageDown), &TPreviewForm::NextPage},
+                    {QKeySequence(Qt::Key_PageUp), &TPreviewForm::PrevPage},
+                    {QKeySequence(Qt::Key_Home), &TPreviewForm::FirstPage},
+                    {QKeySequence(Qt::Key_End), &TPreviewForm::LastPage}};
+    for (const auto& k : pageKeys) {
+        auto* shortcut = new QShortcut(k.Key, this);
+        connect(shortcut, &QShortcut::activated, this, k.Move);
+    }
+
     connect(FZoomOut, &QAction::triggered, this, &TPreviewForm::ZoomOut);
     connect(FZoomIn, &QAction::triggered, this, &TPreviewForm::ZoomIn);
+    connect(FFitWidth, &QAction::triggered, this, &TPreviewForm::FitToWidth);
     connect(FPrev, &QAction::triggered, this, &TPreviewForm::PrevPage);
     connect(FNext, &QAction::triggered, this, &TPreviewForm::NextPage);
     connect(FSelectPrinter, &QAction::triggered, this, [this] { SelectReportPrinter(); });
@@ -253,6 +307,21 @@ TPreviewForm::TPreviewForm(QWidget* parent) : TBaseForm(parent) {
     connect(FClose, &QAction::triggered, this, &QDialog::reject);
     resize(900, 700);
     UpdateActions();
+}
+
+// Alt + a letter belongs to the buttons: the format box must not take it as a search for a
+// format (as it would while the button of that letter is greyed).
+bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FFormat && event->type() == QEvent::KeyPress &&
+        (static_cast<QKeyEvent*>(event)->modifiers() & Qt::AltModifier))
+        return true;
+    return TBaseForm::eventFilter(watched, event);
+}
+
+QAbstractButton* TPreviewForm::ButtonOf(QAction* action) const {
+    for (QToolButton* button : findChildren<QToolButton*>())
+        if (button->defaultAction() == action) return button;
+    return nullptr;
 }
 
 TPreviewForm::~TPreviewForm() = default;
@@ -295,6 +364,10 @@ void TPreviewForm::ShowPage() {
 
 void TPreviewForm::UpdateActions() {
     const int pages = PageCount();
+    FPageLabel->setText(pages > 0 ? QString("Page %1 of %2").arg(FPageIndex + 1).arg(pages)
+                                  : QString());
+    FZoomLabel->setText(QString("%1%").arg(FZoom));
+    FFitWidth->setEnabled(FReport != nullptr);
     FNext->setEnabled(FPageIndex + 1 < pages);
     FPrev->setEnabled(FPageIndex > 0);
     FZoomIn->setEnabled(FZoom + ZoomStep <= MaxZoom);
@@ -317,18 +390,42 @@ void TPreviewForm::PrevPage() {
     ShowPage();
 }
 
-void TPreviewForm::ZoomIn() {
-    if (FZoom + ZoomStep > MaxZoom) return;
-    FZoom += ZoomStep;
+void TPreviewForm::FirstPage() {
+    if (FPageIndex == 0) return;
+    FPageIndex = 0;
+    ShowPage();
+}
+
+void TPreviewForm::LastPage() {
+    if (PageCount() == 0 || FPageIndex == PageCount() - 1) return;
+    FPageIndex = PageCount() - 1;
+    ShowPage();
+}
+
+void TPreviewForm::SetZoom(int zoom) {
+    FZoom = std::clamp(zoom, static_cast<int>(MinZoom), static_cast<int>(MaxZoom));
     FPage->UpdateSize();
     UpdateActions();
 }
 
+void TPreviewForm::ZoomIn() {
+    if (FZoom + ZoomStep > MaxZoom) return;
+    SetZoom(FZoom + ZoomStep);
+}
+
 void TPreviewForm::ZoomOut() {
     if (FZoom - ZoomStep < MinZoom) return;
-    FZoom -= ZoomStep;
-    FPage->UpdateSize();
-    UpdateActions();
+    SetZoom(FZoom - ZoomStep);
+}
+
+void TPreviewForm::FitToWidth() {
+    if (!FReport) return;
+    const double pageInches = FReport->Document().PageWidth;
+    if (pageInches <= 0) return;
+    // The room beside the vertical scroll bar, which a page fitted to the width shows.
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FScroll);
+    const int room = FScroll->width() - 2 * FScroll->frameWidth() - scrollBar - 8;
+    SetZoom(static_cast<int>(std::floor(room * 100.0 / (pageInches * FPage->logicalDpiX()))));
 }
 
 TExportFormat TPreviewForm::SelectedFormat() const {
@@ -426,10 +523,17 @@ int TPreviewForm::EmailReport() {
         result = SendMail("Ravelin Report", "Report attached.", attachment, FRecipientAddress,
                           FRecipientName);
     }
-    if (result == 1)
+    if (result == 1) {
         ShowWarning(windowTitle(), "Email not sent: " + MailErrorText(1));
-    else if (result != 0)
-        MessageBoxError(windowTitle(), "Error sending email: " + MailErrorText(result));
+    } else if (result != 0) {
+        // Which program was tried, and where the file is, so that it can be sent another way.
+        const QString why =
+            result == -1 ? "is missing or found no mail client" : "reported a failure";
+        MessageBoxError(windowTitle(), "Error sending email: " + MailErrorText(result) +
+                                           "\r\n\r\nThe mail program \"" + MailProgram() + "\" " +
+                                           why + ". No mail was sent." +
+                                           "\r\n\r\nThe report was saved as " + attachment);
+    }
     return result;
 }
 

@@ -9,8 +9,10 @@
 #include <functional>
 #include <string>
 
+class QAbstractButton;
 class QAction;
 class QComboBox;
+class QLabel;
 class QScrollArea;
 class TReport;
 class TPreviewPage;
@@ -23,7 +25,10 @@ QStringList ReportPrinterNames();
 // The text shown for a mail result code: "" for 0.
 QString MailErrorText(int result);
 
-// Starts the mail client (RAVELIN_MAIL_COMMAND, else xdg-email) without a shell:
+// The mail program e-mail starts: RAVELIN_MAIL_COMMAND, else xdg-email.
+QString MailProgram();
+
+// Starts the mail client (MailProgram) without a shell:
 // --subject, --body, --attach and the recipient address when there is one. Answers 0 when it
 // ran, 1 when the user cancelled, other codes as the mail results table.
 int SendMail(const QString& subject, const QString& body, const QString& attachment,
@@ -70,6 +75,10 @@ public:
     void PrevPage();
     void ZoomIn();
     void ZoomOut();
+    // The zoom at which the page fills the view's width.
+    void FitToWidth();
+    void FirstPage();
+    void LastPage();
 
     QAction* acZoomOut() const { return FZoomOut; }
     QAction* acZoomIn() const { return FZoomIn; }
@@ -80,6 +89,12 @@ public:
     QAction* acEmail() const { return FEmail; }
     QAction* acExport() const { return FExport; }
     QAction* acClose() const { return FClose; }
+    QAction* acFitWidth() const { return FFitWidth; }
+    // The button that shows the action.
+    QAbstractButton* ButtonOf(QAction* action) const;
+    QLabel* lblPage() const { return FPageLabel; }
+    QLabel* lblZoom() const { return FZoomLabel; }
+    QScrollArea* PageView() const { return FScroll; }
     QComboBox* cbSelectFormat() const { return FFormat; }
     TExportFormat SelectedFormat() const;
 
@@ -97,10 +112,14 @@ public:
     // Prints every page on the chosen printer; false when there is none.
     bool PrintReport();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Export();
     void UpdateActions();
     void ShowPage();
+    void SetZoom(int zoom);
 
     TReport* FReport = nullptr;
     Date FReportDate = 0;
@@ -122,6 +141,9 @@ private:
     QAction* FEmail;
     QAction* FExport;
     QAction* FClose;
+    QAction* FFitWidth;
+    QLabel* FPageLabel;
+    QLabel* FZoomLabel;
 };
 
 // The program's preview window, created on first use.

@@ -1,7 +1,9 @@
 #include "reports/ui/frmReportOptions.h"
 
+#include "app/Grid.h"
 #include "app/MsgAsHint.h"
 #include "app/QtText.h"
+#include "app/UpdateMgr.h"
 #include "model/DBItem.h"
 #include "model/DateUtils.h"
 #include "model/crObj.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -126,34 +129,33 @@ TReportOptionsForm::TReportOptionsForm(TReportOptionList& options, Date sessionD
     FGroup->setObjectName("lcFormGroup1");
     FLayout = new QFormLayout(FGroup);
     outer->addWidget(FGroup);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    outer->addWidget(buttons);
-    // OK only closes through the range check.
-    connect(buttons->button(QDialogButtonBox::Ok), &QPushButton::clicked, this,
-            [this] { Confirm(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    buttons->button(QDialogButtonBox::Ok)->setAutoDefault(false);
-    buttons->button(QDialogButtonBox::Cancel)->setAutoDefault(false);
 
+    // The options are made before the buttons, so that Tab goes through them in the order
+    // they are shown and reaches OK and Cancel last.
     for (int i = 0; i < FOptions.Count(); ++i) {
         TReportOption* option = FOptions.Item(i);
+        QWidget* first = nullptr;
         if (auto* b = dynamic_cast<TBooleanReportOption*>(option)) {
             b->Control = new QCheckBox(ToQ(b->Caption()), FGroup);
             b->Control->setChecked(b->Checked);
             FLayout->addRow(b->Control);
+            first = b->Control;
         } else if (auto* d = dynamic_cast<TDateReportOption*>(option)) {
             d->Control = NewDateEdit(d->Value);
             FLayout->addRow(ToQ(d->Caption()), d->Control);
+            first = d->Control;
         } else if (auto* r = dynamic_cast<TDateRangeReportOption*>(option)) {
             r->FromControl = NewDateEdit(r->FromDate);
             r->ToControl = NewDateEdit(r->ToDate);
             FLayout->addRow("From:", r->FromControl);
             FLayout->addRow("To:", r->ToControl);
+            first = r->FromControl;
         } else if (auto* n = dynamic_cast<TIntegerReportOption*>(option)) {
             n->Control = new QSpinBox(FGroup);
             n->Control->setRange(0, 999);
             n->Control->setValue(n->Value);
             FLayout->addRow(ToQ(n->Caption()), n->Control);
+            first = n->Control;
         } else if (auto* g = dynamic_cast<TRadioGroupReportOption*>(option)) {
             auto* box = new QGroupBox(ToQ(g->Caption()), FGroup);
             auto* boxLayout = new QVBoxLayout(box);
@@ -163,23 +165,71 @@ TReportOptionsForm::TReportOptionsForm(TReportOptionList& options, Date sessionD
                 boxLayout->addWidget(button);
                 g->Control->addButton(button, static_cast<int>(k));
             }
-            if (auto* first = g->Control->button(0)) first->setChecked(true);
+            if (auto* button = g->Control->button(0)) {
+                button->setChecked(true);
+                first = button;
+            }
             FLayout->addRow(box);
         } else if (auto* f = dynamic_cast<TFilterReportOption*>(option)) {
-            f->Control = new QComboBox(FGroup);
-            f->Control->setMinimumWidth(300);
-            // The extra items get one more blank in front, ahead of the records.
-            for (const std::string& extra : f->ExtraItems)
-                f->Control->addItem(ToQ(" " + extra));
-            for (TDBItem* record : f->Records)
-                f->Control->addItem(ToQ(record->GetName()));
-            f->Control->setCurrentIndex(f->Control->count() > 0 ? 0 : -1);
+            f->Control = NewFilterCombo(*f);
             FLayout->addRow(ToQ(f->Caption()), f->Control);
+            first = f->Control;
         }
+        if (!FFirstControl) FFirstControl = first;
     }
     for (QWidget* w : FGroup->findChildren<QWidget*>())
         w->installEventFilter(this);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QDialogButtonBox::Ok);
+    ok->setObjectName("btnOK");
+    QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
+    cancel->setObjectName("btnCancel");
+    outer->addWidget(buttons);
+    // OK only closes through the range check.
+    connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    if (!FFirstControl) FFirstControl = ok;
     adjustSize();
+}
+
+TReportOptionsForm::~TReportOptionsForm() = default;
+
+void TReportOptionsForm::showEvent(QShowEvent* event) {
+    TBaseForm::showEvent(event);
+    // The first option, not OK: one Enter must not print at once.
+    if (FFirstControl) FFirstControl->setFocus(Qt::OtherFocusReason);
+}
+
+QComboBox* TReportOptionsForm::NewFilterCombo(TFilterReportOption& option) {
+    auto* combo = new TRecordComboBox(FGroup);
+    combo->setMinimumWidth(300);
+    // The records in a list of their own that does not own them, for the manager's columns
+    // (code and name), so that two records of one name can be told apart.
+    auto records = std::make_unique<TExtCollectionOf<TDBItem>>(false);
+    for (TDBItem* record : option.Records)
+        records->Add(record);
+    auto manager = std::make_unique<TSimpleComboBoxManager<TDBItem>>(combo, records.get());
+    // The extra items go on top after every refresh, each with one more blank in front.
+    const std::vector<std::string> extras = option.ExtraItems;
+    auto addExtras = [combo, extras] {
+        QSignalBlocker block(combo);
+        for (size_t k = 0; k < extras.size(); ++k)
+            combo->insertItem(static_cast<int>(k), ToQ(" " + extras[k]));
+        combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+    };
+    manager->SetOnAfterRefresh(addExtras);
+    addExtras();
+    FFilters.push_back({&option, std::move(records), std::move(manager)});
+    return combo;
+}
+
+TComboBoxManagerBase* TReportOptionsForm::FilterManager(const TFilterReportOption* option) const {
+    for (const TFilterBinding& binding : FFilters)
+        if (binding.Option == option) return binding.Manager.get();
+    return nullptr;
 }
 
 QLineEdit* TReportOptionsForm::NewDateEdit(Date day) {
@@ -244,14 +294,14 @@ void TReportOptionsForm::ReadBack() {
         } else if (auto* f = dynamic_cast<TFilterReportOption*>(option)) {
             if (f->Control) {
                 f->ItemIndex = f->Control->currentIndex();
-                const int record = f->ItemIndex - static_cast<int>(f->ExtraItems.size());
-                f->Selected = record >= 0 && record < static_cast<int>(f->Records.size())
-                                  ? f->Records[record]
-                                  : nullptr;
+                auto* manager = static_cast<TSimpleComboBoxManager<TDBItem>*>(FilterManager(f));
+                // None for an extra item.
+                f->Selected = manager ? manager->SelectedItem() : nullptr;
             }
             f->Control = nullptr;
         }
     }
+    FFilters.clear();
 }
 
 bool TReportOptionsForm::eventFilter(QObject* watched, QEvent* event) {

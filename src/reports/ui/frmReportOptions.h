@@ -15,8 +15,10 @@ class QGroupBox;
 class QLineEdit;
 class QButtonGroup;
 class QSpinBox;
+class TComboBoxManagerBase;
 class TDBItem;
 class TMsgAsHint;
+class TExtCollection;
 
 // One option a launcher asks for; the dialog creates its control and writes the chosen
 // value back into the option when it closes.
@@ -114,6 +116,7 @@ class TReportOptionsForm : public TBaseForm {
     Q_OBJECT
 public:
     TReportOptionsForm(TReportOptionList& options, Date sessionDate, QWidget* parent = nullptr);
+    ~TReportOptionsForm() override;
 
     // Checks one date edit; an invalid date is reported below it and replaced by the
     // session date.
@@ -123,18 +126,31 @@ public:
     // Copies the controls' values into the options and lets go of the controls.
     void ReadBack();
     TMsgAsHint* Hint() const { return FHint; }
+    // The combo-box manager of a filter option while the dialog holds its control.
+    TComboBoxManagerBase* FilterManager(const TFilterReportOption* option) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QLineEdit* NewDateEdit(Date day);
+    QComboBox* NewFilterCombo(TFilterReportOption& option);
+
+    // A filter's records in a list of their own (owned by the option's records' lists).
+    struct TFilterBinding {
+        const TFilterReportOption* Option;
+        std::unique_ptr<TExtCollection> Records;
+        std::unique_ptr<TComboBoxManagerBase> Manager;
+    };
 
     TReportOptionList& FOptions;
     Date FSessionDate;
     QGroupBox* FGroup;
     QFormLayout* FLayout;
     TMsgAsHint* FHint;
+    QWidget* FFirstControl = nullptr;
+    std::vector<TFilterBinding> FFilters;
 };
 
 // Replaces the modal run of the options dialog (tests): answers whether it was confirmed.

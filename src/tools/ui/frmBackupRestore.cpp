@@ -102,12 +102,15 @@ void TBackupRestoreForm::LocationClicked() {
 
 void TBackupRestoreForm::OKClicked() {
     TakeChecks();
+    const bool chosen = FBackupRestore->AnyChecked();
     try {
         FBackupRestore->Execute();
     } catch (const std::exception& e) {
         // A failure that ends the whole run (a damaged data file) is shown as it is.
         MessageBoxError(ApplicationTitle, ToQ(e.what()));
     }
+    // Nothing ticked was said; the dialog stays for the user to tick a company.
+    if (!chosen) return;
     done(mrOk);
 }
 

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -147,7 +148,14 @@ void TFrmCSVImport::ShowRows() {
     }
     FGrid->EndUpdate();
     FGrid->resizeColumnsToContents();
-    FGrid->resizeRowsToContents();
+    // A row grows to show every warning and status of its line, one below the other.
+    const int defaultHeight = FGrid->verticalHeader()->defaultSectionSize();
+    const int lineHeight = FGrid->fontMetrics().height();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const size_t lines = std::max(rows[r].Warnings.size(), rows[r].Status.size());
+        const int height = static_cast<int>(lines) * lineHeight + 4;
+        FGrid->setRowHeight(static_cast<int>(r), std::max(defaultHeight, height));
+    }
     ShowCounters();
 }
 

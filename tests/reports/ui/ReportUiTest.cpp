@@ -1,5 +1,7 @@
+#include "app/Grid.h"
 #include "app/MainCommands.h"
 #include "app/MsgAsHint.h"
+#include "app/UpdateMgr.h"
 #include "app/YesNoDlg.h"
 #include "common/lib/CompanySettings.h"
 #include "model/DBSystem.h"
@@ -19,7 +21,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -222,7 +228,8 @@ TEST_F(ReportUiTest, FilterExtraItemsComeFirstAndGiveNoRecord) {
         ASSERT_EQ(accounts->Control->count(), 3);
         EXPECT_EQ(accounts->Control->itemText(0), "  All");
         EXPECT_EQ(accounts->Control->itemText(1), "  Cash");
-        EXPECT_EQ(accounts->Control->itemText(2), "Cheque Account");
+        // The records' items lead with their code; the name is the second column.
+        EXPECT_EQ(accounts->Control->itemText(2), "12-3456");
         EXPECT_EQ(suppliers->Control->itemText(0), "  All");
         EXPECT_EQ(accounts->Control->currentIndex(), 0);
         accounts->Control->setCurrentIndex(c.BankIndex);
@@ -236,6 +243,91 @@ TEST_F(ReportUiTest, FilterExtraItemsComeFirstAndGiveNoRecord) {
         else
             EXPECT_EQ(suppliers->Selected, nullptr);
     }
+}
+
+// Two suppliers of one name are told apart by their codes: the choice is the combo of the
+// screens, a column of codes and a column of names.
+TEST_F(ReportUiTest, SupplierAndBankChoicesShowCodeAndName) {
+    AddSupplier("SMI01", "Smith Ltd");
+    AddSupplier("SMI02", "Smith Ltd");
+    AddBankAccount("12-3456", "Cheque Account");
+    AddBankAccount("12-7890", "Cheque Account");
+    TCreditorsSystem& sys = CreditorsSystem();
+    const struct {
+        const char* Caption;
+        std::vector<TDBItem*> Records;
+        int Extras;
+        const char* Codes[2];
+    } cases[] = {
+        {"Supplier:", {sys.Suppliers.begin(), sys.Suppliers.end()}, 1, {"SMI01", "SMI02"}},
+        {"Bank account:",
+         {sys.BankAccounts.begin(), sys.BankAccounts.end()},
+         2,
+         {"12-3456", "12-7890"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Caption);
+        TReportOptionList list;
+        auto* filter = list.AddFilter(c.Caption, c.Records);
+        for (int i = 0; i < c.Extras; ++i)
+            list.AddFilterItem(i == 0 ? "All" : "Cash");
+        TReportOptionsForm form(list, EncodeDate(2010, 3, 31));
+        TComboBoxManagerBase* manager = form.FilterManager(filter);
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->Combo(), filter->Control);
+        ASSERT_EQ(filter->Control->count(), c.Extras + 2);
+        EXPECT_EQ(filter->Control->currentIndex(), 0);
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(filter->Control->itemText(c.Extras + k), c.Codes[k]);
+        EXPECT_GT(manager->ColumnWidth(0), 0);
+        EXPECT_GT(manager->ColumnWidth(1), 0); // the names
+        // The second of the two is the one read back.
+        filter->Control->setCurrentIndex(c.Extras + 1);
+        form.ReadBack();
+        EXPECT_EQ(filter->Selected, c.Records[1]);
+        EXPECT_EQ(filter->ItemIndex, c.Extras + 1);
+    }
+}
+
+// The options come first: the focus starts on the first one and Tab goes through them in the
+// order they are shown, then OK and Cancel.
+TEST_F(ReportUiTest, FocusStartsOnTheFirstOptionAndTabFollowsTheLayout) {
+    AddSupplier("A01", "Alpha Ltd");
+    TCreditorsSystem& sys = CreditorsSystem();
+    TReportOptionList list;
+    auto* days = list.AddInteger("Number of days:", 7);
+    auto* notes = list.AddBoolean("Include notes", false);
+    auto* range = list.AddDateRange("Date range", EncodeDate(2010, 3, 1), EncodeDate(2010, 3, 31));
+    auto* supplier = list.AddFilter("Supplier:", {sys.Suppliers.begin(), sys.Suppliers.end()});
+    list.AddFilterItem("All");
+    TReportOptionsForm form(list, EncodeDate(2010, 3, 31));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto owns = [](QWidget* control) {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == control || control->isAncestorOf(focus));
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owns(days->Control); }));
+    const std::vector<std::pair<const char*, QWidget*>> order = {
+        {"notes", notes->Control},
+        {"from", range->FromControl},
+        {"to", range->ToControl},
+        {"supplier", supplier->Control},
+        {"OK", form.findChild<QPushButton*>("btnOK")},
+    };
+    for (const auto& [name, control] : order) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(control, nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(owns(control));
+    }
+    // One Enter in the first option does not print.
+    days->Control->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_TRUE(owns(notes->Control));
 }
 
 TEST_F(ReportUiTest, RadioAndCheckBoxValuesAreReadBack) {
@@ -464,6 +556,8 @@ TEST_F(ReportUiTest, EmailAttachesTheReportInTheChosenFormat) {
     }
 }
 
+// A failed e-mail says which mail program was tried, that no mail was sent, and where the
+// report's file is, so that the user can send it another way.
 TEST_F(ReportUiTest, MailClientFailuresAreShown) {
     auto report = BuildReport("supplier-list", TReportOptions(), CreditorsSystem());
     QTemporaryDir dir;
@@ -471,25 +565,119 @@ TEST_F(ReportUiTest, MailClientFailuresAreShown) {
         bool Missing;
         int ExitCode;
         int Result;
-        const char* Text;
+        const char* First;
+        const char* Why;
     } cases[] = {
-        {true, 0, -1, "Error sending email: Unknown error"},
-        {false, 4, 2, "Error sending email: General MAPI failure"},
+        {true, 0, -1, "Error sending email: Unknown error", "is missing or found no mail client"},
+        {false, 4, 2, "Error sending email: General MAPI failure", "reported a failure"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.First);
         Messages.clear();
         MailCommand mail(dir.path(), c.ExitCode);
         if (c.Missing) qputenv("RAVELIN_MAIL_COMMAND", dir.filePath("no-such-mailer").toUtf8());
+        const QString program = qEnvironmentVariable("RAVELIN_MAIL_COMMAND");
         TPreviewForm preview;
         preview.SetAttachmentFolder(dir.path());
         preview.cbSelectFormat()->setCurrentIndex(2);
         preview.SetReport(report.get());
+        const QString attachment = dir.filePath(QString::fromStdString(preview.ExportName(efCsv)));
         EXPECT_EQ(preview.EmailReport(), c.Result);
         ASSERT_EQ(Messages.size(), 1u);
         EXPECT_EQ(Messages[0].Kind, TDialogKind::Error);
-        EXPECT_EQ(Messages[0].Text, c.Text);
+        const QString text = Messages[0].Text;
+        EXPECT_TRUE(text.startsWith(c.First)) << text.toStdString();
+        EXPECT_TRUE(text.contains("The mail program \"" + program + "\" " + c.Why))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains("No mail was sent.")) << text.toStdString();
+        EXPECT_TRUE(text.contains("The report was saved as " + attachment)) << text.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(attachment));
         preview.SetReport(nullptr);
     }
+}
+
+// The preview is used from the keyboard: the buttons show and answer their accelerators,
+// Tab reaches them, the page keys turn the pages, and the page and zoom are shown.
+TEST_F(ReportUiTest, PreviewWorksFromTheKeyboard) {
+    for (int i = 0; i < 120; ++i) {
+        char code[8];
+        std::snprintf(code, sizeof code, "S%03d", i);
+        AddSupplier(code, std::string("Supplier ") + code);
+    }
+    auto report = BuildReport("supplier-list", TReportOptions(), CreditorsSystem());
+    const int pages = report->PageCount();
+    ASSERT_GE(pages, 3);
+    TPreviewForm preview;
+    preview.SetReport(report.get());
+    preview.resize(1280, 760);
+    preview.show();
+    QApplication::setActiveWindow(&preview);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+
+    const struct {
+        QAction* Action;
+        const char* Shown;
+    } captions[] = {
+        {preview.acZoomOut(), "Zoom &Out"},   {preview.acZoomIn(), "Zoom &In"},
+        {preview.acFitWidth(), "Fit &Width"}, {preview.acPrev(), "&Prev Page"},
+        {preview.acNext(), "&Next Page"},     {preview.acSelectPrinter(), "&Select Printer"},
+        {preview.acPrint(), "Print &Report"}, {preview.acEmail(), "&Email"},
+        {preview.acExport(), "E&xport"},      {preview.acClose(), "&Close Preview"},
+    };
+    for (const auto& c : captions) {
+        SCOPED_TRACE(c.Shown);
+        QAbstractButton* button = preview.ButtonOf(c.Action);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QString(c.Shown));
+        EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus);
+    }
+
+    auto label = [&] { return preview.lblPage()->text(); };
+    EXPECT_EQ(label(), QString("Page 1 of %1").arg(pages));
+    EXPECT_EQ(preview.lblZoom()->text(), QString("80%"));
+
+    // Keys pressed where the focus is, even on the format box.
+    preview.cbSelectFormat()->setFocus();
+    const int format = preview.cbSelectFormat()->currentIndex();
+    const struct {
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Page;
+    } keys[] = {
+        {Qt::Key_PageDown, Qt::NoModifier, 1},
+        {Qt::Key_End, Qt::NoModifier, pages - 1},
+        {Qt::Key_PageUp, Qt::NoModifier, pages - 2},
+        {Qt::Key_Home, Qt::NoModifier, 0},
+        {Qt::Key_N, Qt::AltModifier, 1},
+        {Qt::Key_P, Qt::AltModifier, 0},
+    };
+    // A button pressed by its accelerator clicks a moment later, as a mouse click would.
+    for (const auto& k : keys) {
+        SCOPED_TRACE(QKeySequence(k.Key | k.Modifiers).toString().toStdString());
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(k.Key), k.Modifiers);
+        QTRY_COMPARE(preview.PageIndex(), k.Page);
+        EXPECT_EQ(label(), QString("Page %1 of %2").arg(k.Page + 1).arg(pages));
+    }
+    // Alt + a letter is never the format box's search, also while that button is greyed.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+    QTest::qWait(150);
+    EXPECT_EQ(preview.PageIndex(), 0);
+    EXPECT_EQ(preview.cbSelectFormat()->currentIndex(), format);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);
+    QTRY_COMPARE(preview.Zoom(), 80 + TPreviewForm::ZoomStep);
+    EXPECT_EQ(preview.lblZoom()->text(), QString("%1%").arg(80 + TPreviewForm::ZoomStep));
+
+    // Fit to width: the page fills the view's width.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::AltModifier);
+    QTRY_VERIFY(preview.Zoom() != 80 + TPreviewForm::ZoomStep);
+    QTest::qWait(20);
+    const int viewWidth = preview.PageView()->viewport()->width();
+    const int pageWidth = preview.PageView()->widget()->width();
+    EXPECT_LE(pageWidth, viewWidth);
+    EXPECT_GE(pageWidth, viewWidth - 40);
+    EXPECT_EQ(preview.lblZoom()->text(), QString("%1%").arg(preview.Zoom()));
+    preview.SetReport(nullptr);
 }
 
 // A disk that fills up part way: the export says so, naming the file and the reason, and the

@@ -171,6 +171,32 @@ TEST_F(BackupDialogTest, MissingLocationIsReportedByMode) {
     }
 }
 
+// OK with no company ticked says so and leaves the dialog open for a choice.
+TEST_F(BackupDialogTest, OkWithNothingTickedSaysNothingWasChosen) {
+    const struct {
+        TBackupRestoreMode Mode;
+        const char* Expected;
+    } cases[] = {
+        {brBackup, "Backup|No company was ticked, so nothing was backed up."},
+        {brRestore, "Restore|No company was ticked, so nothing was restored."},
+    };
+    fs::create_directories(Location());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Expected);
+        Shown.clear();
+        TBackupRestoreForm form(CreditorsSystem(), c.Mode);
+        form.show();
+        QTest::mouseClick(form.btnClearAll(), Qt::LeftButton);
+        QTest::mouseClick(form.btnOK(), Qt::LeftButton);
+        std::vector<std::string> all;
+        for (const auto& r : Shown)
+            all.push_back((r.Caption + "|" + r.Text).toStdString());
+        EXPECT_EQ(all, std::vector<std::string>{c.Expected});
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(std::distance(fs::directory_iterator(Location()), fs::directory_iterator()), 0);
+    }
+}
+
 TEST_F(BackupDialogTest, RestoringTheOpenCompanyReplacesItAndReopensIt) {
     BackUp("First");
     ASSERT_EQ(ShownOf(TDialogKind::Picture).size(), 1u);

@@ -100,6 +100,22 @@ TEST_F(ImportDialogTest, ChosenSupplierFileIsPreviewedWithStatusWarningsAndCount
     EXPECT_EQ(CreditorsSystem().Suppliers.FindByCode("BRK"), nullptr);
 }
 
+// Every warning of a line shows in the grid, one below the other, and the row grows to
+// show them all; the other rows keep the usual height.
+TEST_F(ImportDialogTest, EveryWarningOfALineShowsAndItsRowGrows) {
+    Chosen = WriteFile("warnings.csv", "Plain Ltd,PLAIN\r\n"
+                                       "Many Warnings,toolongcode,,,,,,,,nobody,bad site\r\n");
+    TFrmCSVImport form(CreditorsSystem(), ikSuppliers);
+    Open(form);
+    TGrid* grid = form.grdImport();
+    ASSERT_EQ(grid->RowCount(), 2);
+    EXPECT_EQ(MarkupPlainText(grid->Cell(icWarnings, 1)).toStdString(),
+              "Code changed\nEmail rejected\nWebsite rejected");
+    const int lineHeight = grid->fontMetrics().height();
+    EXPECT_GE(grid->rowHeight(1), 3 * lineHeight);
+    EXPECT_LT(grid->rowHeight(0), 2 * lineHeight);
+}
+
 TEST_F(ImportDialogTest, ConfirmedImportWritesTheRowsSavesAndCloses) {
     Chosen = WriteFile("suppliers.csv", SupplierFile);
     TFrmCSVImport form(CreditorsSystem(), ikSuppliers);
@@ -107,12 +123,16 @@ TEST_F(ImportDialogTest, ConfirmedImportWritesTheRowsSavesAndCloses) {
     QTest::mouseClick(form.btnImport(), Qt::LeftButton);
 
     ASSERT_EQ(ShownOf(TDialogKind::YesNo).size(), 1u);
-    const TDialogRequest& ask = Shown.back();
+    const TDialogRequest& ask = Shown.front();
     EXPECT_EQ(ask.Caption.toStdString(), "Import Suppliers");
     EXPECT_EQ(ask.Text.toStdString(),
               "You are about to add 2 and update 1 suppliers with 2 warnings.");
     EXPECT_EQ(ask.Buttons, (QStringList{"&Import", "Cancel"}));
     EXPECT_EQ(ask.DefaultResult, mrYes);
+    // Then what was done.
+    ASSERT_EQ(ShownOf(TDialogKind::Information).size(), 1u);
+    EXPECT_EQ(ShownOf(TDialogKind::Information)[0],
+              "Import Suppliers|2 suppliers were added and 1 supplier was updated.");
     EXPECT_TRUE(form.ImportDone());
     EXPECT_EQ(form.result(), mrOk);
     EXPECT_FALSE(form.isVisible());
@@ -182,7 +202,9 @@ TEST_F(ImportDialogTest, ChartImportReplacesTheChart) {
     QTest::mouseClick(form.btnImport(), Qt::LeftButton);
     ASSERT_FALSE(Shown.empty());
     EXPECT_EQ(Shown.back().Caption.toStdString(), "Import Chart");
-    EXPECT_EQ(Shown.back().Text.toStdString(), "You are about to add 12 chart entries.");
+    EXPECT_EQ(Shown.back().Text.toStdString(),
+              "You are about to add 12 chart entries. This replaces the whole chart: the 2 "
+              "accounts in it now will be removed.");
     ASSERT_TRUE(form.ImportDone());
     TChart& chart = CreditorsSystem().Chart;
     EXPECT_EQ(chart.Count(), 12);
