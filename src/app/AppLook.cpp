@@ -3,8 +3,11 @@
 #include "app/Win1252Edit.h"
 #include "common/lib/FontUtils.h"
 
+#include <QApplication>
 #include <QIcon>
+#include <QProxyStyle>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QWidget>
 
 void InstallFontSubstitutes() {
@@ -28,6 +31,26 @@ void InstallIconTheme() {
     // action icons.
     const QString theme = QIcon::themeName();
     if (theme.isEmpty() || theme == "hicolor") QIcon::setThemeName(FallbackIconTheme);
+}
+
+namespace {
+
+class TProgramStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        // OK and Cancel read as words, like the buttons of the stock messages.
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+void InstallProgramStyle() {
+    if (dynamic_cast<TProgramStyle*>(QApplication::style())) return;
+    QApplication::setStyle(new TProgramStyle(QApplication::style()->name()));
 }
 
 QFont UIFont(bool bold, bool larger) {

@@ -18,6 +18,8 @@ void InstallFontSubstitutes();
 // Icons come from the desktop's icon theme; where it has none (or no desktop names one), from
 // the theme Debian installs by default (Adwaita).
 void InstallIconTheme();
+// The platform's style with the program's few changes: dialog buttons without pictures.
+void InstallProgramStyle();
 constexpr const char* FallbackIconTheme = "Adwaita";
 
 // The UI font (name and size of the font rule), size + 2 when larger.

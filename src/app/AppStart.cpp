@@ -203,6 +203,7 @@ int RunProgram(int argc, char** argv) {
         QApplication app(argc, argv);
         InstallFontSubstitutes();
         InstallIconTheme();
+        InstallProgramStyle();
         const QStringList families = QFontDatabase::families();
         FontUtilsInitialization(
             [&families](const std::string& name) { return families.contains(ToQ(name)); });

@@ -45,6 +45,8 @@ TAboutForm::TAboutForm(QWidget* parent) : TModalBaseForm(parent) {
                           lcForm());
     FVersion->setObjectName("lblVersion");
     FVersion->setWordWrap(true);
+    // The window sizes itself to its content: the texts set its width.
+    FVersion->setMinimumWidth(MinimumTextWidth);
     FUser = new QLabel(ToQ("User: " + info.UserName() + " on " + info.ComputerName()), lcForm());
     FUser->setObjectName("lblUser");
     FFolder = new QLabel(ToQ("Running from: " + info.ExeDir()), lcForm());
@@ -72,7 +74,6 @@ TAboutForm::TAboutForm(QWidget* parent) : TModalBaseForm(parent) {
     FDebug->setChecked(options.Contains(dbDebugMsg));
     FProfiling->setChecked(options.Contains(dbProfiling));
     btnCancel()->setVisible(false);
-    setMinimumWidth(480);
 }
 
 void TAboutForm::ApplySupportOptions() {

@@ -11,6 +11,9 @@ class QLabel;
 class TAboutForm : public TModalBaseForm {
     Q_OBJECT
 public:
+    // The texts get at least this width, so that none is squeezed into a narrow column.
+    static constexpr int MinimumTextWidth = 460;
+
     explicit TAboutForm(QWidget* parent = nullptr);
 
     QLabel* lblProduct() const { return FProduct; }

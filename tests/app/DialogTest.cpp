@@ -1,4 +1,5 @@
 #include "app/AppDialogs.h"
+#include "app/AppLook.h"
 #include "app/AutoSizeButton.h"
 #include "app/GuiWaitDlg.h"
 #include "app/MsgAsHint.h"
@@ -11,9 +12,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -123,6 +126,16 @@ TEST(StockDialogTest, MessageBoxesAreTheStockWindow) {
         EXPECT_EQ(text, QString("Harbour & Hills Ltd"));
         EXPECT_EQ(buttons, c.Buttons);
     }
+}
+
+// Dialog buttons are plain captions, as in the stock messages: no tick and cross pictures
+// on OK and Cancel anywhere in the program.
+TEST(StockDialogTest, DialogButtonsCarryNoPictures) {
+    InstallProgramStyle();
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    for (QAbstractButton* button : box.buttons())
+        EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons), 0);
 }
 
 TEST(StockDialogTest, AskWithButtonsUsesTheGivenCaptionsAndDefault) {

@@ -190,6 +190,7 @@ TEST_F(MainWindowTest, FirstRunCanBeLeftAndAsksAgainAtTheNextStart) {
     Host.reset();
     Settings.reset();
     Main.reset();
+    ClearScreenRegistry(); // the screens went with the window
     FreeCreditorsSystem();
     FreeCompanyListManager();
 

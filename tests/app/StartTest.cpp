@@ -167,19 +167,28 @@ TEST(AboutTextTest, RunningOnNamesTheDistributionAndTheKernelAsTheyAre) {
 }
 
 // The program folder is one line, whole, and the window is wide enough for it.
-TEST_F(SplashTest, AboutWindowShowsTheFolderOnOneLine) {
-    TAboutForm about;
-    QLabel* folder = about.lblFolder();
-    // A deep installation folder, as a packaged program has.
-    folder->setText("Running from: /opt/ravelin-accounts-payable/releases/2026.12-build-4411/"
-                    "x86_64-linux-gnu/bin/");
-    about.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
-    EXPECT_FALSE(folder->wordWrap());
-    const int needed = folder->fontMetrics().horizontalAdvance(folder->text());
-    EXPECT_GE(folder->width(), needed);
-    EXPECT_GE(about.width(), 420);
-    about.done(1);
+// The window has room for its texts: the program folder on one line, whole, however deep
+// it is, and a width that does not squeeze the system's name into a narrow column.
+TEST_F(SplashTest, AboutWindowHasRoomAndShowsTheFolderOnOneLine) {
+    const char* const folders[] = {
+        nullptr, // where the test program runs from
+        // A deep installation folder, as a packaged program has.
+        "Running from: /opt/ravelin-accounts-payable/releases/2026.12-build-4411/"
+        "x86_64-linux-gnu/bin/",
+    };
+    for (const char* text : folders) {
+        SCOPED_TRACE(text ? text : "this folder");
+        TAboutForm about;
+        QLabel* folder = about.lblFolder();
+        if (text) folder->setText(text);
+        about.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+        EXPECT_FALSE(folder->wordWrap());
+        const int needed = folder->fontMetrics().horizontalAdvance(folder->text());
+        EXPECT_GE(folder->width(), needed);
+        EXPECT_GE(about.width(), TAboutForm::MinimumTextWidth);
+        about.done(1);
+    }
 }
 
 TEST_F(SplashTest, AboutWindowShowsTheProgramAndSetsTheSupportOptions) {

@@ -9,6 +9,7 @@
 #include "tools/ui/ToolDialogs.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -148,14 +149,24 @@ void TFrmCSVImport::ShowRows() {
     }
     FGrid->EndUpdate();
     FGrid->resizeColumnsToContents();
-    // A row grows to show every warning and status of its line, one below the other.
+    // A row grows to show every warning and status of its line, one below the other; their
+    // columns are as wide as the widest single line, with the title.
     const int defaultHeight = FGrid->verticalHeader()->defaultSectionSize();
-    const int lineHeight = FGrid->fontMetrics().height();
+    const QFontMetrics metrics = FGrid->fontMetrics();
+    const int lineHeight = metrics.height();
+    int widest[2] = {FGrid->horizontalHeader()->sectionSizeHint(icStatus),
+                     FGrid->horizontalHeader()->sectionSizeHint(icWarnings)};
     for (size_t r = 0; r < rows.size(); ++r) {
         const size_t lines = std::max(rows[r].Warnings.size(), rows[r].Status.size());
         const int height = static_cast<int>(lines) * lineHeight + 4;
         FGrid->setRowHeight(static_cast<int>(r), std::max(defaultHeight, height));
+        for (const std::string& word : rows[r].Status)
+            widest[0] = std::max(widest[0], metrics.horizontalAdvance(ToQ(word)) + 8);
+        for (const std::string& warning : rows[r].Warnings)
+            widest[1] = std::max(widest[1], metrics.horizontalAdvance(ToQ(warning)) + 8);
     }
+    FGrid->setColumnWidth(icStatus, widest[0]);
+    FGrid->setColumnWidth(icWarnings, widest[1]);
     ShowCounters();
 }
 

@@ -114,6 +114,11 @@ TEST_F(ImportDialogTest, EveryWarningOfALineShowsAndItsRowGrows) {
     const int lineHeight = grid->fontMetrics().height();
     EXPECT_GE(grid->rowHeight(1), 3 * lineHeight);
     EXPECT_LT(grid->rowHeight(0), 2 * lineHeight);
+    // The column is as wide as its widest warning, not as the warnings put end to end.
+    const int widest = grid->fontMetrics().horizontalAdvance("Website rejected");
+    EXPECT_GE(grid->columnWidth(icWarnings), widest);
+    EXPECT_LT(grid->columnWidth(icWarnings),
+              grid->fontMetrics().horizontalAdvance("Code changed Email rejected"));
 }
 
 TEST_F(ImportDialogTest, ConfirmedImportWritesTheRowsSavesAndCloses) {
