@@ -46,27 +46,39 @@
 
 TStartOptions ParseStartOptions(int argc, const char* const* argv) {
     TStartOptions options;
-    const std::string name = "--session-date";
     for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i] ? argv[i] : "";
-        std::string value;
-        if (arg == name) {
-            if (i + 1 >= argc) {
-                options.Error = "--session-date needs a date (YYYY-MM-DD)";
+        const std::string arg = argv[i] ? argv[i] : "";
+        std::string name, value;
+        for (const char* known : {"--session-date", "--data-dir"}) {
+            const std::string option = known;
+            if (arg == option) {
+                if (i + 1 >= argc) {
+                    options.Error = option == "--data-dir"
+                                        ? "--data-dir needs a folder"
+                                        : "--session-date needs a date (YYYY-MM-DD)";
+                    return options;
+                }
+                name = option;
+                value = argv[++i] ? argv[i] : "";
+            } else if (arg.rfind(option + "=", 0) == 0) {
+                name = option;
+                value = arg.substr(option.size() + 1);
+            }
+        }
+        if (name == "--data-dir") {
+            if (value.empty()) {
+                options.Error = "--data-dir needs a folder";
                 return options;
             }
-            value = argv[++i];
-        } else if (arg.rfind(name + "=", 0) == 0) {
-            value = arg.substr(name.size() + 1);
-        } else {
-            continue;
+            options.DataDir = value;
+        } else if (name == "--session-date") {
+            Date date = NoDate;
+            if (!ParseIsoDate(value, date) || date <= 0) {
+                options.Error = "Invalid session date \"" + value + "\" (expected YYYY-MM-DD)";
+                return options;
+            }
+            options.SessionDate = date;
         }
-        Date date = NoDate;
-        if (!ParseIsoDate(value, date) || date <= 0) {
-            options.Error = "Invalid session date \"" + value + "\" (expected YYYY-MM-DD)";
-            return options;
-        }
-        options.SessionDate = date;
     }
     return options;
 }
@@ -189,6 +201,8 @@ int RunProgram(int argc, char** argv) {
         return 2;
     }
     if (options.SessionDate > 0) SetSessionDateOverride(options.SessionDate);
+    // The same data folder the command line's --data-dir picks.
+    if (!options.DataDir.empty()) ::setenv("RAVELIN_DATAPATH", options.DataDir.c_str(), 1);
 
     try {
         InitialiseModules(argc, argv);

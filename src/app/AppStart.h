@@ -10,6 +10,7 @@
 // modules read themselves: -debug -testing -crash -fonts, also with "/").
 struct TStartOptions {
     Date SessionDate = NoDate; // --session-date YYYY-MM-DD (or --session-date=YYYY-MM-DD)
+    std::string DataDir;       // --data-dir DIR (or --data-dir=DIR): the data folder of this run
     std::string Error;         // set when an option is malformed
 };
 TStartOptions ParseStartOptions(int argc, const char* const* argv);

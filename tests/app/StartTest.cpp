@@ -35,6 +35,7 @@ TEST(StartOptionsTest, SessionDateOption) {
         std::vector<const char*> Args;
         bool Ok;
         Date SessionDate;
+        std::string DataDir = "";
     } cases[] = {
         {{"ravelin"}, true, NoDate},
         {{"ravelin", "-debug", "/TESTING"}, true, NoDate},
@@ -43,11 +44,19 @@ TEST(StartOptionsTest, SessionDateOption) {
         {{"ravelin", "--session-date"}, false, NoDate},
         {{"ravelin", "--session-date", "31/03/2024"}, false, NoDate},
         {{"ravelin", "--session-date=2024-02-30"}, false, NoDate},
+        {{"ravelin", "--data-dir", "/tmp/books", "--session-date", "2024-03-31"},
+         true,
+         expected,
+         "/tmp/books"},
+        {{"ravelin", "--data-dir=/srv/ravelin data"}, true, NoDate, "/srv/ravelin data"},
+        {{"ravelin", "--data-dir"}, false, NoDate},
+        {{"ravelin", "--data-dir="}, false, NoDate},
     };
     for (const Case& c : cases) {
         TStartOptions options = ParseStartOptions(static_cast<int>(c.Args.size()), c.Args.data());
         EXPECT_EQ(options.Error.empty(), c.Ok) << c.Args.back();
         EXPECT_EQ(options.SessionDate, c.SessionDate) << c.Args.back();
+        EXPECT_EQ(options.DataDir, c.DataDir) << c.Args.back();
     }
 }
 

@@ -105,7 +105,9 @@ TEST_F(IniFileTest, IntegerTextRules) {
     for (const auto& c : cases) {
         std::int32_t v = 12345;
         EXPECT_EQ(TIniFile::ParseInteger(c.text, v), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
     }
     TIniFile ini(FName);
     ini.WriteString("S", "Bad", "12abc");

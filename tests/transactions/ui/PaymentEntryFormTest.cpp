@@ -431,7 +431,9 @@ TEST_F(PaymentEntryFormTest, OpenedForAnInvoiceOrACreditNoteItIsTickedAndCurrent
         const int row = c.Credit ? CreditRow(item) : Row(item);
         ASSERT_GE(row, 0);
         EXPECT_TRUE(Ticked(grid, row, c.Column));
-        if (!c.Credit) EXPECT_EQ(Ticked(grid, row, icUseDiscount), c.DiscountTicked);
+        if (!c.Credit) {
+            EXPECT_EQ(Ticked(grid, row, icUseDiscount), c.DiscountTicked);
+        }
         EXPECT_EQ(grid->currentIndex(), Cell(grid, row, c.Column));
         EXPECT_EQ(Form->focusWidget(), grid);
         EXPECT_EQ(Std(Form->cxInvoiceTotal()->text()), c.InvoiceTotal);
