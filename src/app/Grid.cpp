@@ -1,5 +1,7 @@
 #include "app/Grid.h"
 
+#include <limits>
+
 #include "app/QtText.h"
 
 #include <QHeaderView>
@@ -335,6 +337,24 @@ TGridSortModel::TGridSortModel(TGrid* grid) : QSortFilterProxyModel(grid), FGrid
 void TGridSortModel::DropSortKey(int stored) {
     if (stored >= 0 && stored < static_cast<int>(FKeys.size()))
         FKeys[static_cast<size_t>(stored)].Made = false;
+    if (stored >= 0 && stored < static_cast<int>(FValues.size()))
+        FValues[static_cast<size_t>(stored)].Made = false;
+}
+
+std::int64_t TGridSortModel::SortValue(int stored, int column) const {
+    const size_t count = static_cast<size_t>(FGrid->GridModel()->rowCount());
+    if (FValueColumn != column || FValues.size() > count) {
+        FValues.assign(count, TValue());
+        FValueColumn = column;
+    } else if (FValues.size() < count) {
+        FValues.resize(count);
+    }
+    TValue& value = FValues[static_cast<size_t>(stored)];
+    if (!value.Made) {
+        value.Value = FGrid->ObjectValueAt(column, stored);
+        value.Made = true;
+    }
+    return value.Value;
 }
 
 const QString& TGridSortModel::SortKey(int stored, int column) const {
@@ -359,6 +379,8 @@ const QString& TGridSortModel::SortKey(int stored, int column) const {
 
 bool TGridSortModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
     const int column = left.column();
+    if (FGrid->HasObjectValue(column))
+        return SortValue(left.row(), column) < SortValue(right.row(), column);
     if (int result = 0; FGrid->CompareStored(column, left.row(), right.row(), result))
         return result < 0;
     return SortKey(left.row(), column).compare(SortKey(right.row(), column)) < 0;
@@ -578,7 +600,9 @@ void* TGrid::Object(int row) const {
 
 void TGrid::SetObject(int row, void* object) {
     CheckRow(row);
-    FModel->FObjects[static_cast<size_t>(ToStored(row))] = object;
+    const int stored = ToStored(row);
+    FModel->FObjects[static_cast<size_t>(stored)] = object;
+    FSortModel->DropSortKey(stored);
 }
 
 int TGrid::FindRow(const void* object) const {
@@ -703,12 +727,29 @@ void TGrid::SetSortColumn(int column, bool ascending) {
 
 void TGrid::SetSortCompare(int column, TRowCompare compare) {
     if (column < 0 || column >= ColCount()) return;
-    FCompares[static_cast<size_t>(column)] = {std::move(compare), {}};
+    FCompares[static_cast<size_t>(column)] = {std::move(compare), {}, {}};
 }
 
 void TGrid::SetObjectCompare(int column, TObjectCompare compare) {
     if (column < 0 || column >= ColCount()) return;
-    FCompares[static_cast<size_t>(column)] = {{}, std::move(compare)};
+    FCompares[static_cast<size_t>(column)] = {{}, std::move(compare), {}};
+}
+
+void TGrid::SetObjectValue(int column, std::function<std::int64_t(const void* object)> value) {
+    if (column < 0 || column >= ColCount()) return;
+    FCompares[static_cast<size_t>(column)] = {{}, {}, std::move(value)};
+    FSortModel->DropSortKeys();
+}
+
+bool TGrid::HasObjectValue(int column) const {
+    return column >= 0 && column < static_cast<int>(FCompares.size()) &&
+           static_cast<bool>(FCompares[static_cast<size_t>(column)].Values);
+}
+
+std::int64_t TGrid::ObjectValueAt(int column, int stored) const {
+    const void* object = FModel->ObjectAt(stored);
+    if (!object || !HasObjectValue(column)) return std::numeric_limits<std::int64_t>::min();
+    return FCompares[static_cast<size_t>(column)].Values(object);
 }
 
 bool TGrid::CompareStored(int column, int a, int b, int& result) const {

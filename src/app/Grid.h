@@ -6,6 +6,7 @@
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -71,7 +72,10 @@ public:
     // The grid calls these before the view hears of a change: a stored row's cells changed, or
     // rows were added, removed or reordered.
     void DropSortKey(int stored);
-    void DropSortKeys() { FKeys.clear(); }
+    void DropSortKeys() {
+        FKeys.clear();
+        FValues.clear();
+    }
 
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
@@ -88,6 +92,14 @@ private:
     // sort reads each key many times.
     mutable std::vector<TKey> FKeys;
     mutable int FKeyColumn = -1;
+    // The same for a column ordered by its objects' values.
+    struct TValue {
+        std::int64_t Value = 0;
+        bool Made = false;
+    };
+    std::int64_t SortValue(int stored, int column) const;
+    mutable std::vector<TValue> FValues;
+    mutable int FValueColumn = -1;
 };
 
 // Draws mark-up cells and the program's selection colours.
@@ -188,6 +200,12 @@ public:
     void SetSortCompare(int column, TRowCompare compare);
     // The comparison of a column by the rows' objects; rows without one sort first.
     void SetObjectCompare(int column, TObjectCompare compare);
+    // A column ordered by a number read from each row's object: read once per row and kept
+    // while the row is unchanged, as a sort compares each row many times. Rows without an
+    // object sort first.
+    void SetObjectValue(int column, std::function<std::int64_t(const void* object)> value);
+    bool HasObjectValue(int column) const;
+    std::int64_t ObjectValueAt(int column, int stored) const;
     // Negative, zero or positive as the column's compare orders two stored rows; false when
     // the column has none (the text decides).
     bool CompareStored(int column, int a, int b, int& result) const;
@@ -253,6 +271,7 @@ private:
     struct TColumnCompare {
         TRowCompare Rows;
         TObjectCompare Objects;
+        std::function<std::int64_t(const void*)> Values;
     };
     std::vector<TColumnCompare> FCompares;
     bool FSuppressSelectionSignal = false;

@@ -132,6 +132,10 @@ void TGridManagerBase::SetRecordCompare(int column,
     if (FGrid) FGrid->SetObjectCompare(column, std::move(compare));
 }
 
+void TGridManagerBase::SetRecordValue(int column, std::function<std::int64_t(const void*)> value) {
+    if (FGrid) FGrid->SetObjectValue(column, std::move(value));
+}
+
 void TGridManagerBase::UpdateRow(int row) {
     if (!FGrid || row < 0 || row >= FGrid->RowCount()) return;
     void* record = FGrid->Object(row);

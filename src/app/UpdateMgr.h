@@ -143,6 +143,7 @@ protected:
     int SelectedRow() const;
     // The grid's compare for the column over the rows' records (null: by text again).
     void SetRecordCompare(int column, std::function<int(const void* a, const void* b)> compare);
+    void SetRecordValue(int column, std::function<std::int64_t(const void* record)> value);
     // UpdateRow for every row whose record the predicate accepts (all rows without one); the
     // rows reach the view as one change.
     void UpdateRowsWhere(const std::function<bool(void* record)>& predicate);
@@ -223,6 +224,15 @@ public:
         if (!compare) return SetRecordCompare(column, {});
         SetRecordCompare(column, [compare = std::move(compare)](const void* a, const void* b) {
             return compare(*static_cast<const T*>(a), *static_cast<const T*>(b));
+        });
+    }
+
+    // Sorts a column by a number read from each record, once per row while it is unchanged;
+    // the empty row sorts first.
+    void SetSortValue(int column, std::function<std::int64_t(const T& record)> value) {
+        if (!value) return SetRecordValue(column, {});
+        SetRecordValue(column, [value = std::move(value)](const void* record) {
+            return value(*static_cast<const T*>(record));
         });
     }
 

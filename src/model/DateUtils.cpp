@@ -82,9 +82,12 @@ std::string DateToText(Date date) {
     if (date <= 0) return std::string();
     int year, month, day;
     if (!DecodeDate(date, year, month, day)) return "Bad date";
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d/%02d/%02d", day, month, year % 100);
-    return buffer;
+    // By hand: every grid row formats dates, and snprintf costs more than the rest of a row.
+    const int yy = year % 100;
+    const char text[8] = {char('0' + day / 10),   char('0' + day % 10),   '/',
+                          char('0' + month / 10), char('0' + month % 10), '/',
+                          char('0' + yy / 10),    char('0' + yy % 10)};
+    return std::string(text, sizeof text);
 }
 
 bool ParseIsoDate(std::string_view text, Date& date) {

@@ -435,15 +435,13 @@ void TInvoiceListForm::BindGrid() {
         if (!info.SortByValue) continue;
         const TListColumn id = info.Id;
         if (FPaymentManager)
-            FPaymentManager->SetSortCompare(c, [id](const TPayment& a, const TPayment& b) {
-                return CompareInt(TTransactionList::PaymentSortValue(a, id),
-                                  TTransactionList::PaymentSortValue(b, id));
+            FPaymentManager->SetSortValue(c, [id](const TPayment& pay) {
+                return TTransactionList::PaymentSortValue(pay, id);
             });
         else
             // Balances are computed when first read: the records are not changed by it.
-            FInvoiceManager->SetSortCompare(c, [this, id](const TInvoice& a, const TInvoice& b) {
-                return CompareInt(FRules->InvoiceSortValue(const_cast<TInvoice&>(a), id),
-                                  FRules->InvoiceSortValue(const_cast<TInvoice&>(b), id));
+            FInvoiceManager->SetSortValue(c, [this, id](const TInvoice& inv) {
+                return FRules->InvoiceSortValue(const_cast<TInvoice&>(inv), id);
             });
     }
     ApplySort();
