@@ -305,6 +305,33 @@ TEST_F(SortedGridTest, ProxySortsByValueWhileTheStoredRowsKeepCollectionOrder) {
     EXPECT_EQ(Codes(), StoredCodes());
 }
 
+// A column sorted by a value read once per row: the kept value is read again when its row is
+// repainted, so a changed record moves, and equal values keep the collection order.
+TEST_F(SortedGridTest, ValuesReadOncePerRowFollowAChangedRecord) {
+    int reads = 0;
+    Manager->SetSortValue(1, [&](const TRecord& r) {
+        ++reads;
+        return static_cast<std::int64_t>(r.Amount);
+    });
+    // Two sorts by the header read each row's value once.
+    emit Grid.horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"FF", "AA", "CC", "DD", "EE", "BB"}));
+    emit Grid.horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"BB", "EE", "CC", "DD", "AA", "FF"}));
+    EXPECT_EQ(reads, 6);
+
+    Find("FF")->Amount = 500;
+    Manager->HandleChangeMessage(TChangeKind::Changed, Find("FF"));
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"FF", "BB", "EE", "CC", "DD", "AA"}));
+    ExpectRowsShowTheirRecords();
+
+    Find("BB")->Amount = 1;
+    Manager->Refresh();
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"FF", "EE", "CC", "DD", "AA", "BB"}));
+    emit Grid.horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"BB", "AA", "CC", "DD", "EE", "FF"}));
+}
+
 TEST_F(SortedGridTest, FilterAndPainterAreTyped) {
     // The filter reads the record's own fields; the painter is given the row's record.
     Manager->SetFilter([](const TRecord& r) { return r.Amount >= 10; });
