@@ -8,6 +8,7 @@
 #include "transactions/ui/frmInvoiceEnter.h"
 #include "transactions/ui/frmPaymentEntry.h"
 #include "transactions/ui/frmSupplier.h"
+#include "transactions/ui/frmTransactionList.h"
 
 namespace {
 
@@ -35,6 +36,9 @@ template <class T> void RegisterCompanyScreen(const char* name) {
 // the actions that show it are disabled.
 void RegisterChildScreenClasses() {
     RegisterCompanyScreen<TSupplierForm>(snSupplierForm);
+    RegisterCompanyScreen<TInvoiceListForm>(snInvoiceListForm);
+    RegisterCompanyScreen<TPaymentListForm>(snPaymentListForm);
+    RegisterCompanyScreen<TCreditNoteListForm>(snCreditNoteListForm);
     RegisterCompanyScreen<TPaymentEntryForm>(snPaymentEntryForm);
     RegisterCompanyScreen<TPaymentMethodsForm>(snPaymentMethodsForm);
     RegisterCompanyScreen<TBankAccountsForm>(snBankAccountsForm);

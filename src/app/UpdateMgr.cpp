@@ -468,7 +468,11 @@ void TComboBoxManagerBase::DrawItem(QPainter* painter, const QRect& rect, int in
     for (int column = 0; column < MaxColumns && column < columns.size(); ++column) {
         int width = FWidths[column];
         if (width <= 0 || x >= rect.right()) break;
-        QRect cell(x, rect.top(), qMin(width, rect.right() - x), rect.height());
+        // The last column has the rest of the row.
+        const bool last =
+            column + 1 >= columns.size() || column + 1 >= MaxColumns || FWidths[column + 1] <= 0;
+        QRect cell(x, rect.top(), last ? rect.right() - x : qMin(width, rect.right() - x),
+                   rect.height());
         const QString& value = columns[column];
         if (column == 0 && !FSearch.isEmpty() && index == FCombo->currentIndex() &&
             value.startsWith(FSearch, Qt::CaseInsensitive)) {
@@ -483,7 +487,19 @@ void TComboBoxManagerBase::DrawItem(QPainter* painter, const QRect& rect, int in
     painter->restore();
 }
 
+void TComboBoxManagerBase::Remeasure() {
+    if (!FCombo) return;
+    ResetWidths();
+    for (int i = 0; i < FCombo->count(); ++i)
+        if (void* record =
+                reinterpret_cast<void*>(FCombo->itemData(i, RecordRole).value<quintptr>()))
+            MeasureItem(record);
+    ApplyDropDownWidth();
+}
+
 bool TComboBoxManagerBase::eventFilter(QObject* watched, QEvent* event) {
+    // Columns measured in another font would cut their own texts short.
+    if (event->type() == QEvent::FontChange && watched == FCombo) Remeasure();
     if (event->type() == QEvent::KeyPress && FCombo &&
         (watched == FCombo || watched == FCombo->view())) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -311,6 +311,7 @@ private:
     QString ColumnTextOf(void* record, int column) const;
     void MeasureItem(void* record);
     void ResetWidths();
+    void Remeasure();
     void SetItemTexts(int index, void* record);
     void Search();
     void ApplyDropDownWidth();

@@ -452,18 +452,32 @@ std::int64_t TTransactionList::SortValueOf(TTxItem& tx, int column) const {
     if (column < 0 || column >= ColumnCount()) return 0;
     const TListColumnInfo& info = Columns()[static_cast<size_t>(column)];
     if (!info.SortByValue || IsPaymentRecord(tx) != (FKind == tkPayment)) return 0;
-    switch (info.Id) {
+    if (FKind == tkPayment) return PaymentSortValue(static_cast<TPayment&>(tx), info.Id);
+    return InvoiceSortValue(static_cast<TInvoice&>(tx), info.Id);
+}
+
+std::int64_t TTransactionList::InvoiceSortValue(TInvoice& inv, TListColumn id) const {
+    switch (id) {
     case lcDate:
-        return tx.GetDate();
+        return inv.Rec.Invoice_Date;
     case lcDateDue:
-        return tx.GetDueDate();
+        return inv.Rec.Date_Due;
     case lcAmount:
-        if (FKind == tkPayment) return static_cast<TPayment&>(tx).Rec.Amount;
-        return FKind == tkCreditNote ? MoneyNeg(static_cast<TInvoice&>(tx).Rec.Amount)
-                                     : static_cast<TInvoice&>(tx).Rec.Amount;
+        return FKind == tkCreditNote ? MoneyNeg(inv.Rec.Amount) : inv.Rec.Amount;
     case lcBalance:
     case lcStatus:
-        return static_cast<TInvoice&>(tx).Balance();
+        return inv.Balance();
+    default:
+        return 0;
+    }
+}
+
+std::int64_t TTransactionList::PaymentSortValue(const TPayment& pay, TListColumn id) {
+    switch (id) {
+    case lcDate:
+        return pay.Rec.Date;
+    case lcAmount:
+        return pay.Rec.Amount;
     default:
         return 0;
     }

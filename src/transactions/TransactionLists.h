@@ -11,6 +11,8 @@
 class TBank_Account;
 class TCreditorsSystem;
 class TDBItem;
+class TInvoice;
+class TPayment;
 class TTxItem;
 struct ITextMeasurer;
 
@@ -209,6 +211,10 @@ public:
     // What a column that sorts by value orders a transaction by, for the grid's own sort
     // (its text columns compare their texts ignoring case); 0 for the other columns.
     std::int64_t SortValueOf(TTxItem& tx, int column) const;
+    // The same for the column showing id, read from the record without a virtual call: the
+    // grid's own sort asks for it at every comparison.
+    std::int64_t InvoiceSortValue(TInvoice& inv, TListColumn id) const;
+    static std::int64_t PaymentSortValue(const TPayment& pay, TListColumn id);
     // The cell as grid mark-up: a voided payment's texts red, its amount right-aligned.
     std::string CellMarkup(const TListRow& row, int column) const;
     std::string Hint(TTxItem& tx, int column, ITextMeasurer* canvas) const;

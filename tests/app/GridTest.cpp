@@ -532,6 +532,21 @@ TEST_F(ComboManagerTest, ItemsColumnsAndDropDownWidth) {
     EXPECT_EQ(Combo.itemText(1), QString("abd"));
 }
 
+// The columns follow the combo's font: a larger font set after the items were measured (as a
+// screen does when it takes the program's font) must not cut the texts short.
+TEST_F(ComboManagerTest, AFontChangeMeasuresTheColumnsAgain) {
+    QFont larger = Combo.font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    Combo.setFont(larger);
+    QFontMetrics metrics(larger);
+    EXPECT_EQ(Manager->ColumnWidth(0),
+              std::max({metrics.horizontalAdvance("ZED"), metrics.horizontalAdvance("ABC"),
+                        metrics.horizontalAdvance("abd")}));
+    EXPECT_EQ(Manager->ColumnWidth(1), std::max({metrics.horizontalAdvance("Zed Limited"),
+                                                 metrics.horizontalAdvance("Alphabet Co"),
+                                                 metrics.horizontalAdvance("Abode Homes")}));
+}
+
 TEST_F(ComboManagerTest, IncrementalSearchSelectsAndClears) {
     int changes = 0;
     QObject::connect(Manager.get(), &TSimpleComboBoxManager<TRecord>::Change, [&] { ++changes; });

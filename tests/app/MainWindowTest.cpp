@@ -11,8 +11,8 @@
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/DebugUtils.h"
 #include "common/lib/IniSettings.h"
-#include "model/crObj.h"
 #include "model/CompanyFile.h"
+#include "model/crObj.h"
 #include "support/DataFolder.h"
 
 #include <QAction>

@@ -337,6 +337,8 @@ TInvoiceEnterForm::TInvoiceEnterForm(TCreditorsSystem& system, TEntryKind kind, 
     FSupplierManager = std::make_unique<TSimpleComboBoxManager<tSupplier>>(
         FSupplier, &FSystem.Suppliers,
         [](tSupplier& s) { return TInvoiceEntry::ListsSupplier(s); });
+    // A supplier whose code changes moves to its sorted place.
+    FSupplierManager->SetSortAfterChange(true);
     ConnectControls();
     SetFirstControl(FDate);
     UpdateForCompany();

@@ -510,6 +510,8 @@ void TPaymentEntryForm::CreateControls() {
 void TPaymentEntryForm::BindCombos() {
     FSupplierManager = std::make_unique<TSimpleComboBoxManager<tSupplier>>(
         FSupplier, &FSystem.Suppliers, [this](tSupplier& s) { return FRules.AdmitsSupplier(&s); });
+    // A supplier whose code changes moves to its sorted place.
+    FSupplierManager->SetSortAfterChange(true);
     FBankAccountManager = std::make_unique<TSimpleComboBoxManager<TBank_Account>>(
         FBankAccount, &FSystem.BankAccounts);
     FMethodManager =

@@ -1,0 +1,151 @@
+// The invoice list in its window over the generated company of `ravelin-cli demo --invoices
+// 100000` (100,000 invoices, 10,000 credit notes, 100,000 payments). Targets: the list filled
+// in 200 ms or less, a filter change in 100 ms or less, and a change of one invoice repainting
+// its one row.
+
+#include "app/Grid.h"
+#include "model/DateUtils.h"
+#include "model/crObj.h"
+#include "tools/DemoCompany.h"
+#include "transactions/TransactionLists.h"
+#include "transactions/ui/frmTransactionList.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Left to the end of the process: Qt's objects must not be torn down by the exit handlers.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// The company and the screen on it, made once per process.
+struct TBench {
+    std::unique_ptr<TCreditorsSystem> System;
+    std::unique_ptr<TInvoiceListForm> Form;
+};
+
+TBench& Bench() {
+    static TBench* bench = [] {
+        App();
+        // The screen reads and writes the application settings: a data folder of its own.
+        std::string folder =
+            (std::filesystem::temp_directory_path() / "ravelin-bench-XXXXXX").string();
+        static const std::string dataFolder = ::mkdtemp(folder.data());
+        qputenv("RAVELIN_DATAPATH", dataFolder.c_str());
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(dataFolder, ec);
+        });
+        SetSessionDateOverride(EncodeDate(2010, 3, 31));
+        auto* b = new TBench;
+        b->System = std::make_unique<TCreditorsSystem>();
+        TDemoCompanyOptions options;
+        options.Invoices = 100000;
+        options.CreditNotes = options.Invoices / 10;
+        options.Payments = options.Invoices;
+        GenerateDemoCompany(*b->System, options);
+        b->Form = std::make_unique<TInvoiceListForm>(*b->System);
+        b->System->RegisterScreen(b->Form.get());
+        b->Form->resize(1200, 800);
+        b->Form->show();
+        QApplication::processEvents();
+        return b;
+    }();
+    return *bench;
+}
+
+// The list filled as when the company opens or the cut-off changes: every invoice, by due
+// date, painted and sorted.
+void BM_InvoiceListFill(benchmark::State& state) {
+    TBench& b = Bench();
+    b.Form->cbFilter()->setCurrentIndex(ifAll);
+    for (auto _ : state) {
+        b.Form->InvoiceManager()->Refresh();
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = b.Form->Grid()->RowCount();
+}
+BENCHMARK(BM_InvoiceListFill)->Unit(benchmark::kMillisecond);
+
+// The filter combo changed to "All", "Unpaid", "Paid" or "Part Paid" (from another item).
+void BM_InvoiceListFilterChange(benchmark::State& state) {
+    TBench& b = Bench();
+    const int filter = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.Form->cbFilter()->setCurrentIndex(filter == ifPartPaid ? ifUnpaid : ifPartPaid);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        b.Form->cbFilter()->setCurrentIndex(filter);
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = b.Form->Grid()->RowCount();
+    b.Form->cbFilter()->setCurrentIndex(ifAll);
+}
+BENCHMARK(BM_InvoiceListFilterChange)
+    ->Arg(ifAll)
+    ->Arg(ifUnpaid)
+    ->Arg(ifPaid)
+    ->Arg(ifPartPaid)
+    ->Unit(benchmark::kMillisecond);
+
+// A click on a column header with all 100,000 listed: the rows sorted again by the date due,
+// the amount, the balance (by value) or the supplier name (by text).
+void BM_InvoiceListSort(benchmark::State& state) {
+    TBench& b = Bench();
+    b.Form->cbFilter()->setCurrentIndex(ifAll);
+    QApplication::processEvents();
+    TGrid* grid = b.Form->Grid();
+    const int column = static_cast<int>(state.range(0));
+    bool ascending = true;
+    for (auto _ : state) {
+        ascending = !ascending;
+        grid->SetSortColumn(column, ascending);
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = grid->RowCount();
+    grid->SetSortColumn(b.Form->Rules().DefaultSortColumn(), true);
+}
+BENCHMARK(BM_InvoiceListSort)->Arg(6)->Arg(4)->Arg(5)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// One invoice changed, as the company tells it, with all 100,000 listed: its row is repainted
+// and moved to its place. The counter says how many rows were repainted.
+void BM_OneInvoiceChanged(benchmark::State& state) {
+    TBench& b = Bench();
+    b.Form->cbFilter()->setCurrentIndex(ifAll);
+    QApplication::processEvents();
+    TInvoice* changed = nullptr;
+    for (TInvoice* inv : b.System->Invoices)
+        if (inv->IsInvoice()) changed = inv;
+    std::set<int> rows;
+    auto connection =
+        QObject::connect(b.Form->Grid()->GridModel(), &QAbstractItemModel::dataChanged,
+                         [&rows](const QModelIndex& from, const QModelIndex& to) {
+                             for (int row = from.row(); row <= to.row(); ++row)
+                                 rows.insert(row);
+                         });
+    for (auto _ : state) {
+        changed->Rec.Notes = changed->Rec.Notes.empty() ? "Checked" : "";
+        b.System->Broadcast(msgInvoicesChanged, bkChanged, changed);
+        QApplication::processEvents();
+    }
+    QObject::disconnect(connection);
+    state.counters["rows_repainted"] = static_cast<double>(rows.size());
+}
+BENCHMARK(BM_OneInvoiceChanged)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,684 @@
+#include "transactions/ui/frmTransactionList.h"
+
+#include "app/ActionList.h"
+#include "app/AppHelp.h"
+#include "app/AppMessages.h"
+#include "app/Grid.h"
+#include "app/MainCommands.h"
+#include "app/Panels.h"
+#include "app/QtText.h"
+#include "app/ScreenNames.h"
+#include "app/ScreenRegistry.h"
+#include "app/VMGroupBar.h"
+#include "common/database/Collections.h"
+#include "common/lib/IniSettings.h"
+#include "model/Markup.h"
+#include "model/crObj.h"
+#include "transactions/SupplierEdit.h"
+#include "transactions/TransactionLists.h"
+#include "transactions/ui/Postit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int RowHeight = 21;
+// Cell text is drawn 3 pixels in from the cell's edges (the grid's delegate).
+constexpr int CellMargin = 3;
+
+// A cell that ends in this tag shows the note image after its text; the grid's mark-up
+// passes over tags it does not know.
+const char* const NoteMark = "<IMG src=\"note\">";
+// The supplier code shown for a supplier that is not there. The mark-up would take it for an
+// empty tag, so the delegate draws it as it is.
+const char* const UnknownCode = "<>";
+
+const QPixmap& NotePixmap() {
+    static const QPixmap pixmap = [] {
+        QPixmap p(12, 12);
+        p.fill(Qt::transparent);
+        QPainter painter(&p);
+        painter.setPen(QColor(0x9A8A2A));
+        painter.setBrush(QColor(0xFFF2A0));
+        painter.drawPolygon(
+            QPolygon({QPoint(0, 0), QPoint(8, 0), QPoint(11, 3), QPoint(11, 11), QPoint(0, 11)}));
+        painter.drawLine(2, 4, 8, 4);
+        painter.drawLine(2, 6, 8, 6);
+        painter.drawLine(2, 8, 6, 8);
+        return p;
+    }();
+    return pixmap;
+}
+
+// The note action's images: attach (a blank note) and edit (a note with a pencil stroke).
+QIcon NoteIcon(int imageIndex) {
+    QPixmap p(16, 16);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.drawPixmap(1, 2, NotePixmap());
+    if (imageIndex == imgEditNote) {
+        painter.setPen(QPen(QColor(rgbGreen), 2));
+        painter.drawLine(8, 14, 15, 7);
+    }
+    return QIcon(p);
+}
+
+// Draws the grid's mark-up, the note after a cell carrying the note mark, and the unknown
+// supplier's code as plain text.
+class TListDelegate : public TMarkupDelegate {
+public:
+    using TMarkupDelegate::TMarkupDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        TMarkupDelegate::paint(painter, option, index);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QRect r = option.rect.adjusted(CellMargin, 1, -CellMargin, -1);
+        if (text == QLatin1String(UnknownCode)) {
+            const bool selected = option.state & QStyle::State_Selected;
+            painter->save();
+            painter->setFont(option.font);
+            painter->setPen(selected ? QColor(rgbDarkText) : option.palette.color(QPalette::Text));
+            painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+            painter->restore();
+            return;
+        }
+        if (!text.endsWith(QLatin1String(NoteMark))) return;
+        const QFontMetrics metrics(option.font);
+        const int width = metrics.horizontalAdvance(MarkupPlainText(text).section(u'\n', 0, 0));
+        const QPixmap& note = NotePixmap();
+        const int x = qMin(r.left() + width + 4, r.right() - note.width());
+        painter->drawPixmap(x, r.top() + (r.height() - note.height()) / 2, note);
+    }
+};
+
+// Measures the hint tables' texts as the hint window draws them.
+class TFontMeasurer : public ITextMeasurer {
+public:
+    explicit TFontMeasurer(const QFont& font) : FMetrics(font) {}
+    int TextWidth(std::string_view text) override { return FMetrics.horizontalAdvance(ToQ(text)); }
+
+private:
+    QFontMetrics FMetrics;
+};
+
+// The size DrawMarkup needs for the mark-up: its lines and the widest of them (indents
+// counted from the left), measured in bold to leave room for bold runs.
+QSize MarkupSize(const QString& markup, const QFont& font) {
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int widest = 0;
+    int lines = 0;
+    for (const QString& line :
+         QString(markup).replace("\r\n", "\r").split(QRegularExpression("[\r\n]"))) {
+        ++lines;
+        int x = 0;
+        qsizetype i = 0;
+        while (i < line.size()) {
+            if (line[i] == u'<') {
+                const qsizetype close = line.indexOf(u'>', i);
+                if (close < 0) break;
+                const QString tag = line.mid(i + 1, close - i - 1);
+                if (tag.startsWith(QLatin1String("IND"), Qt::CaseInsensitive)) {
+                    const qsizetype q = tag.indexOf(u'"');
+                    x = qMax(x, tag.mid(q + 1, tag.indexOf(u'"', q + 1) - q - 1).toInt());
+                }
+                i = close + 1;
+                continue;
+            }
+            qsizetype next = line.indexOf(u'<', i);
+            if (next < 0) next = line.size();
+            x += metrics.horizontalAdvance(line.mid(i, next - i));
+            i = next;
+        }
+        widest = qMax(widest, x);
+    }
+    return QSize(widest, lines * QFontMetrics(font).height());
+}
+
+class TNoteDialogs : public ITransactionListDialogs {
+public:
+    explicit TNoteDialogs(QWidget* parent) : FParent(parent) {}
+    bool EditNote(std::string& note, const char* kindText) override {
+        return ::EditNote(note, kindText, 0, FParent);
+    }
+
+private:
+    QWidget* FParent;
+};
+
+void SetActionImage(QAction* action, int imageIndex) {
+    if (imageIndex < 0 || action->property("ImageIndex").toInt() == imageIndex) return;
+    action->setProperty("ImageIndex", imageIndex);
+    action->setIcon(NoteIcon(imageIndex));
+}
+
+// An action as the rules say, disabled also when what it opens is not there.
+void ApplyState(QAction* action, const TActionState& state, bool available = true) {
+    const QString caption = ToQ(state.Caption);
+    if (action->text() != caption) action->setText(caption);
+    action->setVisible(state.Visible);
+    action->setEnabled(state.Enabled && available);
+    SetActionImage(action, state.ImageIndex);
+}
+
+bool ScreenExists(const char* name) {
+    return FindScreenTab(name) != nullptr;
+}
+
+const char* EntryScreenOf(TTxKind kind) {
+    switch (kind) {
+    case tkInvoice:
+        return snInvoiceEnterForm;
+    case tkCreditNote:
+        return snCreditNoteEnterForm;
+    case tkPayment:
+        return snPaymentEntryForm;
+    }
+    return "";
+}
+
+const char* ScreenNameOf(TTxKind kind) {
+    switch (kind) {
+    case tkInvoice:
+        return snInvoiceListForm;
+    case tkCreditNote:
+        return snCreditNoteListForm;
+    case tkPayment:
+        return snPaymentListForm;
+    }
+    return "";
+}
+
+// The main window's launcher (options dialog, then preview) of a catalogue report.
+const char* ReportCommandOf(const std::string& report) {
+    static const struct {
+        const char* Report;
+        const char* Command;
+    } commands[] = {
+        {"unpaid-invoices", "acRptUnpaidInvoices"},
+        {"invoices-due", "acRptInvoicesDueXDays"},
+        {"paid-invoices", "acRptPaidInvoices"},
+        {"credit-notes", "acRptCreditNoteList"},
+        {"payments-summary", "acRptSummarisedPaymentList"},
+        {"payments-detail", "acRptDetailedPaymentList"},
+    };
+    for (const auto& c : commands)
+        if (report == c.Report) return c.Command;
+    return "";
+}
+
+std::string& ColumnLayoutSetting(TTxKind kind) {
+    switch (kind) {
+    case tkCreditNote:
+        return IniFileSettings().Columns_Credit_Note;
+    case tkPayment:
+        return IniFileSettings().Columns_Payment;
+    case tkInvoice:
+        break;
+    }
+    return IniFileSettings().Columns_Invoice;
+}
+
+} // namespace
+
+// A hint window that draws the grid's mark-up.
+class TListHintWindow : public QWidget {
+public:
+    explicit TListHintWindow(QWidget* parent)
+        : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint) {
+        setObjectName("hintWindow");
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setFont(UIFont());
+        FTimer.setSingleShot(true);
+        FTimer.setInterval(10000);
+        QObject::connect(&FTimer, &QTimer::timeout, this, &QWidget::hide);
+    }
+    QString Markup() const { return FMarkup; }
+    void ShowAt(const QPoint& globalPos, const QString& markup) {
+        FMarkup = markup;
+        const QSize text = MarkupSize(markup, font());
+        resize(text.width() + 10, text.height() + 6);
+        QPoint at = globalPos + QPoint(2, 20);
+        if (const QScreen* screen = QGuiApplication::screenAt(globalPos)) {
+            const QRect area = screen->availableGeometry();
+            at.setX(qMin(at.x(), area.right() - width()));
+            if (at.y() + height() > area.bottom()) at.setY(globalPos.y() - height() - 4);
+        }
+        move(at);
+        show();
+        update();
+        FTimer.start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0xFFFFE1));
+        painter.setPen(QColor(rgbGreyBlue));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        DrawMarkup(&painter, rect().adjusted(5, 3, -5, -3), FMarkup, font(), Qt::black,
+                   Qt::AlignLeft | Qt::AlignTop);
+    }
+
+private:
+    QString FMarkup;
+    QTimer FTimer;
+};
+
+// ---------------------------------------------------------------------------------------
+
+TInvoiceListForm::TInvoiceListForm(TCreditorsSystem& system, QWidget* parent)
+    : TInvoiceListForm(system, tkInvoice, parent) {}
+
+TCreditNoteListForm::TCreditNoteListForm(TCreditorsSystem& system, QWidget* parent)
+    : TInvoiceListForm(system, tkCreditNote, parent) {}
+
+TPaymentListForm::TPaymentListForm(TCreditorsSystem& system, QWidget* parent)
+    : TInvoiceListForm(system, tkPayment, parent) {}
+
+TInvoiceListForm::TInvoiceListForm(TCreditorsSystem& system, TTxKind kind, QWidget* parent)
+    : TRzChildGroupBarForm(parent), FSystem(system),
+      FSettings(std::make_unique<TCompanyListSettings>(system)),
+      FRules(std::make_unique<TTransactionList>(system, kind, FSettings.get())) {
+    setObjectName(ScreenNameOf(kind));
+    setProperty("HelpContext", FRules->HelpContext());
+    CreateControls();
+    CreateActions();
+    CreateTasks();
+    CreateMenu();
+    // The stored filter and sort are the rules' already: the grid fills once, with them.
+    FillFilterItems();
+    BindGrid();
+    RestoreRow();
+    ApplyTitle();
+    ApplyActions();
+}
+
+TInvoiceListForm::~TInvoiceListForm() {
+    StoreRow();
+    FRules->WriteGridSettings();
+    ColumnLayoutSetting(FRules->Kind()) =
+        FGrid->horizontalHeader()->saveState().toBase64().toStdString();
+    // The binders go before the grid they fill.
+    FInvoiceManager.reset();
+    FPaymentManager.reset();
+}
+
+void TInvoiceListForm::CreateControls() {
+    FFilter = new QComboBox(pnlTitle());
+    FFilter->setObjectName("cbFilter");
+    FFilter->setMinimumWidth(130);
+    pnlTitle()->installEventFilter(this);
+
+    FGrid = new TGrid(pnlRight());
+    FGrid->setObjectName("gdTransactions");
+    FGrid->setItemDelegate(new TListDelegate(FGrid));
+    FGrid->SetMultiSelect(true);
+    FGrid->SetDefaultRowHeight(RowHeight);
+    FGrid->SetColCount(FRules->ColumnCount());
+    const auto& columns = FRules->Columns();
+    for (int c = 0; c < FRules->ColumnCount(); ++c) {
+        const TListColumnInfo& column = columns[static_cast<size_t>(c)];
+        FGrid->SetColumnTitle(c, column.Title);
+        FGrid->SetColWidth(c, column.Width);
+        FGrid->SetColumnAlignment(c, column.RightAligned ? Qt::AlignRight : Qt::AlignLeft);
+    }
+    FGrid->horizontalHeader()->setStretchLastSection(true);
+    FGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    FGrid->viewport()->installEventFilter(this);
+    RightLayout()->addWidget(FGrid, 1);
+
+    FHint = new TListHintWindow(this);
+
+    const std::string& layout = ColumnLayoutSetting(FRules->Kind());
+    if (!layout.empty())
+        FGrid->horizontalHeader()->restoreState(
+            QByteArray::fromBase64(QByteArray::fromStdString(layout)));
+
+    HookGrid(FGrid);
+    SetFirstControl(FGrid);
+
+    connect(FFilter, &QComboBox::currentIndexChanged, this, &TInvoiceListForm::FilterChanged);
+    connect(FGrid, &TGrid::SortChanged, this, [this](int column, bool ascending) {
+        FRules->SetSort(column, ascending ? sdAscending : sdDescending);
+    });
+    connect(FGrid, &TGrid::CellDoubleClicked, this, [this](int, int row) {
+        if (!Record(row)) return;
+        UpdateSelection();
+        FActions->Execute(Action("acView"));
+    });
+    connect(FGrid, &TGrid::KeyDown, this, [this](int key) {
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+        UpdateSelection();
+        if (FRules->Current()) FActions->Execute(Action("acView"));
+    });
+    connect(FGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        RowRightClicked(FGrid->rowAt(pos.y()), FGrid->viewport()->mapToGlobal(pos));
+    });
+}
+
+void TInvoiceListForm::CreateActions() {
+    FActions = new TActionList(this);
+    FActions->setObjectName("alTransactions");
+    auto add = [this](const char* name, TActionList::TExecute execute) {
+        QAction* action = FActions->Add(name, QString(), std::move(execute));
+        // Shortcuts work while the screen is shown.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+        return action;
+    };
+    add("acNew", [this] { Post(FRules->NewRequest()); })->setShortcut(Qt::Key_Insert);
+    add("acView", [this] { Post(FRules->ViewRequest()); });
+    add("acEdit", [this] { Post(FRules->EditRequest()); });
+    add("acDeleteVoid", [this] { DeleteOrVoid(); })->setShortcut(Qt::Key_Delete);
+    add("acNote", [this] { EditTransactionNote(); });
+    add("acExtra", [this] { Post(FRules->ExtraRequest()); });
+    add("acLearn", [this] { ShowHelpContext(FRules->HelpContext()); });
+    for (const TListReport& report : FRules->Actions().Reports) {
+        const std::string command = ReportCommandOf(report.Name);
+        QAction* action =
+            add(command.c_str(), [this, command] { RunMainCommand(command, FSystem); });
+        action->setText(report.Caption);
+    }
+}
+
+QAction* TInvoiceListForm::Action(const QString& name) const {
+    return FActions->Find(name);
+}
+
+void TInvoiceListForm::CreateTasks() {
+    const TListActions a = FRules->Actions();
+    TVMGroup* manage = gbTasks()->AddGroup(ToQ(a.TaskGroupCaption));
+    for (const char* name : {"acNew", "acView", "acEdit", "acDeleteVoid", "acNote", "acExtra"})
+        manage->AddItem(Action(name));
+    manage->AddSeparator();
+    manage->AddItem(Action("acLearn"));
+    TVMGroup* reports = gbTasks()->AddGroup(ToQ(a.ReportGroupCaption));
+    for (const TListReport& report : a.Reports)
+        reports->AddItem(Action(ReportCommandOf(report.Name)));
+}
+
+void TInvoiceListForm::CreateMenu() {
+    FMenu = new QMenu(this);
+    FMenu->setObjectName("pmTransactions");
+    for (const char* name : {"acView", "acEdit", "acDeleteVoid", "acNote"})
+        FMenu->addAction(Action(name));
+    FExtraSeparator = FMenu->addSeparator();
+    FMenu->addAction(Action("acExtra"));
+}
+
+void TInvoiceListForm::BindGrid() {
+    const auto& columns = FRules->Columns();
+    if (FRules->Kind() == tkPayment) {
+        FPaymentManager = std::make_unique<TGridManager<TPayment>>(
+            FGrid, &FSystem.Payments, [this](int row, TPayment& pay) { PaintRow(row, pay); },
+            [this](TPayment& pay) { return FRules->Admits(pay); });
+    } else {
+        FInvoiceManager = std::make_unique<TGridManager<TInvoice>>(
+            FGrid, &FSystem.Invoices, [this](int row, TInvoice& inv) { PaintRow(row, inv); },
+            [this](TInvoice& inv) { return FRules->Admits(inv); });
+    }
+    // Value columns sort by what the rules order them by; the others by their text.
+    for (int c = 0; c < FRules->ColumnCount(); ++c) {
+        const TListColumnInfo& info = columns[static_cast<size_t>(c)];
+        if (!info.SortByValue) continue;
+        const TListColumn id = info.Id;
+        if (FPaymentManager)
+            FPaymentManager->SetSortCompare(c, [id](const TPayment& a, const TPayment& b) {
+                return CompareInt(TTransactionList::PaymentSortValue(a, id),
+                                  TTransactionList::PaymentSortValue(b, id));
+            });
+        else
+            // Balances are computed when first read: the records are not changed by it.
+            FInvoiceManager->SetSortCompare(c, [this, id](const TInvoice& a, const TInvoice& b) {
+                return CompareInt(FRules->InvoiceSortValue(const_cast<TInvoice&>(a), id),
+                                  FRules->InvoiceSortValue(const_cast<TInvoice&>(b), id));
+            });
+    }
+    ApplySort();
+    // The first row as sorted, not the one that came first in the list.
+    FGrid->SelectFirstRow();
+}
+
+// --- Rows --------------------------------------------------------------------------------
+
+void TInvoiceListForm::PaintRow(int row, TTxItem& tx) {
+    const TListRow r = FRules->Row(tx);
+    const int dateColumn = FRules->ColumnOf(lcDate);
+    for (int c = 0; c < FRules->ColumnCount(); ++c) {
+        std::string text = FRules->CellMarkup(r, c);
+        if (c == dateColumn && r.HasNote) text += NoteMark;
+        FGrid->SetCellText(c, row, text);
+    }
+}
+
+TUpdateManager& TInvoiceListForm::Manager() const {
+    if (FPaymentManager) return *FPaymentManager;
+    return *FInvoiceManager;
+}
+
+TTxItem* TInvoiceListForm::Record(int row) const {
+    if (FPaymentManager) return FPaymentManager->Record(row);
+    return FInvoiceManager->Record(row);
+}
+
+int TInvoiceListForm::RowOf(TTxItem* tx) const {
+    if (!tx) return -1;
+    if (FPaymentManager) {
+        auto* pay = dynamic_cast<TPayment*>(tx);
+        return pay ? FPaymentManager->FindRow(*pay) : -1;
+    }
+    auto* inv = dynamic_cast<TInvoice*>(tx);
+    return inv ? FInvoiceManager->FindRow(*inv) : -1;
+}
+
+void TInvoiceListForm::RefreshGrid() {
+    Manager().Refresh();
+    MarkSelectionDirty();
+}
+
+void TInvoiceListForm::HandleRecordBroadcast(int kind, TDBItem* object) {
+    if (FPaymentManager)
+        FPaymentManager->HandleBroadcast(kind, object);
+    else
+        FInvoiceManager->HandleBroadcast(kind, object);
+}
+
+void TInvoiceListForm::RepaintRows(LRN supplier) {
+    auto ofSupplier = [supplier](TTxItem& tx) { return tx.GetSupplierLRN() == supplier; };
+    if (FPaymentManager)
+        FPaymentManager->UpdateRows([&](TPayment& pay) { return ofSupplier(pay); });
+    else
+        FInvoiceManager->UpdateRows([&](TInvoice& inv) { return ofSupplier(inv); });
+}
+
+// --- Filter and sort ---------------------------------------------------------------------
+
+void TInvoiceListForm::FillFilterItems() {
+    // Rebuilding the items is not a choice of the user's.
+    FFillingFilter = true;
+    FFilter->clear();
+    for (const std::string& item : FRules->FilterItems())
+        FFilter->addItem(ToQ(item));
+    FFilter->setCurrentIndex(FRules->FilterIndex());
+    FFillingFilter = false;
+    PlaceFilter();
+}
+
+void TInvoiceListForm::FilterChanged(int index) {
+    if (FFillingFilter || index < 0) return;
+    FRules->SetFilter(index);
+    if (FInvoiceManager || FPaymentManager) RefreshGrid();
+}
+
+void TInvoiceListForm::ApplySort() {
+    FGrid->SetSortColumn(FRules->SortColumn(), FRules->SortDirection() == sdAscending);
+}
+
+void TInvoiceListForm::RestoreRow() {
+    const int row = FRules->RowToRestore(FGrid->RowCount());
+    if (row > 0 && Record(row - 1)) FGrid->SelectRow(row - 1);
+    MarkSelectionDirty();
+}
+
+void TInvoiceListForm::StoreRow() {
+    FRules->SetCurrentRow(Record(FGrid->Row()) ? FGrid->Row() + 1 : 0);
+}
+
+// --- Selection ---------------------------------------------------------------------------
+
+void TInvoiceListForm::UpdateSelection() {
+    std::vector<TTxItem*> selected;
+    for (int row : FGrid->SelectedRows())
+        if (TTxItem* tx = Record(row)) selected.push_back(tx);
+    FRules->Select(std::move(selected));
+    SetSelectedItem(FRules->Current());
+    StoreRow();
+    ApplyActions();
+}
+
+void TInvoiceListForm::RebuildTasks() {
+    ApplyActions();
+}
+
+void TInvoiceListForm::RowRightClicked(int row, const QPoint& globalPos) {
+    if (Record(row)) FGrid->SelectRow(row);
+    UpdateSelection();
+    FMenu->popup(globalPos);
+}
+
+// --- Actions -----------------------------------------------------------------------------
+
+void TInvoiceListForm::ApplyTitle() {
+    SetTitle(StripAccelerators(ToQ(FRules->Title())));
+}
+
+void TInvoiceListForm::ApplyActions() {
+    const TListActions a = FRules->Actions();
+    const bool entryScreen = ScreenExists(EntryScreenOf(FRules->Kind()));
+    ApplyState(Action("acNew"), a.New, entryScreen);
+    ApplyState(Action("acView"), a.View, entryScreen);
+    ApplyState(Action("acEdit"), a.Edit, entryScreen);
+    ApplyState(Action("acDeleteVoid"), a.DeleteVoid);
+    ApplyState(Action("acNote"), a.Note);
+    ApplyState(Action("acExtra"), a.Extra, ScreenExists(snPaymentEntryForm));
+    FExtraSeparator->setVisible(a.Extra.Visible);
+    ApplyState(Action("acLearn"), a.Learn, HelpFileExists());
+    for (const TListReport& report : a.Reports) {
+        const char* command = ReportCommandOf(report.Name);
+        Action(command)->setEnabled(HasMainCommand(command));
+    }
+}
+
+void TInvoiceListForm::Post(const TListRequest& request) {
+    if (request) PostToMainWindow(request.Message, request.WParam(), request.Object);
+}
+
+void TInvoiceListForm::DeleteOrVoid() {
+    // The company asks its own question and tells the screens what went.
+    FRules->DeleteOrVoid();
+    MarkSelectionDirty();
+    FGrid->setFocus(Qt::OtherFocusReason);
+}
+
+void TInvoiceListForm::EditTransactionNote() {
+    TNoteDialogs dialogs(this);
+    // A changed note is broadcast: its row shows the mark.
+    FRules->EditNote(dialogs);
+    MarkSelectionDirty();
+}
+
+// --- Notifications -----------------------------------------------------------------------
+
+void TInvoiceListForm::ReceiveBroadcast(int message, int kind, TDBItem* object) {
+    // The current row is written with the other grid settings before another company opens.
+    if (message == msgBeforeCompanyChanged) StoreRow();
+    const unsigned refresh = FRules->HandleBroadcast(message, kind, object);
+    if (message == msgBeforeCompanyChanged) {
+        // The records go with the company.
+        Manager().Clear();
+        MarkSelectionDirty();
+    }
+    if (refresh & lrTitle) ApplyTitle();
+    if (refresh & lrFilterItems) FillFilterItems();
+    if (refresh & lrRestore) ApplySort();
+    if (refresh & lrGrid) {
+        RefreshGrid();
+    } else {
+        if (refresh & lrRow) HandleRecordBroadcast(kind, object);
+        if ((refresh & lrSupplierRows) && object)
+            if (auto* supplier = dynamic_cast<tSupplier*>(object)) RepaintRows(supplier->Rec.LRN);
+        if (refresh & lrAllRows) {
+            if (FPaymentManager)
+                FPaymentManager->UpdateRows();
+            else
+                FInvoiceManager->UpdateRows();
+        }
+    }
+    if (refresh & lrRestore) RestoreRow();
+    if (refresh & lrActions) {
+        MarkSelectionDirty();
+        ApplyActions();
+    }
+}
+
+void TInvoiceListForm::DoHide() {
+    StoreRow();
+    FRules->WriteGridSettings();
+    FHint->hide();
+    TRzChildGroupBarForm::DoHide();
+}
+
+// --- Hints -------------------------------------------------------------------------------
+
+QString TInvoiceListForm::HintAt(int column, int row) const {
+    TTxItem* tx = Record(row);
+    if (!tx) return QString();
+    TFontMeasurer measurer(FHint->font());
+    return ToQ(FRules->Hint(*tx, column, &measurer));
+}
+
+void TInvoiceListForm::ShowGridHint(const QPoint& viewportPos) {
+    const QModelIndex index = FGrid->indexAt(viewportPos);
+    const QString markup = index.isValid() ? HintAt(index.column(), index.row()) : QString();
+    if (markup.isEmpty()) {
+        FHint->hide();
+        return;
+    }
+    FHint->ShowAt(FGrid->viewport()->mapToGlobal(viewportPos), markup);
+}
+
+bool TInvoiceListForm::eventFilter(QObject* watched, QEvent* event) {
+    // The base filters the whole application's events, from before the controls exist.
+    if (!FGrid) return TRzChildGroupBarForm::eventFilter(watched, event);
+    if (watched == pnlTitle()) {
+        if (event->type() == QEvent::Resize) PlaceFilter();
+    } else if (watched == FGrid->viewport()) {
+        if (event->type() == QEvent::ToolTip) {
+            ShowGridHint(static_cast<QHelpEvent*>(event)->pos());
+            return true;
+        }
+        if (event->type() == QEvent::Leave) FHint->hide();
+    }
+    return TRzChildGroupBarForm::eventFilter(watched, event);
+}
+
+void TInvoiceListForm::PlaceFilter() {
+    // The filter sits at the right of the title bar; the title keeps clear of it.
+    const int width = qMax(FFilter->minimumWidth(), FFilter->sizeHint().width());
+    const int x = pnlTitle()->width() - width - 12;
+    FFilter->setGeometry(x, (pnlTitle()->height() - FFilter->sizeHint().height()) / 2, width,
+                         FFilter->sizeHint().height());
+    SetTitleWidth(x - 8);
+}
