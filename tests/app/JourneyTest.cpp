@@ -34,6 +34,7 @@
 #include "transactions/ui/frmPaymentEntry.h"
 #include "transactions/ui/frmSupplier.h"
 #include "transactions/ui/frmSupplierEdit.h"
+#include "transactions/ui/frmTransactionList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -291,6 +292,26 @@ protected:
         return rows;
     }
 
+    TInvoiceListForm& List(const char* name) {
+        return *static_cast<TInvoiceListForm*>(FindScreen(name));
+    }
+    // The references a list screen shows under a filter item chosen in its title bar.
+    Texts ListRows(const char* name, const char* filter) {
+        TInvoiceListForm& list = List(name);
+        QComboBox* combo = list.cbFilter();
+        const int index = combo->findText(filter);
+        if (index < 0) {
+            ADD_FAILURE() << name << " has no filter item " << filter;
+            return {};
+        }
+        combo->setCurrentIndex(index);
+        Settle();
+        Texts references;
+        for (int row = 0; row < list.Grid()->RowCount(); ++row)
+            if (TTxItem* tx = list.Record(row)) references.push_back(tx->GetReference());
+        return references;
+    }
+
     // Enters an invoice or credit note on the entry screen the request opened.
     struct TEntry {
         const char* Date;
@@ -413,13 +434,26 @@ TEST_F(JourneyTest, FromAnEmptyFolderToASettledCompanyAndBackAfterARestart) {
                      {"20/3/10", "BC-1", "30", "0", nullptr, nullptr, nullptr, "Damaged goods"});
     EXPECT_EQ(SupplierRows(), (Texts{"ACCTNT ", "ACME $110.00", "BETA $170.00"}));
 
-    // The discounted invoice paid in full from the supplier screen.
-    ChooseSupplier("ACME");
-    ChooseTransaction("A-100");
-    Task("acPayInvoiceFromTxn");
+    // The discounted invoice paid in full from the invoice list; the payment screen comes
+    // back to the list.
+    MainAction("acInvoices");
+    ASSERT_EQ(ShownScreen(), QString(snInvoiceListForm));
+    EXPECT_EQ(ListRows(snInvoiceListForm, "Unpaid"), (Texts{"B-200", "A-100"}));
+    {
+        TInvoiceListForm& list = List(snInvoiceListForm);
+        const int row = list.RowOf(FindTransaction("A-100"));
+        ASSERT_GE(row, 0);
+        ClickRow(list.Grid(), row, 1);
+        QAction* pay = list.Action("acExtra");
+        ASSERT_TRUE(pay->isEnabled());
+        EXPECT_EQ(Std(pay->text()), "Pay this invoice");
+        pay->trigger();
+        Settle();
+    }
     {
         ASSERT_EQ(ShownScreen(), QString(snPaymentEntryForm));
         TPaymentEntryForm& pay = Payment();
+        EXPECT_EQ(Std(pay.cbSupplier()->currentText()), "ACME");
         EXPECT_EQ(Std(pay.cbBankAccount()->currentText()), "12-3456-0001");
         EXPECT_EQ(Std(pay.cbPaymentMethod()->currentText()), "Cheque");
         EXPECT_EQ(Std(pay.cxInvoiceTotal()->text()), "$100.00"); // the discount taken
@@ -427,6 +461,9 @@ TEST_F(JourneyTest, FromAnEmptyFolderToASettledCompanyAndBackAfterARestart) {
         QTest::mouseClick(pay.btnSaveExit(), Qt::LeftButton);
         Settle();
     }
+    EXPECT_EQ(ShownScreen(), QString(snInvoiceListForm));
+    EXPECT_EQ(ListRows(snInvoiceListForm, "Unpaid"), Texts{"B-200"});
+    MainAction("acSuppliers");
     EXPECT_EQ(ShownScreen(), QString(snSupplierForm));
     auto* a100 = static_cast<TInvoice*>(FindTransaction("A-100"));
     EXPECT_EQ(a100->StatusText(), "Paid");
@@ -466,6 +503,27 @@ TEST_F(JourneyTest, FromAnEmptyFolderToASettledCompanyAndBackAfterARestart) {
     EXPECT_EQ(bc1->StatusText(), "Used");
     EXPECT_EQ(SupplierRows(), (Texts{"ACCTNT ", "ACME ", "BETA $120.00"}));
 
+    // The invoice list from the toolbar: each filter shows its invoices.
+    MainAction("acInvoices");
+    ASSERT_EQ(ShownScreen(), QString(snInvoiceListForm));
+    struct TFilterCase {
+        const char* Item;
+        Texts References;
+    } const invoiceFilters[] = {
+        {"All", {"B-200", "A-100"}},
+        {"Unpaid", {"B-200"}},
+        {"Paid", {"B-200", "A-100"}},
+        {"Part Paid", {"B-200"}},
+    };
+    for (const TFilterCase& c : invoiceFilters)
+        EXPECT_EQ(ListRows(snInvoiceListForm, c.Item), c.References) << c.Item;
+    MainAction("acCreditNotes");
+    ASSERT_EQ(ShownScreen(), QString(snCreditNoteListForm));
+    EXPECT_EQ(ListRows(snCreditNoteListForm, "Used"), Texts{"BC-1"});
+    EXPECT_EQ(ListRows(snCreditNoteListForm, "Available"), Texts{});
+    MainAction("acSuppliers");
+    ASSERT_EQ(ShownScreen(), QString(snSupplierForm));
+
     // The part payment voided from the supplier screen, with a reason.
     ChooseTransaction("100002");
     EXPECT_EQ(Std(Suppliers().Action("acDeleteVoidTxn")->text()), "Void this payment");
@@ -484,6 +542,55 @@ TEST_F(JourneyTest, FromAnEmptyFolderToASettledCompanyAndBackAfterARestart) {
     EXPECT_EQ(b200->StatusText(), "Unpaid");
     EXPECT_EQ(bc1->StatusText(), "Available");
     EXPECT_EQ(SupplierRows(), (Texts{"ACCTNT ", "ACME ", "BETA $170.00"}));
+    // The lists follow at once: the invoice is unpaid again, the credit note free again and
+    // the payment listed only as voided.
+    MainAction("acInvoices");
+    EXPECT_EQ(List(snInvoiceListForm).cbFilter()->currentText(), QString("Part Paid"));
+    EXPECT_EQ(ListRows(snInvoiceListForm, "Part Paid"), Texts{});
+    EXPECT_EQ(ListRows(snInvoiceListForm, "Unpaid"), Texts{"B-200"});
+    EXPECT_EQ(ListRows(snInvoiceListForm, "Paid"), Texts{"A-100"});
+    MainAction("acCreditNotes");
+    EXPECT_EQ(ListRows(snCreditNoteListForm, "Available"), Texts{"BC-1"});
+    MainAction("acPaymentList");
+    ASSERT_EQ(ShownScreen(), QString(snPaymentListForm));
+    EXPECT_EQ(ListRows(snPaymentListForm, "All"), Texts{"100001"});
+    EXPECT_EQ(ListRows(snPaymentListForm, "Voided"), Texts{"100002"});
+    EXPECT_EQ(ListRows(snPaymentListForm, "Cash"), Texts{});
+    MainAction("acSuppliers");
+
+    // A new invoice begun is kept while the user looks elsewhere, and stops the program from
+    // closing until it is dealt with.
+    ChooseSupplier("ACME");
+    Task("acNewInvoice");
+    ASSERT_EQ(ShownScreen(), QString(snInvoiceEnterForm));
+    Type(Entry(snInvoiceEnterForm).eReference(), "A-101");
+    MainAction("acSuppliers");
+    EXPECT_EQ(ShownScreen(), QString(snSupplierForm));
+    MainAction("acInvoices");
+    EXPECT_EQ(ShownScreen(), QString(snInvoiceEnterForm));
+    EXPECT_EQ(Entry(snInvoiceEnterForm).eReference()->text(), QString("A-101"));
+    MainAction("acSuppliers");
+    QString refusal, refusalCaption;
+    WhenUp<QMessageBox>([&](QMessageBox& box) {
+        refusal = box.text();
+        refusalCaption = box.windowTitle();
+        box.accept();
+    });
+    EXPECT_FALSE(Main->close());
+    EXPECT_EQ(refusal, QString("Changes have not been saved."));
+    EXPECT_EQ(refusalCaption, QString("Abandon Changes"));
+    EXPECT_EQ(ShownScreen(), QString(snInvoiceEnterForm));
+    QString abandon;
+    WhenUp<QMessageBox>([&](QMessageBox& box) {
+        abandon = box.text();
+        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(Entry(snInvoiceEnterForm).btncanceled(), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(abandon, QString("If you exit now you will lose your changes, click OK to continue "
+                               "or Cancel to return to the document you are entering."));
+    EXPECT_EQ(ShownScreen(), QString(snSupplierForm));
+    EXPECT_EQ(FindTransaction("A-101"), nullptr);
 
     // The summarised aging report from the Reports menu, as at the session date by due date.
     const QString csvFile = QString::fromStdString(Folder->Root + "/aging.csv");
