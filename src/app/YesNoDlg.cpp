@@ -250,6 +250,10 @@ int MessageBoxError(const QString& caption, const QString& text) {
     return RunMessageBox(TDialogKind::Error, TdlgYesNo::icError, caption, text, false);
 }
 
+int MessageBoxInformationOkCancel(const QString& caption, const QString& text) {
+    return RunMessageBox(TDialogKind::Information, TdlgYesNo::icInformation, caption, text, true);
+}
+
 int MessageBoxWarningOkCancel(const QString& caption, const QString& text) {
     return RunMessageBox(TDialogKind::Warning, TdlgYesNo::icWarning, caption, text, true);
 }

@@ -84,6 +84,7 @@ void ShowPictureMessage(int imageIndex, const QString& caption, const QString& t
 int MessageBoxInformation(const QString& caption, const QString& text);
 int MessageBoxError(const QString& caption, const QString& text);
 // Warning with OK and Cancel; mrOk or mrCancel.
+int MessageBoxInformationOkCancel(const QString& caption, const QString& text);
 int MessageBoxWarningOkCancel(const QString& caption, const QString& text);
 // Warning with one OK button.
 int MessageBoxWarning(const QString& caption, const QString& text);

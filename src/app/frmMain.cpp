@@ -583,6 +583,11 @@ void TMainForm::ApplyCutoff(int index) {
 
 void TMainForm::UpdateForCompany() {
     TCreditorsSystem& system = FSystem;
+    // The open company in the caption, as the taskbar and window switcher show it.
+    const QString product = ToQ(DirManager().GetProductFullName());
+    setWindowTitle(system.HasOpenCompany()
+                       ? ToQ(system.CompanyRec.Company_Name.Str()) + " - " + product
+                       : product);
     UpdateActions();
     for (const char* name : {"acInvoices", "acPaymentList"})
         Action(name)->setVisible(true);

@@ -45,7 +45,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -96,18 +95,14 @@ int GAwaited = 0;
 // Plays the user in the next modal window of that kind, once it is up: requests are posted,
 // so the window may come a little after the action that asks for it. A window of another
 // kind, or none for three seconds, fails the test and is closed so that nothing hangs.
-// With anyWindow, a visible top-level window of the kind counts even when it is not modal.
-template <class W> void WhenUp(std::function<void(W&)> act, bool anyWindow = false) {
+template <class W> void WhenUp(std::function<void(W&)> act) {
     ++GAwaited;
     auto* timer = new QTimer;
     timer->setInterval(5);
     auto waited = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, waited, anyWindow] {
+    QObject::connect(timer, &QTimer::timeout, [timer, act, waited] {
         QWidget* modal = QApplication::activeModalWidget();
         auto* window = qobject_cast<W*>(modal);
-        if (!window && anyWindow)
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* w = qobject_cast<W*>(top); w && w->isVisible()) window = w;
         if (!window || !window->isVisible()) {
             if (++*waited < 600) return;
             timer->stop();
@@ -571,19 +566,21 @@ TEST_F(JourneyTest, FromAnEmptyFolderToASettledCompanyAndBackAfterARestart) {
     EXPECT_EQ(Entry(snInvoiceEnterForm).eReference()->text(), QString("A-101"));
     MainAction("acSuppliers");
     QString refusal, refusalCaption;
-    WhenUp<QMessageBox>([&](QMessageBox& box) {
-        refusal = box.text();
+    WhenUp<TdlgYesNo>([&](TdlgYesNo& box) {
+        refusal = box.MessageText();
         refusalCaption = box.windowTitle();
-        box.accept();
+        QTest::mouseClick(box.btnYes(), Qt::LeftButton);
     });
     EXPECT_FALSE(Main->close());
     EXPECT_EQ(refusal, QString("Changes have not been saved."));
     EXPECT_EQ(refusalCaption, QString("Abandon Changes"));
     EXPECT_EQ(ShownScreen(), QString(snInvoiceEnterForm));
     QString abandon;
-    WhenUp<QMessageBox>([&](QMessageBox& box) {
-        abandon = box.text();
-        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+    WhenUp<TdlgYesNo>([&](TdlgYesNo& box) {
+        abandon = box.MessageText();
+        EXPECT_EQ(box.btnYes()->text(), QString("OK"));
+        EXPECT_TRUE(box.btnCancel()->isVisible());
+        QTest::mouseClick(box.btnYes(), Qt::LeftButton);
     });
     QTest::mouseClick(Entry(snInvoiceEnterForm).btncanceled(), Qt::LeftButton);
     Settle();
@@ -597,29 +594,26 @@ TEST_F(JourneyTest, FromAnEmptyFolderToASettledCompanyAndBackAfterARestart) {
     std::vector<std::vector<std::string>> reportRows;
     QString savedMessage;
     WhenUp<TReportOptionsForm>([&](TReportOptionsForm& options) {
-        WhenUp<TPreviewForm>(
-            [&](TPreviewForm& preview) {
-                TReport* report = preview.Report();
-                ASSERT_NE(report, nullptr);
-                for (int row = 0; row < report->RecordedRows(); ++row) {
-                    std::vector<std::string> cells;
-                    for (const auto& column : report->Columns())
-                        cells.push_back(column->CsvText(row));
-                    reportRows.push_back(cells);
-                }
-                // Exported as CSV through the save dialog.
-                preview.cbSelectFormat()->setCurrentIndex(efCsv);
-                WhenUp<QFileDialog>([&](QFileDialog& save) {
-                    AcknowledgeMessage(&savedMessage);
-                    save.selectNameFilter("CSV (Comma Delimited) (*.csv)");
-                    save.selectFile(csvFile);
-                    static_cast<QDialog&>(save).accept();
-                });
-                preview.acExport()->trigger();
-                preview.acClose()->trigger();
-            },
-            // The preview is shown before it is made modal, so it runs without being modal.
-            true);
+        WhenUp<TPreviewForm>([&](TPreviewForm& preview) {
+            TReport* report = preview.Report();
+            ASSERT_NE(report, nullptr);
+            for (int row = 0; row < report->RecordedRows(); ++row) {
+                std::vector<std::string> cells;
+                for (const auto& column : report->Columns())
+                    cells.push_back(column->CsvText(row));
+                reportRows.push_back(cells);
+            }
+            // Exported as CSV through the save dialog.
+            preview.cbSelectFormat()->setCurrentIndex(efCsv);
+            WhenUp<QFileDialog>([&](QFileDialog& save) {
+                AcknowledgeMessage(&savedMessage);
+                save.selectNameFilter("CSV (Comma Delimited) (*.csv)");
+                save.selectFile(csvFile);
+                static_cast<QDialog&>(save).accept();
+            });
+            preview.acExport()->trigger();
+            preview.acClose()->trigger();
+        });
         QPushButton* ok = nullptr;
         for (QPushButton* b : options.findChildren<QPushButton*>())
             if (b->text().remove('&') == "OK") ok = b;

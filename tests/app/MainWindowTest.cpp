@@ -317,6 +317,19 @@ TEST_F(MainWindowTest, ChangeCompanyMenuTicksAndGreysTheOpenCompany) {
     EXPECT_FALSE(ChangeCompanyItem("alpha")->isChecked());
 }
 
+// The window's caption names the open company, and follows a change of company.
+TEST_F(MainWindowTest, CaptionNamesTheOpenCompany) {
+    MakeCompany("Smith & Sons");
+    std::string alpha = MakeCompany("alpha");
+    IniFileSettings().Last_Company = alpha;
+    FreeCreditorsSystem();
+    Start();
+    const QString product = QString::fromStdString(DirManager().GetProductFullName());
+    EXPECT_EQ(Main->windowTitle(), "alpha - " + product);
+    ChangeCompanyItem("Smith && Sons")->trigger();
+    EXPECT_EQ(Main->windowTitle(), "Smith & Sons - " + product);
+}
+
 TEST_F(MainWindowTest, SetupMenuOffersImportChartOnlyWithTheChart) {
     MakeCompany("Mine");
     Start(false);

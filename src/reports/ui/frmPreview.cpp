@@ -350,7 +350,9 @@ void TPreviewForm::ShowReport(TReport* report) {
     if (GShowHook) {
         GShowHook(*this);
     } else {
-        showMaximized();
+        // Maximised before exec shows it: a dialog already visible would not become modal,
+        // and the main window behind it would stay live.
+        setWindowState(windowState() | Qt::WindowMaximized);
         exec();
     }
     SetReport(nullptr);

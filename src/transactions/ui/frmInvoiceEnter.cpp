@@ -25,7 +25,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -290,13 +289,7 @@ public:
     explicit TDialogs(TInvoiceEnterForm& form) : FForm(form) {}
 
     bool ConfirmCancel(const std::string& caption, const std::string& text) override {
-        TDialogRequest request{
-            TDialogKind::Information, ToQ(caption), ToQ(text), {"OK", "Cancel"}, mrOk};
-        if (const TDialogHook& hook = DialogHook()) return hook(request) == mrOk;
-        QMessageBox box(QMessageBox::Information, request.Caption, request.Text,
-                        QMessageBox::Ok | QMessageBox::Cancel, &FForm);
-        box.setDefaultButton(QMessageBox::Ok);
-        return box.exec() == QMessageBox::Ok;
+        return MessageBoxInformationOkCancel(ToQ(caption), ToQ(text)) == mrOk;
     }
 
     TAbandonAnswer AskAbandon(const std::string& title, const std::string& text) override {
