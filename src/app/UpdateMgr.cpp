@@ -460,6 +460,8 @@ void TComboBoxManagerBase::DrawItem(QPainter* painter, const QRect& rect, int in
     painter->save();
     if (!editPart || !FCombo->isEnabled()) painter->fillRect(rect, back);
     painter->setPen(text);
+    // Drawn in the font the columns were measured in (the pop-up list may have another).
+    painter->setFont(FCombo->font());
     QFontMetrics metrics(FCombo->font());
     QStringList columns = FCombo->itemData(index, ColumnsRole).toStringList();
     if (columns.isEmpty()) {
