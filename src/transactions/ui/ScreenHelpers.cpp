@@ -1,14 +1,17 @@
 #include "transactions/ui/ScreenHelpers.h"
 
 #include "app/AppLook.h"
+#include "app/Grid.h"
 #include "app/QtText.h"
 #include "app/ScreenRegistry.h"
 #include "transactions/SupplierScreen.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QScreen>
 
 const QPixmap& NotePixmap() {
     static const QPixmap pixmap = [] {
@@ -96,4 +99,39 @@ void ApplyState(QAction* action, const TActionState& state, bool available) {
 
 bool ScreenExists(const char* name) {
     return FindScreenTab(name) != nullptr;
+}
+
+TGridHintWindow::TGridHintWindow(QWidget* parent)
+    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint) {
+    setObjectName("hintWindow");
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFont(UIFont());
+    FTimer.setSingleShot(true);
+    FTimer.setInterval(10000);
+    QObject::connect(&FTimer, &QTimer::timeout, this, &QWidget::hide);
+}
+
+void TGridHintWindow::ShowAt(const QPoint& globalPos, const QString& markup) {
+    FMarkup = markup;
+    const QSize text = MarkupSize(markup, font());
+    resize(text.width() + 10, text.height() + 6);
+    QPoint at = globalPos + QPoint(2, 20);
+    if (const QScreen* screen = QGuiApplication::screenAt(globalPos)) {
+        const QRect area = screen->availableGeometry();
+        at.setX(qMin(at.x(), area.right() - width()));
+        if (at.y() + height() > area.bottom()) at.setY(globalPos.y() - height() - 4);
+    }
+    move(at);
+    show();
+    update();
+    FTimer.start();
+}
+
+void TGridHintWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0xFFFFE1));
+    painter.setPen(QColor(rgbGreyBlue));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    DrawMarkup(&painter, rect().adjusted(5, 3, -5, -3), FMarkup, font(), Qt::black,
+               Qt::AlignLeft | Qt::AlignTop);
 }

@@ -4,6 +4,8 @@
 
 #include <QFontMetrics>
 #include <QIcon>
+#include <QTimer>
+#include <QWidget>
 #include <string_view>
 
 class QAction;
@@ -37,3 +39,19 @@ QSize MarkupSize(const QString& markup, const QFont& font);
 void ApplyState(QAction* action, const TActionState& state, bool available = true);
 // Whether the main window has a page for the screen of that name.
 bool ScreenExists(const char* name);
+
+// A hint window that draws the grids' mark-up, beside the mouse and inside the screen, for
+// ten seconds.
+class TGridHintWindow : public QWidget {
+public:
+    explicit TGridHintWindow(QWidget* parent);
+    QString Markup() const { return FMarkup; }
+    void ShowAt(const QPoint& globalPos, const QString& markup);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString FMarkup;
+    QTimer FTimer;
+};

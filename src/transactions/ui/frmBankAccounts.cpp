@@ -1,4 +1,5 @@
 #include "transactions/ui/frmBankAccounts.h"
+#include "transactions/ui/ScreenHelpers.h"
 
 #include "app/ActionList.h"
 #include "app/AppDialogs.h"
@@ -32,14 +33,6 @@ QWidget* Owner(QWidget* parent) {
 // A failure of the rules that the window cannot mend shows as a message.
 void ShowStoreError(const std::exception& e) {
     MessageBoxError(ApplicationTitle, ToQ(e.what()));
-}
-
-// An action as the rules say.
-void ApplyState(QAction* action, const TActionState& state) {
-    const QString caption = ToQ(state.Caption);
-    if (action->text() != caption) action->setText(caption);
-    action->setVisible(state.Visible);
-    action->setEnabled(state.Enabled);
 }
 
 class TSetupMessages : public ISetupMessages {

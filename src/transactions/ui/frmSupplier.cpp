@@ -155,50 +155,6 @@ constexpr int OriginSupplierScreen = 1;
 
 } // namespace
 
-// A hint window that draws the grids' mark-up.
-class TGridHintWindow : public QWidget {
-public:
-    explicit TGridHintWindow(QWidget* parent)
-        : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint) {
-        setObjectName("hintWindow");
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setFont(UIFont());
-        FTimer.setSingleShot(true);
-        FTimer.setInterval(10000);
-        QObject::connect(&FTimer, &QTimer::timeout, this, &QWidget::hide);
-    }
-    QString Markup() const { return FMarkup; }
-    void ShowAt(const QPoint& globalPos, const QString& markup) {
-        FMarkup = markup;
-        const QSize text = MarkupSize(markup, font());
-        resize(text.width() + 10, text.height() + 6);
-        QPoint at = globalPos + QPoint(2, 20);
-        if (const QScreen* screen = QGuiApplication::screenAt(globalPos)) {
-            const QRect area = screen->availableGeometry();
-            at.setX(qMin(at.x(), area.right() - width()));
-            if (at.y() + height() > area.bottom()) at.setY(globalPos.y() - height() - 4);
-        }
-        move(at);
-        show();
-        update();
-        FTimer.start();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(0xFFFFE1));
-        painter.setPen(QColor(rgbGreyBlue));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-        DrawMarkup(&painter, rect().adjusted(5, 3, -5, -3), FMarkup, font(), Qt::black,
-                   Qt::AlignLeft | Qt::AlignTop);
-    }
-
-private:
-    QString FMarkup;
-    QTimer FTimer;
-};
-
 // ---------------------------------------------------------------------------------------
 
 TSupplierForm::TSupplierForm(TCreditorsSystem& system, QWidget* parent)

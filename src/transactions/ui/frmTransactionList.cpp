@@ -139,50 +139,6 @@ std::string& ColumnLayoutSetting(TTxKind kind) {
 
 } // namespace
 
-// A hint window that draws the grid's mark-up.
-class TListHintWindow : public QWidget {
-public:
-    explicit TListHintWindow(QWidget* parent)
-        : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint) {
-        setObjectName("hintWindow");
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setFont(UIFont());
-        FTimer.setSingleShot(true);
-        FTimer.setInterval(10000);
-        QObject::connect(&FTimer, &QTimer::timeout, this, &QWidget::hide);
-    }
-    QString Markup() const { return FMarkup; }
-    void ShowAt(const QPoint& globalPos, const QString& markup) {
-        FMarkup = markup;
-        const QSize text = MarkupSize(markup, font());
-        resize(text.width() + 10, text.height() + 6);
-        QPoint at = globalPos + QPoint(2, 20);
-        if (const QScreen* screen = QGuiApplication::screenAt(globalPos)) {
-            const QRect area = screen->availableGeometry();
-            at.setX(qMin(at.x(), area.right() - width()));
-            if (at.y() + height() > area.bottom()) at.setY(globalPos.y() - height() - 4);
-        }
-        move(at);
-        show();
-        update();
-        FTimer.start();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(0xFFFFE1));
-        painter.setPen(QColor(rgbGreyBlue));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-        DrawMarkup(&painter, rect().adjusted(5, 3, -5, -3), FMarkup, font(), Qt::black,
-                   Qt::AlignLeft | Qt::AlignTop);
-    }
-
-private:
-    QString FMarkup;
-    QTimer FTimer;
-};
-
 // ---------------------------------------------------------------------------------------
 
 TInvoiceListForm::TInvoiceListForm(TCreditorsSystem& system, QWidget* parent)
@@ -246,7 +202,7 @@ void TInvoiceListForm::CreateControls() {
     FGrid->viewport()->installEventFilter(this);
     RightLayout()->addWidget(FGrid, 1);
 
-    FHint = new TListHintWindow(this);
+    FHint = new TGridHintWindow(this);
 
     const std::string& layout = ColumnLayoutSetting(FRules->Kind());
     if (!layout.empty())

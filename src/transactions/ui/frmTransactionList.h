@@ -14,7 +14,7 @@ class TActionList;
 class TCreditorsSystem;
 class TGrid;
 class TInvoice;
-class TListHintWindow;
+class TGridHintWindow;
 class TPayment;
 class TCompanyListSettings;
 class TTransactionList;
@@ -106,7 +106,7 @@ private:
     QMenu* FMenu = nullptr;
     QAction* FExtraSeparator = nullptr;
     TActionList* FActions = nullptr;
-    TListHintWindow* FHint = nullptr;
+    TGridHintWindow* FHint = nullptr;
 
     std::unique_ptr<TGridManager<TInvoice>> FInvoiceManager;
     std::unique_ptr<TGridManager<TPayment>> FPaymentManager;
