@@ -11,6 +11,7 @@
 #include "app/frmBase.h"
 #include "model/DBSystem.h"
 #include "support/ModalWindows.h"
+#include "support/ScreenRequests.h"
 #include "transactions/PaymentEntryFixture.h"
 #include "transactions/ui/Postit.h"
 #include "transactions/ui/frmBankAccounts.h"
@@ -29,13 +30,6 @@
 #include <vector>
 
 namespace {
-
-// Requests posted to the main window.
-class TPostLog : public QObject, public IMessageTarget {
-public:
-    void HandleMessage(const TScreenMessage& message) override { Posted.push_back(message); }
-    std::vector<TScreenMessage> Posted;
-};
 
 // Fixed before the company is made: the company fixes its session date on first use.
 struct TSessionDate {

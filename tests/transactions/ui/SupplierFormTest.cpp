@@ -17,6 +17,7 @@
 #include "common/lib/CompanySettings.h"
 #include "support/DataFolder.h"
 #include "support/ModalWindows.h"
+#include "support/ScreenRequests.h"
 #include "transactions/SupplierScreenFixture.h"
 #include "transactions/ui/Postit.h"
 #include "transactions/ui/frmSupplierEdit.h"
@@ -52,34 +53,10 @@ public slots:
 
 namespace {
 
-// Requests posted to the main window.
-class TPostLog : public QObject, public IMessageTarget {
-public:
-    void HandleMessage(const TScreenMessage& message) override { Posted.push_back(message); }
-    std::vector<TScreenMessage> Posted;
-};
-
-// A stand-in for an entry screen, so that the requests for it are enabled.
-class TStandInScreen : public TRzChildForm {
-public:
-    using TRzChildForm::TRzChildForm;
-};
-
 using Texts = std::vector<std::string>;
 
 class SupplierFormTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!qApp) {
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-                qputenv("QT_QPA_PLATFORM", "offscreen");
-            static int argc = 1;
-            static char name[] = "test_transactions_ui";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
-
     void SetUp() override {
         SetSessionDateOverride(EncodeDate(2010, 3, 31));
         Folder = std::make_unique<TDataFolder>();

@@ -16,6 +16,7 @@
 #include "common/lib/CompanySettings.h"
 #include "support/DataFolder.h"
 #include "support/ModalWindows.h"
+#include "support/ScreenRequests.h"
 #include "transactions/TransactionLists.h"
 #include "transactions/TransactionListsFixture.h"
 #include "transactions/ui/Postit.h"
@@ -35,19 +36,6 @@
 #include <vector>
 
 namespace {
-
-// Requests posted to the main window.
-class TPostLog : public QObject, public IMessageTarget {
-public:
-    void HandleMessage(const TScreenMessage& message) override { Posted.push_back(message); }
-    std::vector<TScreenMessage> Posted;
-};
-
-// A stand-in for an entry screen, so that the requests for it are enabled.
-class TStandInScreen : public TRzChildForm {
-public:
-    using TRzChildForm::TRzChildForm;
-};
 
 using Texts = std::vector<std::string>;
 
