@@ -104,16 +104,20 @@ protected:
         });
     }
     void TearDown() override {
-        SetSettingsForm(nullptr);
-        SetChildFormDialog(nullptr);
-        Host.reset();
-        Settings.reset();
-        Main.reset();
+        Stop();
         SetDialogHook({});
         ClearScreenRegistry();
         UnregisterScreenClasses();
         ClearMainCommands();
         Folder.reset();
+    }
+    // Closes the windows as the end of a run does; they hold the company, so before it goes.
+    void Stop() {
+        SetSettingsForm(nullptr);
+        SetChildFormDialog(nullptr);
+        Host.reset();
+        Settings.reset();
+        Main.reset();
     }
     // The windows of the program, as start-up creates them; shown when asked.
     void Start(bool show = true) {
@@ -185,11 +189,7 @@ TEST_F(MainWindowTest, FirstRunCanBeLeftAndAsksAgainAtTheNextStart) {
     EXPECT_TRUE(Main->close());
     EXPECT_FALSE(Main->isVisible());
     system.SaveCompany(); // as the end of the run does
-    SetSettingsForm(nullptr);
-    SetChildFormDialog(nullptr);
-    Host.reset();
-    Settings.reset();
-    Main.reset();
+    Stop();
     ClearScreenRegistry(); // the screens went with the window
     FreeCreditorsSystem();
     FreeCompanyListManager();
@@ -215,6 +215,8 @@ TEST_F(MainWindowTest, FirstRunCanBeLeftAndAsksAgainAtTheNextStart) {
     EXPECT_EQ(ShownScreen(), QString("SupplierForm"));
 
     // What was saved is what a fresh list reads back.
+    Stop();
+    ClearScreenRegistry();
     FreeCreditorsSystem();
     FreeCompanyListManager();
     CompanyListManager().RebuildList();
