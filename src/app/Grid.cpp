@@ -300,6 +300,7 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= static_cast<int>(FRows.size()) ||
         index.column() >= FColCount)
         return QVariant();
+    MakeCells(index.row());
     const TRow& row = FRows[static_cast<size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
@@ -393,6 +394,7 @@ TGrid::TGrid(QWidget* parent)
     : QTableView(parent), FModel(new TGridModel(this)), FSortModel(new TGridSortModel(this)) {
     FSortModel->setSourceModel(FModel);
     setModel(FSortModel);
+    FModel->FPaintPending = [this](int stored) { PaintPending(stored); };
     setItemDelegate(new TMarkupDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -519,6 +521,7 @@ void TGrid::RemoveRow(int row) {
     if (RowCount() == 1) {
         for (QString& cell : FModel->FRows[0].Cells)
             cell.clear();
+        FModel->FRows[0].Pending = false;
         FModel->FObjects[0] = nullptr;
         FSortModel->DropSortKey(0);
         CellChanged(0);
@@ -556,20 +559,53 @@ void TGrid::SetRowHeight(int row, int height) {
 QString TGrid::Cell(int column, int row) const {
     if (column < 0 || column >= ColCount()) return QString();
     CheckRow(row);
-    return FModel->FRows[static_cast<size_t>(ToStored(row))].Cells[static_cast<size_t>(column)];
+    return FModel->RowAt(ToStored(row)).Cells[static_cast<size_t>(column)];
 }
 
 void TGrid::SetCell(int column, int row, const QString& text) {
     if (column < 0 || column >= ColCount()) return;
     CheckRow(row);
     const int stored = ToStored(row);
+    if (FPaintingRow > 0) { // the cells a pending row always had: no change to tell
+        FModel->FRows[static_cast<size_t>(stored)].Cells[static_cast<size_t>(column)] = text;
+        return;
+    }
+    // A pending row gets its other cells first, so that this one is not painted over.
+    FModel->MakeCells(stored);
     FModel->FRows[static_cast<size_t>(stored)].Cells[static_cast<size_t>(column)] = text;
     FSortModel->DropSortKey(stored);
     CellChanged(stored);
 }
 
+void TGrid::SetRowPainter(TRowPainter painter) {
+    FRowPainter = std::move(painter);
+}
+
+void TGrid::SetRowPending(int row) {
+    CheckRow(row);
+    const int stored = ToStored(row);
+    FModel->FRows[static_cast<size_t>(stored)].Pending = true;
+    FSortModel->DropSortKey(stored);
+    CellChanged(stored);
+}
+
+void TGrid::PaintPending(int stored) {
+    TGridModel::TRow& row = FModel->FRows[static_cast<size_t>(stored)];
+    row.Pending = false;
+    void* object = FModel->ObjectAt(stored);
+    if (!FRowPainter || !object) return;
+    ++FPaintingRow;
+    try {
+        FRowPainter(stored, object);
+    } catch (...) {
+        --FPaintingRow;
+        throw;
+    }
+    --FPaintingRow;
+}
+
 void TGrid::CellChanged(int stored) {
-    if (Updating()) return;
+    if (Updating() || FPaintingRow > 0) return;
     if (FCellUpdateCount > 0) {
         FDirtyFirst = FDirtyFirst < 0 ? stored : qMin(FDirtyFirst, stored);
         FDirtyLast = qMax(FDirtyLast, stored);

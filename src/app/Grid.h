@@ -26,6 +26,8 @@ class TGridModel : public QAbstractTableModel {
 public:
     struct TRow {
         std::vector<QString> Cells;
+        // The cells are made by the grid's row painter when first read.
+        bool Pending = false;
     };
 
     explicit TGridModel(QObject* parent = nullptr);
@@ -35,14 +37,21 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // The stored row (not the view's row) and its object; for the sort proxy.
-    const TRow& RowAt(int row) const { return FRows[static_cast<size_t>(row)]; }
+    // The stored row (not the view's row) and its object; for the sort proxy. A pending row
+    // is painted first.
+    const TRow& RowAt(int row) const {
+        MakeCells(row);
+        return FRows[static_cast<size_t>(row)];
+    }
     void* ObjectAt(int row) const { return FObjects[static_cast<size_t>(row)]; }
     // The first stored row carrying the object, or -1.
     int StoredRowOf(const void* object) const;
 
 private:
     friend class TGrid;
+    void MakeCells(int row) const {
+        if (FRows[static_cast<size_t>(row)].Pending && FPaintPending) FPaintPending(row);
+    }
     // Every change of the rows goes through these, which keep rows and objects together.
     void ResizeRows(int count);
     void InsertEmptyRow(int at);
@@ -58,6 +67,8 @@ private:
     std::vector<Qt::Alignment> FAlignments;
     int FColCount = 1;
     int FResetDepth = 0;
+    // Paints a pending stored row (set by the grid).
+    std::function<void(int stored)> FPaintPending;
 };
 
 class TGrid;
@@ -161,6 +172,16 @@ public:
     void SetCell(int column, int row, const QString& text);
     // A Windows-1252 text of the model.
     void SetCellText(int column, int row, std::string_view win1252);
+
+    // Rows painted on demand: a pending row's cells are made by the painter when they are
+    // first read (drawn, sorted by text, asked for), so a list of many rows fills without
+    // making the texts of rows nobody looks at. The painter is given the stored row and its
+    // object, and sets the cells with SetCell / SetCellText on that row number.
+    using TRowPainter = std::function<void(int row, void* object)>;
+    void SetRowPainter(TRowPainter painter);
+    // The row's cells are made again when next read; the view hears of the change (one
+    // change for the rows marked inside a cell update).
+    void SetRowPending(int row);
     // The object a row carries: the binders' handle on the row's record.
     void* Object(int row) const;
     void SetObject(int row, void* object);
@@ -247,7 +268,10 @@ private:
     // View row to stored row and back (the same inside an update).
     int ToStored(int row) const;
     int ToView(int stored) const;
-    bool Mapped() const { return !Updating() && FSortModel->sortColumn() >= 0; }
+    bool Mapped() const {
+        return !Updating() && FPaintingRow == 0 && FSortModel->sortColumn() >= 0;
+    }
+    void PaintPending(int stored);
     void CellChanged(int stored);
     // The stored row of each view row (empty when they are the same).
     std::vector<int> ViewOrder() const;
@@ -275,4 +299,7 @@ private:
     };
     std::vector<TColumnCompare> FCompares;
     bool FSuppressSelectionSignal = false;
+    TRowPainter FRowPainter;
+    // Inside the row painter: rows are stored rows and nothing is signalled.
+    int FPaintingRow = 0;
 };

@@ -85,6 +85,21 @@ void TUpdateManager::Refresh() {
 
 TGridManagerBase::TGridManagerBase(TGrid* grid) : FGrid(grid) {}
 
+TGridManagerBase::~TGridManagerBase() {
+    // The grid may outlive its binder: it must not call back into it.
+    if (FGrid && FPaintOnDemand) FGrid->SetRowPainter({});
+}
+
+void TGridManagerBase::SetPaintOnDemand(bool onDemand) {
+    if (onDemand == FPaintOnDemand || !FGrid) return;
+    FPaintOnDemand = onDemand;
+    if (onDemand)
+        FGrid->SetRowPainter([this](int row, void* record) { PaintRow(row, record); });
+    else
+        FGrid->SetRowPainter({});
+    Changed();
+}
+
 void TGridManagerBase::SetSortAfterChange(bool sort) {
     TUpdateManager::SetSortAfterChange(sort);
     if (FGrid) FGrid->SetKeepSorted(sort);
@@ -101,7 +116,10 @@ void TGridManagerBase::Refresh() {
         FGrid->SetRowCount(static_cast<int>(items.size()));
         for (size_t i = 0; i < items.size(); ++i) {
             FGrid->SetObject(static_cast<int>(i), items[i]);
-            PaintRow(static_cast<int>(i), items[i]);
+            if (FPaintOnDemand)
+                FGrid->SetRowPending(static_cast<int>(i));
+            else
+                PaintRow(static_cast<int>(i), items[i]);
         }
     }
     int row = selected ? FGrid->FindRow(selected) : -1;
@@ -139,7 +157,9 @@ void TGridManagerBase::SetRecordValue(int column, std::function<std::int64_t(con
 void TGridManagerBase::UpdateRow(int row) {
     if (!FGrid || row < 0 || row >= FGrid->RowCount()) return;
     void* record = FGrid->Object(row);
-    if (record) {
+    if (record && FPaintOnDemand) {
+        FGrid->SetRowPending(row);
+    } else if (record) {
         // The row keeps its place while it is filled; it moves, if it must, at the end.
         FGrid->BeginCellUpdate();
         PaintRow(row, record);

@@ -113,6 +113,9 @@ private:
 // ---------------------------------------------------------------------------------------
 // Grid
 
+// When a grid binder paints its rows (see TGridManagerBase::SetPaintOnDemand).
+enum class TRowPainting { Eager, OnDemand };
+
 // The grid half of TGridManager<T>: a grid whose rows carry the records (TGrid::Object), one
 // row per accepted record, each filled by the row painter.
 class TGridManagerBase : public TUpdateManager {
@@ -128,8 +131,15 @@ public:
     // The row painter, then the selection-change notification.
     void UpdateRow(int row);
 
+    // Rows painted when the grid first shows or reads them instead of at every refresh: for
+    // long lists whose painter needs nothing but its record (not for rows sized from their
+    // texts at the end of a refresh).
+    void SetPaintOnDemand(bool onDemand);
+    bool PaintOnDemand() const { return FPaintOnDemand; }
+
 protected:
     explicit TGridManagerBase(TGrid* grid);
+    ~TGridManagerBase() override;
 
     virtual void PaintRow(int row, void* record) = 0;
 
@@ -150,6 +160,7 @@ protected:
 
 private:
     QPointer<TGrid> FGrid;
+    bool FPaintOnDemand = false;
 };
 
 // Binds a grid to a collection of T: TGridManager<tSupplier> over a TSupplier_List.
@@ -165,10 +176,12 @@ public:
 
     // Set up inside one update: it ends with one Refresh. Sort-after-change is on.
     template <CollectionOf<T> C>
-    TGridManager(TGrid* grid, C* collection, TPainter painter, TFilter filter)
+    TGridManager(TGrid* grid, C* collection, TPainter painter, TFilter filter,
+                 TRowPainting painting = TRowPainting::Eager)
         : TGridManagerBase(grid) {
         SetSortAfterChange(true);
         BeginUpdate();
+        SetPaintOnDemand(painting == TRowPainting::OnDemand);
         SetCollection(collection);
         SetOnUpdateRow(std::move(painter));
         SetFilter(std::move(filter));

@@ -229,6 +229,70 @@ TEST_F(GridManagerTest, UpdateRowsVisitsTheRowsThePredicateAccepts) {
 }
 
 // Records with amounts, shown by code and amount, the amount column sorted by value.
+// A long list painted on demand: a refresh paints nothing, a row is painted when it is first
+// read (drawn, asked for, sorted by its text) and again only after its record changed.
+TEST_F(GridManagerTest, RowsPaintedOnDemandArePaintedWhenFirstRead) {
+    for (int i = 0; i < 200; ++i)
+        Records.Add("C" + std::to_string(1000 + i), "Name " + std::to_string(i))->Amount = i;
+    std::vector<TRecord*> painted;
+    Manager = std::make_unique<TGridManager<TRecord>>(
+        &Grid, &Records,
+        [&](int row, TRecord& r) {
+            Grid.SetCellText(0, row, r.Code);
+            Grid.SetCellText(1, row, r.Name);
+            painted.push_back(&r);
+        },
+        [](const TRecord& r) { return r.Active; }, TRowPainting::OnDemand);
+    Manager->SetSortValue(1, [](const TRecord& r) { return -r.Amount; });
+    Grid.SetSortColumn(1, true); // by value: no texts are needed
+    EXPECT_TRUE(painted.empty());
+    ASSERT_EQ(Grid.RowCount(), 200);
+    EXPECT_EQ(Manager->Record(0)->Code, "C1199");
+
+    // Read as a cell or as the view reads it: that row alone, once.
+    EXPECT_EQ(Grid.Cell(0, 0), QString("C1199"));
+    EXPECT_EQ(Grid.SortModel()->index(0, 1).data().toString(), QString("Name 199"));
+    EXPECT_EQ(painted, std::vector<TRecord*>{Manager->Record(0)});
+
+    // Drawn: the rows in sight, not the list.
+    painted.clear();
+    Grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Grid));
+    QApplication::processEvents();
+    EXPECT_FALSE(painted.empty());
+    EXPECT_LT(painted.size(), 40u);
+
+    // A changed record is painted afresh when next read, in its new place.
+    TRecord* first = Manager->Record(0);
+    first->Name = "Renamed";
+    first->Amount = -1;
+    Manager->HandleChangeMessage(TChangeKind::Changed, first);
+    ASSERT_EQ(Manager->Record(199), first);
+    EXPECT_EQ(Grid.Cell(1, 199), QString("Renamed"));
+
+    // A cell set by hand on a row not yet painted keeps the row's other cells.
+    TRecord* fifth = Manager->Record(150);
+    Grid.SetCell(1, 150, "By hand");
+    EXPECT_EQ(Grid.Cell(0, 150).toStdString(), fifth->Code);
+    EXPECT_EQ(Grid.Cell(1, 150), QString("By hand"));
+
+    // Sorting by text reads every row's text.
+    Grid.SetSortColumn(0, false);
+    EXPECT_EQ(Manager->Record(0)->Code, "C1199");
+    EXPECT_EQ(Manager->Record(199)->Code, "C1000");
+    for (int row = 0; row < Grid.RowCount(); ++row)
+        ASSERT_EQ(Grid.Cell(0, row).toStdString(), Manager->Record(row)->Code) << row;
+
+    // A refresh paints again on demand; a binder that is gone is never called.
+    Grid.hide();
+    Grid.SetSortColumn(1, true);
+    Manager->Refresh();
+    painted.clear();
+    Manager.reset();
+    EXPECT_EQ(Grid.Cell(0, 3), QString());
+    EXPECT_TRUE(painted.empty());
+}
+
 class SortedGridTest : public GridManagerTest {
 protected:
     void SetUp() override {

@@ -286,11 +286,11 @@ void TInvoiceListForm::BindGrid() {
     if (FRules->Kind() == tkPayment) {
         FPaymentManager = std::make_unique<TGridManager<TPayment>>(
             FGrid, &FSystem.Payments, [this](int row, TPayment& pay) { PaintRow(row, pay); },
-            [this](TPayment& pay) { return FRules->Admits(pay); });
+            [this](TPayment& pay) { return FRules->Admits(pay); }, TRowPainting::OnDemand);
     } else {
         FInvoiceManager = std::make_unique<TGridManager<TInvoice>>(
             FGrid, &FSystem.Invoices, [this](int row, TInvoice& inv) { PaintRow(row, inv); },
-            [this](TInvoice& inv) { return FRules->Admits(inv); });
+            [this](TInvoice& inv) { return FRules->Admits(inv); }, TRowPainting::OnDemand);
     }
     // Value columns sort by what the rules order them by; the others by their text.
     for (int c = 0; c < FRules->ColumnCount(); ++c) {
