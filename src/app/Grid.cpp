@@ -336,8 +336,10 @@ QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int ro
 TGridSortModel::TGridSortModel(TGrid* grid) : QSortFilterProxyModel(grid), FGrid(grid) {}
 
 void TGridSortModel::DropSortKey(int stored) {
-    if (stored >= 0 && stored < static_cast<int>(FKeys.size()))
+    if (stored >= 0 && stored < static_cast<int>(FKeys.size())) {
         FKeys[static_cast<size_t>(stored)].Made = false;
+        FKeys[static_cast<size_t>(stored)].Rank = -1;
+    }
     if (stored >= 0 && stored < static_cast<int>(FValues.size()))
         FValues[static_cast<size_t>(stored)].Made = false;
 }
@@ -378,13 +380,43 @@ const QString& TGridSortModel::SortKey(int stored, int column) const {
     return key.Text;
 }
 
+void TGridSortModel::RankKeys(int column) {
+    if (column < 0 || FGrid->HasObjectValue(column)) return;
+    const int count = FGrid->GridModel()->rowCount();
+    // Small grids sort fast enough by text; a compare of the column's own decides itself.
+    if (count < 256) return;
+    if (int result = 0; FGrid->CompareStored(column, 0, 0, result)) return;
+    std::vector<const QString*> keys(static_cast<size_t>(count));
+    for (int stored = 0; stored < count; ++stored)
+        keys[static_cast<size_t>(stored)] = &SortKey(stored, column);
+    std::vector<int> order(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        order[static_cast<size_t>(i)] = i;
+    std::sort(order.begin(), order.end(), [&keys](int a, int b) {
+        return keys[static_cast<size_t>(a)]->compare(*keys[static_cast<size_t>(b)]) < 0;
+    });
+    int rank = -1;
+    const QString* previous = nullptr;
+    for (int stored : order) {
+        const QString* key = keys[static_cast<size_t>(stored)];
+        if (!previous || *key != *previous) ++rank;
+        FKeys[static_cast<size_t>(stored)].Rank = rank;
+        previous = key;
+    }
+}
+
 bool TGridSortModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
     const int column = left.column();
     if (FGrid->HasObjectValue(column))
         return SortValue(left.row(), column) < SortValue(right.row(), column);
     if (int result = 0; FGrid->CompareStored(column, left.row(), right.row(), result))
         return result < 0;
-    return SortKey(left.row(), column).compare(SortKey(right.row(), column)) < 0;
+    const QString& a = SortKey(left.row(), column);
+    const QString& b = SortKey(right.row(), column);
+    const int rankA = FKeys[static_cast<size_t>(left.row())].Rank;
+    const int rankB = FKeys[static_cast<size_t>(right.row())].Rank;
+    if (rankA >= 0 && rankB >= 0) return rankA < rankB;
+    return a.compare(b) < 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -727,6 +759,8 @@ void TGrid::BeginUpdate() {
 void TGrid::EndUpdate() {
     if (FUpdateCount <= 0) return;
     if (--FUpdateCount == 0) {
+        // The view sorts the rows again as it takes them.
+        if (FSortModel->sortColumn() >= 0) FSortModel->RankKeys(FSortModel->sortColumn());
         EndReset();
         ApplySort();
         ApplyPendingSelection();
@@ -748,6 +782,7 @@ void TGrid::ApplySort() {
     const Qt::SortOrder order = FSortAscending ? Qt::AscendingOrder : Qt::DescendingOrder;
     if (column == FSortModel->sortColumn() && (column < 0 || order == FSortModel->sortOrder()))
         return;
+    FSortModel->RankKeys(column);
     FSortModel->sort(column, order);
 }
 
@@ -807,6 +842,7 @@ bool TGrid::CompareStored(int column, int a, int b, int& result) const {
 void TGrid::Sort() {
     if (Updating()) return; // the end of the update sorts
     if (FSortColumn < 0 || FSortColumn >= ColCount()) return;
+    FSortModel->RankKeys(FSortColumn);
     FSortModel->sort(FSortColumn, FSortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 

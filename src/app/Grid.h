@@ -87,6 +87,9 @@ public:
         FKeys.clear();
         FValues.clear();
     }
+    // Before a whole sort by a text column: every row's key is made and ranked once, so that
+    // the sort compares numbers instead of texts.
+    void RankKeys(int column);
 
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
@@ -97,6 +100,9 @@ private:
     struct TKey {
         QString Text;
         bool Made = false;
+        // The place of the text among all keys of the column when they were ranked; -1 after
+        // a change (the text decides then).
+        int Rank = -1;
     };
     TGrid* FGrid;
     // Per stored row, the text of FKeyColumn without mark-up and case folded: made once, as a

@@ -527,6 +527,53 @@ TEST(GridTest, SortOrdersByTextWithoutMarkupAndByCustomCompare) {
     EXPECT_EQ(amountsAfter, (std::vector<int>{300, 40, 5, 2}));
 }
 
+// A long grid sorted by text ranks its keys once; the order is still the text's order
+// (mark-up and letter case aside, equal texts in stored order), also for a row changed later.
+TEST(GridTest, LongGridSortsByTextAsAShortOneDoes) {
+    TGrid grid;
+    grid.SetColCount(2);
+    const int count = 600;
+    grid.SetRowCount(count);
+    std::vector<std::pair<QString, int>> expected;
+    for (int row = 0; row < count; ++row) {
+        // Repeated names in both letter cases, some in mark-up.
+        const QString name = QString("Supplier %1").arg((row * 37) % 101);
+        const QString shown = row % 3 == 0 ? name.toUpper()
+                              : row % 3 == 1 ? "<B>" + name + "</B>" : name;
+        grid.SetCell(0, row, shown);
+        grid.SetCell(1, row, QString::number(row));
+        expected.emplace_back(name.toCaseFolded(), row);
+    }
+    auto shownOrder = [&grid] {
+        std::vector<int> rows;
+        for (int row = 0; row < grid.RowCount(); ++row)
+            rows.push_back(grid.Cell(1, row).toInt());
+        return rows;
+    };
+    auto sortedBy = [&expected](bool ascending) {
+        auto copy = expected;
+        std::stable_sort(copy.begin(), copy.end(), [ascending](const auto& a, const auto& b) {
+            return ascending ? a.first < b.first : b.first < a.first;
+        });
+        std::vector<int> rows;
+        for (const auto& e : copy)
+            rows.push_back(e.second);
+        return rows;
+    };
+    grid.SetSortColumn(0, true);
+    EXPECT_EQ(shownOrder(), sortedBy(true));
+    grid.SetSortColumn(0, false);
+    EXPECT_EQ(shownOrder(), sortedBy(false));
+
+    // One row renamed moves to its place among the ranked ones.
+    grid.SetSortColumn(0, true);
+    const int row = 10;
+    const int stored = grid.Cell(1, row).toInt();
+    grid.SetCell(0, row, "Supplier 50a");
+    expected[static_cast<size_t>(stored)].first = QString("Supplier 50a").toCaseFolded();
+    EXPECT_EQ(shownOrder(), sortedBy(true));
+}
+
 TEST(MarkupTest, PlainText) {
     struct Case {
         const char* Markup;
