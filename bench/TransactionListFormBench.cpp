@@ -62,6 +62,7 @@ TBench& Bench() {
         b->System->RegisterScreen(b->Form.get());
         b->Form->resize(1200, 800);
         b->Form->show();
+        b->Form->ScreenShown(); // as the main window shows it
         QApplication::processEvents();
         return b;
     }();
@@ -147,5 +148,25 @@ void BM_OneInvoiceChanged(benchmark::State& state) {
     state.counters["rows_repainted"] = static_cast<double>(rows.size());
 }
 BENCHMARK(BM_OneInvoiceChanged)->Unit(benchmark::kMicrosecond);
+
+// The "View" box changed from "Last 3 Months" to "All Data" (or back) with the list on "All":
+// the company tells every screen, and the list is filled again for the new cut-off.
+void BM_InvoiceListViewChange(benchmark::State& state) {
+    TBench& b = Bench();
+    b.Form->cbFilter()->setCurrentIndex(ifAll);
+    QApplication::processEvents();
+    const bool toAll = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.System->SetCutoffPeriod(toAll ? cpThreeMonths : cpAllData);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        b.System->SetCutoffPeriod(toAll ? cpAllData : cpThreeMonths);
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = b.Form->Grid()->RowCount();
+    b.System->SetCutoffPeriod(cpAllData);
+}
+BENCHMARK(BM_InvoiceListViewChange)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace

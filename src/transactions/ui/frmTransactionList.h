@@ -66,6 +66,7 @@ public:
 protected:
     TInvoiceListForm(TCreditorsSystem& system, TTxKind kind, QWidget* parent);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void DoShow() override;
     void DoHide() override;
 
 private:
@@ -79,6 +80,8 @@ private:
     void PaintRow(int row, TTxItem& tx);
     TUpdateManager& Manager() const;
     void RefreshGrid();
+    // A list out of sight is filled when it is next shown.
+    void DeferRefresh(bool restoreRow);
     void HandleRecordBroadcast(int kind, TDBItem* object);
     void RepaintRows(LRN supplier);
 
@@ -111,6 +114,10 @@ private:
     std::unique_ptr<TGridManager<TInvoice>> FInvoiceManager;
     std::unique_ptr<TGridManager<TPayment>> FPaymentManager;
     bool FFillingFilter = false;
+    bool FRefreshWhenShown = false;
+    bool FRestoreWhenShown = false;
+    // The record selected when the rows were let go; only compared, never read.
+    const void* FReselect = nullptr;
 };
 
 class TCreditNoteListForm : public TInvoiceListForm {

@@ -270,6 +270,36 @@ TEST_F(TransactionListFormTest, FilterShowsItsRowsAndIsStoredAtOnce) {
     EXPECT_EQ(References(), (Texts{"A-100", "B-1", "X-1"}));
 }
 
+// A list out of sight lets its rows go when the cut-off changes and is filled when it is shown
+// again, on the record that was selected.
+TEST_F(TransactionListFormTest, AHiddenListIsFilledWhenShownAgain) {
+    OpenForm(tkInvoice);
+    Filter(ifUnpaid);
+    Select(Co->I3);
+    const Texts all = References();
+    ASSERT_GT(all.size(), 3u);
+
+    Form->ScreenHidden();
+    Sys->SetCutoffPeriod(cpThreeMonths);
+    Idle();
+    EXPECT_EQ(Form->Grid()->RowCount(), 1);
+    EXPECT_EQ(Form->Record(0), nullptr);
+    // Changes of single records wait for the filling too.
+    Sys->Broadcast(msgInvoicesChanged, bkChanged, Co->I1);
+    EXPECT_EQ(Form->Record(0), nullptr);
+
+    Form->ScreenShown();
+    Idle();
+    EXPECT_EQ(References(), (Texts{"A-100", "B-1", "X-1"}));
+    EXPECT_EQ(Form->Rules().Current(), Co->I3);
+
+    // A list that is shown follows at once.
+    Sys->SetCutoffPeriod(cpAllData);
+    Idle();
+    EXPECT_EQ(References(), all);
+    EXPECT_EQ(Form->Rules().Current(), Co->I3);
+}
+
 TEST_F(TransactionListFormTest, ValueColumnsSortByValueAndTextColumnsIgnoreCase) {
     // Four unpaid invoices of four suppliers, one of them named in lower case.
     Co->I5->Rec.Supplier_LRN = Co->Delta->Rec.LRN;
