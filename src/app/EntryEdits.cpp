@@ -299,6 +299,21 @@ void TMoneyEdit::ShowDisplayText() {
     setCursorPosition(0);
 }
 
+void TDateEdit::focusInEvent(QFocusEvent* event) {
+    // As in the money edits: a date typed after a click replaces the one shown.
+    if (!isReadOnly()) {
+        selectAll();
+        FSelectOnRelease = event->reason() == Qt::MouseFocusReason;
+    }
+    QLineEdit::focusInEvent(event);
+}
+
+void TDateEdit::mouseReleaseEvent(QMouseEvent* event) {
+    QLineEdit::mouseReleaseEvent(event);
+    if (FSelectOnRelease && !hasSelectedText()) selectAll();
+    FSelectOnRelease = false;
+}
+
 void TMoneyEdit::focusInEvent(QFocusEvent* event) {
     if (!FEditing && !isReadOnly()) {
         FEditing = true;

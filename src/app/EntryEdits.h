@@ -45,10 +45,13 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void Finished();
     void Picked(QDate date);
+    bool FSelectOnRelease = false;
 
     QAction* FButton = nullptr;
     QFrame* FPopup = nullptr;

@@ -316,25 +316,34 @@ TEST(GridMoneyTest, CellsReadBackAsCents) {
 
 namespace {
 
-TEST(MoneyEditTest, AClickIntoTheEditSelectsTheAmountSoThatTypingReplacesIt) {
+// A click into a money or date edit selects what it holds, so that typing replaces it.
+TEST(EntryEditTest, AClickIntoTheEditSelectsItsTextSoThatTypingReplacesIt) {
     QWidget window;
     auto* other = new QLineEdit(&window);
-    auto* edit = new TMoneyEdit(&window);
-    edit->move(0, 40);
-    edit->resize(120, 24);
-    SetMoneyEditValue(edit, 0);
+    auto* money = new TMoneyEdit(&window);
+    auto* date = new TDateEdit(&window);
+    money->move(0, 40);
+    money->resize(120, 24);
+    date->move(0, 80);
+    date->resize(120, 24);
+    SetMoneyEditValue(money, 0);
+    SetDateEditValue(date, EncodeDate(2010, 3, 31));
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // Clicked left of the text: in the money edit, before the right-aligned amount; in the
+    // date edit, before the day.
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(money), static_cast<QLineEdit*>(date)}) {
+        other->setFocus();
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(4, 12));
+        QApplication::processEvents();
+        ASSERT_TRUE(edit->hasFocus());
+        QTest::keyClicks(edit, edit == money ? "50" : "5/4/10");
+    }
     other->setFocus();
-    // Clicked left of the right-aligned text, where the cursor would land before it.
-    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(4, 12));
-    QApplication::processEvents();
-    ASSERT_TRUE(edit->hasFocus());
-    QTest::keyClicks(edit, "50");
-    other->setFocus();
-    EXPECT_EQ(GetMoneyEditValue(edit), 5000);
-    EXPECT_EQ(edit->text(), "$50.00");
+    EXPECT_EQ(GetMoneyEditValue(money), 5000);
+    EXPECT_EQ(money->text(), "$50.00");
+    EXPECT_EQ(GetDateEditValue(date), EncodeDate(2010, 4, 5));
 }
 
 } // namespace
