@@ -456,7 +456,8 @@ void TInvoiceEntry::ClickNetEntry(bool net) {
 
 void TInvoiceEntry::NoteChanged(const std::string& text) {
     if (!FTransaction) {
-        FNote = text;
+        // Stored as the note frame reads it, trimmed, whoever typed it.
+        FNote = TrimText(text);
         return;
     }
     std::string note = FTransaction->Rec.Notes;

@@ -632,7 +632,7 @@ TEST_F(InvoiceEntryTest, SavingANewInvoiceStoresTheScreenAndTellsEveryone) {
     entry->SetDiscountChecked(true);
     entry->EnterDiscountAmount(11000);
     entry->SetDiscountDate(D(2010, 4, 10));
-    entry->NoteChanged("Call first");
+    entry->NoteChanged("  Call first \r\n"); // the note frame's text is stored trimmed
     entry->Recalculate();
     Acme->Rec.Invoice_Net = false;
     Log.Entries.clear();
