@@ -151,7 +151,10 @@ std::optional<TSupplierFailure> TSupplierEdit::Validate() {
     if (!ValidateEmail(Fields.EMail, message)) return TSupplierFailure{C::EMail, message};
     const bool websiteOk = ValidateWebAddress(Fields.Website, message);
     if (!websiteOk) return TSupplierFailure{C::Website, message};
-    if (FSystem.CompanyRec.Use_Chart && !Fields.DefaultCode.empty()) {
+    // The dialog keeps the account out of sight: one stored before it left the chart (or was
+    // closed to posting) must not stop the supplier's other details being saved.
+    const bool accountKept = !IsAdding() && Fields.DefaultCode == FSupplier->Rec.Default_Code.Str();
+    if (FSystem.CompanyRec.Use_Chart && !Fields.DefaultCode.empty() && !accountKept) {
         if (!FSystem.Chart.AccountExists(Fields.DefaultCode))
             return TSupplierFailure{C::DefaultCode, "This account code does not exist"};
         if (!FSystem.Chart.IsPostingAllowed(Fields.DefaultCode))

@@ -200,6 +200,25 @@ TEST_F(SupplierEditTest, ChecksRunInOrderAndTheFirstFailureNamesItsControl) {
     }
 }
 
+// The dialog keeps the default account out of sight: a supplier whose stored account left the
+// chart (or was closed to posting) can still be edited; only a changed account is checked.
+TEST_F(SupplierEditTest, AStoredAccountThatLeftTheChartDoesNotBlockAnEdit) {
+    Sys.CompanyRec.Use_Chart = true;
+    AddAccount("HEAD", false);
+    tSupplier& acme = Listed("ACME", "Acme Ltd");
+    for (const char* stored : {"GONE", "HEAD"}) {
+        SCOPED_TRACE(stored);
+        acme.Rec.Default_Code.Assign(stored);
+        TSupplierEdit edit(Sys, acme);
+        edit.Fields.Phone = "04 555 1234";
+        EXPECT_FALSE(edit.Validate());
+        edit.Fields.DefaultCode = "NOPE";
+        std::optional<TSupplierFailure> failure = edit.Validate();
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->Message, "This account code does not exist");
+    }
+}
+
 TEST_F(SupplierEditTest, AnEditedSupplierMayKeepItsCodeButNotTakeAnothers) {
     Listed("ACME", "Acme Ltd");
     tSupplier& bolt = Listed("BOLT", "Bolt & Nut");
