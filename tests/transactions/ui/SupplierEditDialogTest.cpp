@@ -133,7 +133,8 @@ TEST_F(SupplierEditDialogTest, AddingShowsARefusalUnderItsControlThenListsTheSup
     EXPECT_EQ(Log.Entries,
               (std::vector<TBroadcastLog::TEntry>{{msgSuppliersChanged, bkAdded, added}}));
     // Saved with the company.
-    tSupplier* stored = Reloaded()->Suppliers.FindByCode("ABC");
+    auto reloaded = Reloaded();
+    tSupplier* stored = reloaded->Suppliers.FindByCode("ABC");
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->Rec.Name.Str(), "Acme & Sons");
 }
