@@ -381,11 +381,10 @@ const QString& TGridSortModel::SortKey(int stored, int column) const {
 }
 
 void TGridSortModel::RankKeys(int column) {
-    if (column < 0 || FGrid->HasObjectValue(column)) return;
+    // Only columns ordered by their text; small grids sort fast enough without.
+    if (column < 0 || FGrid->HasObjectValue(column) || FGrid->HasCompare(column)) return;
     const int count = FGrid->GridModel()->rowCount();
-    // Small grids sort fast enough by text; a compare of the column's own decides itself.
     if (count < 256) return;
-    if (int result = 0; FGrid->CompareStored(column, 0, 0, result)) return;
     std::vector<const QString*> keys(static_cast<size_t>(count));
     for (int stored = 0; stored < count; ++stored)
         keys[static_cast<size_t>(stored)] = &SortKey(stored, column);
@@ -815,6 +814,12 @@ void TGrid::SetObjectValue(int column, std::function<std::int64_t(const void* ob
 bool TGrid::HasObjectValue(int column) const {
     return column >= 0 && column < static_cast<int>(FCompares.size()) &&
            static_cast<bool>(FCompares[static_cast<size_t>(column)].Values);
+}
+
+bool TGrid::HasCompare(int column) const {
+    if (column < 0 || column >= static_cast<int>(FCompares.size())) return false;
+    const TColumnCompare& compare = FCompares[static_cast<size_t>(column)];
+    return static_cast<bool>(compare.Objects) || static_cast<bool>(compare.Rows);
 }
 
 std::int64_t TGrid::ObjectValueAt(int column, int stored) const {

@@ -232,6 +232,8 @@ public:
     // object sort first.
     void SetObjectValue(int column, std::function<std::int64_t(const void* object)> value);
     bool HasObjectValue(int column) const;
+    // Whether the column is ordered by a compare of rows or of objects (not by its text).
+    bool HasCompare(int column) const;
     std::int64_t ObjectValueAt(int column, int stored) const;
     // Negative, zero or positive as the column's compare orders two stored rows; false when
     // the column has none (the text decides).

@@ -9,6 +9,7 @@
 #include "app/QtText.h"
 #include "app/ScreenNames.h"
 #include "app/ScreenRegistry.h"
+#include "app/WaitCursor.h"
 #include "app/YesNoDlg.h"
 #include "app/cfChart.h"
 #include "app/cfClass.h"
@@ -92,13 +93,6 @@ const int CutoffPeriods[] = {cpThreeMonths, cpSixMonths, cpTwelveMonths, cpAllDa
 constexpr int DefaultCutoffItem = 3;
 
 const char* const EntryScreens[] = {snInvoiceEnterForm, snPaymentEntryForm, snCreditNoteEnterForm};
-
-// Restores the cursor however the block is left.
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -516,7 +510,7 @@ bool TMainForm::CanLeaveScreens() {
 
 void TMainForm::Changing() {
     if (FLockCount == 0) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ShowWaitCursor(true);
         FPages->setUpdatesEnabled(false);
         FToolBar->setEnabled(false);
         FPages->setEnabled(false);
@@ -531,7 +525,7 @@ void TMainForm::Changed() {
         FPages->setEnabled(true);
         FPages->setUpdatesEnabled(true);
         FPages->update();
-        QApplication::restoreOverrideCursor();
+        ShowWaitCursor(false);
     }
 }
 

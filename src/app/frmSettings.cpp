@@ -3,6 +3,7 @@
 #include "app/AppLook.h"
 #include "app/MsgAsHint.h"
 #include "app/QtText.h"
+#include "app/WaitCursor.h"
 #include "app/Win1252Edit.h"
 #include "common/lib/CompanyMgr.h"
 #include "model/Validation.h"
@@ -247,14 +248,8 @@ bool TSettingsForm::EditCompanyDetails() {
     msgHint()->Hide();
     LoadFromCompany();
     if (exec() == mrOk) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        try {
-            StoreToCompany();
-        } catch (...) {
-            QApplication::restoreOverrideCursor();
-            throw;
-        }
-        QApplication::restoreOverrideCursor();
+        TWaitCursor wait;
+        StoreToCompany();
         return true;
     }
     // A company whose details were never saved is not kept, unless it already holds records

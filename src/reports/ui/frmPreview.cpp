@@ -1,6 +1,7 @@
 #include "reports/ui/frmPreview.h"
 
 #include "app/QtText.h"
+#include "app/WaitCursor.h"
 #include "app/YesNoDlg.h"
 #include "app/frmBase.h"
 #include "common/lib/CompanySettings.h"
@@ -45,12 +46,6 @@ QPointer<TPreviewForm> GPreview;
 
 const char* const FormatNames[] = {"Excel Workbook (*.xlsx)", "Portable Document (*.pdf)",
                                    "CSV (Comma Delimited) (*.csv)"};
-
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 void ShowWarning(const QString& caption, const QString& text) {
     MessageBoxWarning(caption, text);

@@ -3,6 +3,7 @@
 #include "app/AppDialogs.h"
 #include "app/Grid.h"
 #include "app/QtText.h"
+#include "app/WaitCursor.h"
 #include "app/YesNoDlg.h"
 #include "common/lib/DirMgr.h"
 #include "model/crObj.h"
@@ -20,19 +21,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
-
-namespace {
-
-// An hourglass for the length of a scope.
-class TBusyCursor {
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
-
-} // namespace
 
 TFrmCSVImport::TFrmCSVImport(TCreditorsSystem& system, TImportKind kind, QWidget* parent)
     : TModalBaseForm(parent), FImport(std::make_unique<TCSVImport>(system, kind)),
@@ -118,7 +106,7 @@ void TFrmCSVImport::OpenClicked() {
 
 void TFrmCSVImport::LoadFile() {
     {
-        TBusyCursor busy;
+        TWaitCursor busy;
         FImport->LoadImportFile(*FDialogs);
         ShowRows();
     }
@@ -184,7 +172,7 @@ void TFrmCSVImport::ImportClicked() {
     if (!FImport->CanImport()) return;
     try {
         bool imported = FImport->Import(*FDialogs, [this] {
-            TBusyCursor busy;
+            TWaitCursor busy;
             FImport->System().SaveCompany();
         });
         if (!imported) return;

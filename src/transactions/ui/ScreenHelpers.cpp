@@ -3,6 +3,7 @@
 #include "app/AppLook.h"
 #include "app/Grid.h"
 #include "app/QtText.h"
+#include "app/ScreenNames.h"
 #include "app/ScreenRegistry.h"
 #include "transactions/SupplierScreen.h"
 
@@ -99,6 +100,18 @@ void ApplyState(QAction* action, const TActionState& state, bool available) {
 
 bool ScreenExists(const char* name) {
     return FindScreenTab(name) != nullptr;
+}
+
+const char* EntryScreenOf(TTxKind kind) {
+    switch (kind) {
+    case tkInvoice:
+        return snInvoiceEnterForm;
+    case tkCreditNote:
+        return snCreditNoteEnterForm;
+    case tkPayment:
+        return snPaymentEntryForm;
+    }
+    return "";
 }
 
 TGridHintWindow::TGridHintWindow(QWidget* parent)

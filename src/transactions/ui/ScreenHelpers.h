@@ -11,6 +11,7 @@
 class QAction;
 class QPixmap;
 struct TActionState;
+enum TTxKind : int;
 
 // What the working screens draw and set alike: the note picture, the note actions' images,
 // the hint windows' sizes, and actions set from their rules.
@@ -39,6 +40,8 @@ QSize MarkupSize(const QString& markup, const QFont& font);
 void ApplyState(QAction* action, const TActionState& state, bool available = true);
 // Whether the main window has a page for the screen of that name.
 bool ScreenExists(const char* name);
+// The name of the screen that enters or shows transactions of that kind.
+const char* EntryScreenOf(TTxKind kind);
 
 // A hint window that draws the grids' mark-up, beside the mouse and inside the screen, for
 // ten seconds.

@@ -4,6 +4,7 @@
 #include "app/Grid.h"
 #include "app/MsgAsHint.h"
 #include "app/QtText.h"
+#include "app/WaitCursor.h"
 #include "app/Win1252Edit.h"
 #include "app/YesNoDlg.h"
 #include "app/cfChart.h"
@@ -306,12 +307,7 @@ public:
         return code;
     }
 
-    void Busy(bool on) override {
-        if (on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    }
+    void Busy(bool on) override { ShowWaitCursor(on); }
 
 private:
     TInvoiceEnterForm& FForm;

@@ -4,6 +4,7 @@
 #include "app/EntryEdits.h"
 #include "app/MsgAsHint.h"
 #include "app/QtText.h"
+#include "app/WaitCursor.h"
 #include "app/YesNoDlg.h"
 #include "app/frmBase.h"
 #include "model/crObj.h"
@@ -310,12 +311,7 @@ public:
         return false;
     }
 
-    void Busy(bool on) override {
-        if (on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    }
+    void Busy(bool on) override { ShowWaitCursor(on); }
 
 private:
     TPaymentEntryForm& FForm;

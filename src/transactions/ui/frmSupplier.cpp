@@ -125,19 +125,7 @@ TTxKind KindOf(TTxItem* tx) {
     return tkPayment;
 }
 
-// The entry screen and request of each kind of transaction.
-const char* EntryScreenOf(TTxKind kind) {
-    switch (kind) {
-    case tkInvoice:
-        return snInvoiceEnterForm;
-    case tkCreditNote:
-        return snCreditNoteEnterForm;
-    case tkPayment:
-        return snPaymentEntryForm;
-    }
-    return "";
-}
-
+// The request of each kind of transaction.
 int RequestOf(TTxKind kind) {
     switch (kind) {
     case tkInvoice:

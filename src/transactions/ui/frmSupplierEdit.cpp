@@ -4,6 +4,7 @@
 #include "app/AppLook.h"
 #include "app/MsgAsHint.h"
 #include "app/QtText.h"
+#include "app/WaitCursor.h"
 #include "app/Win1252Edit.h"
 #include "app/YesNoDlg.h"
 #include "model/crObj.h"
@@ -308,10 +309,7 @@ bool TSupplierEditDlg::Execute(TSupplierEdit& edit) {
 }
 
 void TSupplierEditDlg::Busy(bool on) {
-    if (on)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    ShowWaitCursor(on);
 }
 
 void TSupplierEditDlg::showEvent(QShowEvent* event) {
@@ -367,10 +365,7 @@ bool TSupplierDialogOnDemand::Execute(TSupplierEdit& edit) {
 }
 
 void TSupplierDialogOnDemand::Busy(bool on) {
-    if (on)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    ShowWaitCursor(on);
 }
 
 tSupplier* SyncAccountantSupplierDialog(TCreditorsSystem& system, QWidget* parent) {

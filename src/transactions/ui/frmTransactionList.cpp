@@ -83,18 +83,6 @@ private:
     QWidget* FParent;
 };
 
-const char* EntryScreenOf(TTxKind kind) {
-    switch (kind) {
-    case tkInvoice:
-        return snInvoiceEnterForm;
-    case tkCreditNote:
-        return snCreditNoteEnterForm;
-    case tkPayment:
-        return snPaymentEntryForm;
-    }
-    return "";
-}
-
 const char* ScreenNameOf(TTxKind kind) {
     switch (kind) {
     case tkInvoice:
@@ -345,21 +333,32 @@ int TInvoiceListForm::RowOf(TTxItem* tx) const {
 }
 
 void TInvoiceListForm::RefreshGrid() {
-    FRefreshWhenShown = false;
     Manager().Refresh();
     MarkSelectionDirty();
 }
 
-void TInvoiceListForm::DeferRefresh(bool restoreRow) {
-    // A change of cut-off or company costs the lists the user is not looking at nothing; the
-    // rows go now, as the records they carry may go before the list is shown again.
-    if (!FRefreshWhenShown) {
+void TInvoiceListForm::ReleaseRows(bool restoreRow) {
+    // A change of cut-off or company costs the lists the user is not looking at nothing: they
+    // are filled when shown. Their rows go now, as the records they carry may go before then.
+    if (!RefreshPending()) {
         FReselect = Record(FGrid->Row());
         Manager().Clear();
         MarkSelectionDirty();
     }
-    FRefreshWhenShown = true;
     FRestoreWhenShown = FRestoreWhenShown || restoreRow;
+}
+
+void TInvoiceListForm::RefreshScreen() {
+    TRzChildGroupBarForm::RefreshScreen();
+    RefreshGrid();
+    if (FRestoreWhenShown) {
+        RestoreRow();
+    } else if (const int row = FGrid->FindRow(FReselect); row >= 0) {
+        FGrid->SelectRow(row);
+        MarkSelectionDirty();
+    }
+    FRestoreWhenShown = false;
+    FReselect = nullptr;
 }
 
 void TInvoiceListForm::HandleRecordBroadcast(int kind, TDBItem* object) {
@@ -478,7 +477,7 @@ void TInvoiceListForm::EditTransactionNote() {
 void TInvoiceListForm::ReceiveBroadcast(int message, int kind, TDBItem* object) {
     // The current row is written with the other grid settings before another company opens.
     // (A list whose rows were let go keeps the row it stored when it was hidden.)
-    if (message == msgBeforeCompanyChanged && !FRefreshWhenShown) StoreRow();
+    if (message == msgBeforeCompanyChanged && !RefreshPending()) StoreRow();
     const unsigned refresh = FRules->HandleBroadcast(message, kind, object);
     if (message == msgBeforeCompanyChanged) {
         // The records go with the company.
@@ -489,11 +488,9 @@ void TInvoiceListForm::ReceiveBroadcast(int message, int kind, TDBItem* object) 
     if (refresh & lrFilterItems) FillFilterItems();
     if (refresh & lrRestore) ApplySort();
     if (refresh & lrGrid) {
-        if (IsScreenShown())
-            RefreshGrid();
-        else
-            DeferRefresh(refresh & lrRestore);
-    } else if (!FRefreshWhenShown) {
+        if (!IsScreenShown()) ReleaseRows(refresh & lrRestore);
+        RequestRefresh();
+    } else if (!RefreshPending()) {
         if (refresh & lrRow) HandleRecordBroadcast(kind, object);
         if ((refresh & lrSupplierRows) && object)
             if (auto* supplier = dynamic_cast<tSupplier*>(object)) RepaintRows(supplier->Rec.LRN);
@@ -504,25 +501,11 @@ void TInvoiceListForm::ReceiveBroadcast(int message, int kind, TDBItem* object) 
                 FInvoiceManager->UpdateRows();
         }
     }
-    if ((refresh & lrRestore) && !FRefreshWhenShown) RestoreRow();
+    if ((refresh & lrRestore) && !RefreshPending()) RestoreRow();
     if (refresh & lrActions) {
         MarkSelectionDirty();
         ApplyActions();
     }
-}
-
-void TInvoiceListForm::DoShow() {
-    TRzChildGroupBarForm::DoShow();
-    if (!FRefreshWhenShown) return;
-    RefreshGrid();
-    if (FRestoreWhenShown) {
-        RestoreRow();
-    } else if (const int row = FGrid->FindRow(FReselect); row >= 0) {
-        FGrid->SelectRow(row);
-        MarkSelectionDirty();
-    }
-    FRestoreWhenShown = false;
-    FReselect = nullptr;
 }
 
 void TInvoiceListForm::DoHide() {

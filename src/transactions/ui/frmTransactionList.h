@@ -59,6 +59,9 @@ public:
     void ReceiveBroadcast(int message, int kind, TDBItem* object) override;
     void UpdateSelection() override;
     void RebuildTasks() override;
+    // Filled again, on the record that was selected (or the stored row after a change of
+    // company).
+    void RefreshScreen() override;
 
     // Row right-clicked: it becomes the only selected row; the menu pops up.
     void RowRightClicked(int row, const QPoint& globalPos);
@@ -66,7 +69,6 @@ public:
 protected:
     TInvoiceListForm(TCreditorsSystem& system, TTxKind kind, QWidget* parent);
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void DoShow() override;
     void DoHide() override;
 
 private:
@@ -80,8 +82,8 @@ private:
     void PaintRow(int row, TTxItem& tx);
     TUpdateManager& Manager() const;
     void RefreshGrid();
-    // A list out of sight is filled when it is next shown.
-    void DeferRefresh(bool restoreRow);
+    // Before a list out of sight waits to be filled when shown.
+    void ReleaseRows(bool restoreRow);
     void HandleRecordBroadcast(int kind, TDBItem* object);
     void RepaintRows(LRN supplier);
 
@@ -114,7 +116,6 @@ private:
     std::unique_ptr<TGridManager<TInvoice>> FInvoiceManager;
     std::unique_ptr<TGridManager<TPayment>> FPaymentManager;
     bool FFillingFilter = false;
-    bool FRefreshWhenShown = false;
     bool FRestoreWhenShown = false;
     // The record selected when the rows were let go; only compared, never read.
     const void* FReselect = nullptr;
