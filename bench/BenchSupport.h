@@ -4,7 +4,6 @@
 #include "model/crObj.h"
 #include "tools/DemoCompany.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -49,17 +48,19 @@ GenerateBenchCompany(const TDemoCompanyOptions& options, Date sessionDate = Benc
 
 // A temporary folder of the process's own, made on first use and removed at exit.
 inline const std::string& BenchFolder() {
-    static const std::string folder = [] {
+    struct TFolder {
+        std::string Path;
+        ~TFolder() {
+            std::error_code ec;
+            std::filesystem::remove_all(Path, ec);
+        }
+    };
+    static const TFolder folder{[] {
         std::string name =
             (std::filesystem::temp_directory_path() / "ravelin-bench-XXXXXX").string();
-        std::string made = ::mkdtemp(name.data());
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(BenchFolder(), ec);
-        });
-        return made;
-    }();
-    return folder;
+        return std::string(::mkdtemp(name.data()));
+    }()};
+    return folder.Path;
 }
 
 // The invoice entry benchmarks' company: a chart of 50 accounts (4000 to 4490 by tens) and
