@@ -1,11 +1,11 @@
 // Load, save and supplier totals on a generated company of 5,000 suppliers, 100,000
 // invoices of two lines, 20,000 credit notes and 100,000 payments.
+#include "BenchSupport.h"
 #include "common/database/IOStream.h"
 #include "common/lib/CRCFileUtils.h"
 #include "model/CompanyFile.h"
 #include "model/DateUtils.h"
 #include "model/crObj.h"
-#include "tools/DemoCompany.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,31 +49,19 @@ TCompanyHeaderFields HeaderOf(const TCreditorsSystem& sys) {
 
 const TBenchCompany& Company() {
     static TBenchCompany company = [] {
-        SetSessionDateOverride(EncodeDate(2026, 6, 30));
         TBenchCompany c;
-        c.Folder = (std::filesystem::temp_directory_path() /
-                    ("ravelin-bench-" + std::to_string(::getpid())))
-                       .string();
-        std::filesystem::create_directories(c.Folder);
+        c.Folder = BenchFolder();
         c.File = c.Folder + "/RAVELIN.DAT";
-        TCreditorsSystem sys;
-        TDemoCompanyOptions opt;
-        opt.Suppliers = 5000;
-        opt.Invoices = 100000;
+        TDemoCompanyOptions opt = LargeCompanyOptions();
         opt.CreditNotes = 20000;
-        opt.Payments = 100000;
         opt.Seed = 42;
-        GenerateDemoCompany(sys, opt);
-        sys.CompanyRec.GUID.Assign("{BE4C0000-0000-4000-8000-000000000001}");
-        SaveCompanyFile(sys, c.File, HeaderOf(sys));
+        std::unique_ptr<TCreditorsSystem> sys = GenerateBenchCompany(opt, EncodeDate(2026, 6, 30));
+        sys->CompanyRec.GUID.Assign("{BE4C0000-0000-4000-8000-000000000001}");
+        SaveCompanyFile(*sys, c.File, HeaderOf(*sys));
         c.FileSize = static_cast<long long>(std::filesystem::file_size(c.File));
         std::fprintf(stderr,
                      "company file: %lld bytes, %d invoices and credit notes, %d payments\n",
-                     c.FileSize, sys.Invoices.Count(), sys.Payments.Count());
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(Company().Folder, ec);
-        });
+                     c.FileSize, sys->Invoices.Count(), sys->Payments.Count());
         return c;
     }();
     return company;

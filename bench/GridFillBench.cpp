@@ -1,4 +1,5 @@
 // Filling and scrolling the screens' grid with 100,000 records (links the window library).
+#include "BenchWindow.h"
 #include "app/Grid.h"
 #include "app/UpdateMgr.h"
 #include "model/suList.h"
@@ -10,15 +11,6 @@
 #include <memory>
 
 namespace {
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // 100,000 suppliers with codes and names, and a grid showing four columns of them.
 struct TFixture {
@@ -56,7 +48,7 @@ struct TFixture {
 };
 
 void BM_GridFill100k(benchmark::State& state) {
-    App();
+    BenchApp();
     TFixture fixture(100000);
     fixture.Bind();
     for (auto _ : state) {
@@ -69,7 +61,7 @@ BENCHMARK(BM_GridFill100k)->Unit(benchmark::kMillisecond);
 
 // One page down through the list, painted: what scrolling costs per step.
 void BM_GridScrollPage(benchmark::State& state) {
-    App();
+    BenchApp();
     TFixture fixture(100000);
     fixture.Bind();
     QApplication::processEvents();
@@ -87,7 +79,7 @@ BENCHMARK(BM_GridScrollPage)->Unit(benchmark::kMicrosecond);
 
 // A filter that admits one record in a hundred: only those are painted.
 void BM_GridFillFiltered100k(benchmark::State& state) {
-    App();
+    BenchApp();
     TFixture fixture(100000);
     fixture.Bind();
     fixture.Manager->SetFilter([](const tSupplier& s) { return s.Rec.LRN % 100 == 0; });
@@ -101,7 +93,7 @@ BENCHMARK(BM_GridFillFiltered100k)->Unit(benchmark::kMillisecond);
 
 // One changed record: one row updated.
 void BM_GridOneRecordChanged(benchmark::State& state) {
-    App();
+    BenchApp();
     TFixture fixture(100000);
     fixture.Bind();
     fixture.Manager->SetSortAfterChange(false);
@@ -113,7 +105,7 @@ BENCHMARK(BM_GridOneRecordChanged)->Unit(benchmark::kMicrosecond);
 
 // One changed record whose sort key changes: the row moves across the sorted grid.
 void BM_GridOneRecordMoved(benchmark::State& state) {
-    App();
+    BenchApp();
     TFixture fixture(100000);
     fixture.Bind();
     tSupplier* s = fixture.Suppliers.At(50000);

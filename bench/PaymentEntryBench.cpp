@@ -4,10 +4,9 @@
 // grids in 50 ms or less, also right after a change; a tick recomputes the totals in 1 ms or
 // less.
 
+#include "BenchSupport.h"
 #include "PaymentSupplier.h"
-#include "model/DateUtils.h"
 #include "model/crObj.h"
-#include "tools/DemoCompany.h"
 #include "transactions/PaymentEntry.h"
 
 #include <benchmark/benchmark.h>
@@ -25,15 +24,8 @@ struct TBenchCompany {
 // Generated once per process.
 TBenchCompany& Company() {
     static TBenchCompany company = [] {
-        SetSessionDateOverride(EncodeDate(2010, 3, 31));
         TBenchCompany c;
-        c.System = std::make_unique<TCreditorsSystem>();
-        TDemoCompanyOptions options;
-        options.Suppliers = 5000;
-        options.Invoices = 100000;
-        options.CreditNotes = 10000;
-        options.Payments = 100000;
-        GenerateDemoCompany(*c.System, options);
+        c.System = GenerateBenchCompany(LargeCompanyOptions());
         c.Big = AddPaymentSupplier(*c.System);
         return c;
     }();

@@ -3,10 +3,9 @@
 // choosing that supplier fills the screen (both grids, totals, method controls, painted) in
 // 50 ms or less; a tick in either grid recomputes and shows the totals in 1 ms or less.
 
+#include "BenchWindow.h"
 #include "PaymentSupplier.h"
-#include "model/DateUtils.h"
 #include "model/crObj.h"
-#include "tools/DemoCompany.h"
 #include "transactions/ui/frmPaymentEntry.h"
 
 #include <QApplication>
@@ -15,16 +14,6 @@
 #include <memory>
 
 namespace {
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Left to the end of the process: Qt's objects must not be torn down by the exit handlers.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // The company and the screen on it, made once per process.
 struct TBench {
@@ -42,21 +31,12 @@ struct TBench {
 
 TBench& Bench() {
     static TBench* bench = [] {
-        App();
-        SetSessionDateOverride(EncodeDate(2010, 3, 31));
+        BenchApp();
         auto* b = new TBench;
-        b->System = std::make_unique<TCreditorsSystem>();
-        TDemoCompanyOptions options;
-        options.Suppliers = 5000;
-        options.Invoices = 100000;
-        options.CreditNotes = 10000;
-        options.Payments = 100000;
-        GenerateDemoCompany(*b->System, options);
+        b->System = GenerateBenchCompany(LargeCompanyOptions());
         b->Big = AddPaymentSupplier(*b->System);
         b->Form = std::make_unique<TPaymentEntryForm>(*b->System);
-        b->System->RegisterScreen(b->Form.get());
-        b->Form->resize(1200, 800);
-        b->Form->show();
+        ShowBenchScreen(*b->System, *b->Form);
         b->Form->ScreenShown();
         QApplication::processEvents();
         return b;

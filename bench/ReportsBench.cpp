@@ -1,13 +1,12 @@
 // Building and exporting reports over a company of 100,000 invoices. Needs the reports
 // library linked (ravelin_reports).
 
-#include "model/DateUtils.h"
+#include "BenchSupport.h"
 #include "model/crObj.h"
 #include "reports/RptCatalogue.h"
 #include "reports/RptExport.h"
 #include "reports/RptGen.h"
 #include "reports/RptRuntime.h"
-#include "tools/DemoCompany.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,15 +21,9 @@ namespace {
 TCreditorsSystem& Company() {
     static TReportsRuntime runtime;
     static std::unique_ptr<TCreditorsSystem> system = [] {
-        SetSessionDateOverride(EncodeDate(2010, 3, 31));
-        auto sys = std::make_unique<TCreditorsSystem>();
-        TDemoCompanyOptions options;
-        options.Suppliers = 5000;
-        options.Invoices = 100000;
+        TDemoCompanyOptions options = LargeCompanyOptions();
         options.CreditNotes = 20000;
-        options.Payments = 100000;
-        GenerateDemoCompany(*sys, options);
-        return sys;
+        return GenerateBenchCompany(options);
     }();
     return *system;
 }

@@ -3,33 +3,17 @@
 // less, the big supplier's transaction grid in 20 ms or less, and a change of one invoice (one
 // supplier row repainted, one transaction grid refilled) in 5 ms or less.
 
+#include "BenchWindow.h"
 #include "BigSupplier.h"
 #include "app/Grid.h"
-#include "model/DateUtils.h"
 #include "model/crObj.h"
-#include "tools/DemoCompany.h"
 #include "transactions/ui/frmSupplier.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace {
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Left to the end of the process: Qt's objects must not be torn down by the exit handlers.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // The company and the screen on it, made once per process.
 struct TBench {
@@ -47,31 +31,14 @@ struct TBench {
 
 TBench& Bench() {
     static TBench* bench = [] {
-        App();
-        // The screen reads and writes the application settings: a data folder of its own.
-        std::string folder =
-            (std::filesystem::temp_directory_path() / "ravelin-bench-XXXXXX").string();
-        static const std::string dataFolder = ::mkdtemp(folder.data());
-        qputenv("RAVELIN_DATAPATH", dataFolder.c_str());
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(dataFolder, ec);
-        });
-        SetSessionDateOverride(EncodeDate(2010, 3, 31));
+        BenchApp();
+        UseBenchDataFolder();
         auto* b = new TBench;
-        b->System = std::make_unique<TCreditorsSystem>();
-        TDemoCompanyOptions options;
-        options.Suppliers = 5000;
-        options.Invoices = 100000;
-        options.CreditNotes = 10000;
-        options.Payments = 100000;
-        GenerateDemoCompany(*b->System, options);
+        b->System = GenerateBenchCompany(LargeCompanyOptions());
         b->Big = AddBigSupplier(*b->System);
         b->Other = b->System->Suppliers.At(0);
         b->Form = std::make_unique<TSupplierForm>(*b->System);
-        b->System->RegisterScreen(b->Form.get());
-        b->Form->resize(1200, 800);
-        b->Form->show();
+        ShowBenchScreen(*b->System, *b->Form);
         QApplication::processEvents();
         return b;
     }();

@@ -3,10 +3,9 @@
 // less, the transaction rows of the big supplier in 20 ms or less, and after a change of one
 // invoice one supplier row and one transaction grid in 5 ms or less.
 
+#include "BenchSupport.h"
 #include "BigSupplier.h"
-#include "model/DateUtils.h"
 #include "model/crObj.h"
-#include "tools/DemoCompany.h"
 #include "transactions/SupplierScreen.h"
 
 #include <benchmark/benchmark.h>
@@ -24,15 +23,8 @@ struct TBenchCompany {
 // Generated once per process.
 TBenchCompany& Company() {
     static TBenchCompany company = [] {
-        SetSessionDateOverride(EncodeDate(2010, 3, 31));
         TBenchCompany c;
-        c.System = std::make_unique<TCreditorsSystem>();
-        TDemoCompanyOptions options;
-        options.Suppliers = 5000;
-        options.Invoices = 100000;
-        options.CreditNotes = 10000;
-        options.Payments = 100000;
-        GenerateDemoCompany(*c.System, options);
+        c.System = GenerateBenchCompany(LargeCompanyOptions());
         c.Big = AddBigSupplier(*c.System);
         return c;
     }();

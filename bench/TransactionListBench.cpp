@@ -3,9 +3,8 @@
 // invoice list's rows in 200 ms or less, its rows after a filter change in 100 ms or less,
 // and one changed invoice's row in a small fraction of a millisecond.
 
-#include "model/DateUtils.h"
+#include "BenchSupport.h"
 #include "model/crObj.h"
-#include "tools/DemoCompany.h"
 #include "transactions/TransactionLists.h"
 
 #include <benchmark/benchmark.h>
@@ -16,16 +15,8 @@ namespace {
 
 // Generated once per process.
 TCreditorsSystem& Company() {
-    static std::unique_ptr<TCreditorsSystem> system = [] {
-        SetSessionDateOverride(EncodeDate(2010, 3, 31));
-        auto sys = std::make_unique<TCreditorsSystem>();
-        TDemoCompanyOptions options;
-        options.Invoices = 100000;
-        options.CreditNotes = options.Invoices / 10;
-        options.Payments = options.Invoices;
-        GenerateDemoCompany(*sys, options);
-        return sys;
-    }();
+    static std::unique_ptr<TCreditorsSystem> system =
+        GenerateBenchCompany(DemoCommandOptions(100000));
     return *system;
 }
 

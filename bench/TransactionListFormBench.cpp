@@ -3,34 +3,19 @@
 // in 200 ms or less, a filter change in 100 ms or less, and a change of one invoice repainting
 // its one row.
 
+#include "BenchWindow.h"
 #include "app/Grid.h"
-#include "model/DateUtils.h"
 #include "model/crObj.h"
-#include "tools/DemoCompany.h"
 #include "transactions/TransactionLists.h"
 #include "transactions/ui/frmTransactionList.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <set>
-#include <string>
-#include <unistd.h>
 
 namespace {
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Left to the end of the process: Qt's objects must not be torn down by the exit handlers.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // The company and the screen on it, made once per process.
 struct TBench {
@@ -40,28 +25,12 @@ struct TBench {
 
 TBench& Bench() {
     static TBench* bench = [] {
-        App();
-        // The screen reads and writes the application settings: a data folder of its own.
-        std::string folder =
-            (std::filesystem::temp_directory_path() / "ravelin-bench-XXXXXX").string();
-        static const std::string dataFolder = ::mkdtemp(folder.data());
-        qputenv("RAVELIN_DATAPATH", dataFolder.c_str());
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(dataFolder, ec);
-        });
-        SetSessionDateOverride(EncodeDate(2010, 3, 31));
+        BenchApp();
+        UseBenchDataFolder();
         auto* b = new TBench;
-        b->System = std::make_unique<TCreditorsSystem>();
-        TDemoCompanyOptions options;
-        options.Invoices = 100000;
-        options.CreditNotes = options.Invoices / 10;
-        options.Payments = options.Invoices;
-        GenerateDemoCompany(*b->System, options);
+        b->System = GenerateBenchCompany(DemoCommandOptions(100000));
         b->Form = std::make_unique<TInvoiceListForm>(*b->System);
-        b->System->RegisterScreen(b->Form.get());
-        b->Form->resize(1200, 800);
-        b->Form->show();
+        ShowBenchScreen(*b->System, *b->Form);
         b->Form->ScreenShown(); // as the main window shows it
         QApplication::processEvents();
         return b;

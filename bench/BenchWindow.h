@@ -1,0 +1,31 @@
+#pragma once
+
+// Set-up shared by the benchmarks of the window; only they may include this (it needs Qt).
+
+#include "BenchSupport.h"
+#include "model/crObj.h"
+
+#include <QApplication>
+
+// Made once, on the offscreen platform unless another is asked for. Left to the end of the
+// process: Qt's objects must not be torn down by the exit handlers.
+inline QApplication& BenchApp() {
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// The screens read and write the application settings: a data folder of their own.
+inline void UseBenchDataFolder() {
+    qputenv("RAVELIN_DATAPATH", BenchFolder().c_str());
+}
+
+// The screen told of the company's changes and shown at 1200 by 800.
+template <class TForm> void ShowBenchScreen(TCreditorsSystem& sys, TForm& form) {
+    sys.RegisterScreen(&form);
+    form.resize(1200, 800);
+    form.show();
+}
