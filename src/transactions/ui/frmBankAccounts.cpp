@@ -68,14 +68,56 @@ private:
     IBroadcastReceiver* FReceiver;
 };
 
+// Runs what stores a change; a failure of the rules shows as a message and counts as not saved.
+template <class Run> bool StoringOrShowing(Run run) {
+    try {
+        return run();
+    } catch (const std::exception& e) {
+        ShowStoreError(e);
+        return false;
+    }
+}
+
+// The same for an add: the new record goes to *added when added is given, null otherwise.
+template <class T, class Run> bool AddingOrShowing(T** added, Run run) {
+    if (added) *added = nullptr;
+    return StoringOrShowing([&] {
+        T* record = run();
+        if (added) *added = record;
+        return record != nullptr;
+    });
+}
+
 } // namespace
+
+// --- What the set-up dialogs share -----------------------------------------------------------
+
+TSetupEditForm::TSetupEditForm(const char* name, QWidget* parent) : TModalBaseForm(parent) {
+    setObjectName(name);
+    SetOKClosesDialog(false);
+}
+
+bool TSetupEditForm::RunModal() {
+    msgHint()->Hide();
+    const bool saved = exec() == mrOk;
+    msgHint()->Hide();
+    return saved;
+}
+
+void TSetupEditForm::OKClicked() {
+    if (Validate()) done(mrOk);
+}
+
+void TSetupEditForm::showEvent(QShowEvent* event) {
+    TModalBaseForm::showEvent(event);
+    FirstField()->setFocus(Qt::OtherFocusReason);
+    FirstField()->selectAll();
+}
 
 // --- The bank account dialog -----------------------------------------------------------------
 
 TBankAccountForm::TBankAccountForm(TCreditorsSystem& system, QWidget* parent)
-    : TModalBaseForm(parent), FSystem(system) {
-    setObjectName("BankAccountForm");
-    SetOKClosesDialog(false);
+    : TSetupEditForm("BankAccountForm", parent), FSystem(system) {
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -167,21 +209,15 @@ bool TBankAccountForm::Validate() {
     return false;
 }
 
-void TBankAccountForm::OKClicked() {
-    if (Validate()) done(mrOk);
-}
-
 bool TBankAccountForm::Execute(TBankAccountEdit& edit) {
     FEdit = &edit;
     setWindowTitle(ToQ(edit.Title()));
-    msgHint()->Hide();
     LoadFields();
     bool saved = false;
     {
         TReceiving receiving(FSystem, this);
-        saved = exec() == mrOk;
+        saved = RunModal();
     }
-    msgHint()->Hide();
     FEdit = nullptr;
     return saved;
 }
@@ -197,17 +233,10 @@ void TBankAccountForm::ReceiveBroadcast(int message, int kind, TDBItem* object) 
     SelectMethod(FEdit->Fields.PaymentMethod);
 }
 
-void TBankAccountForm::showEvent(QShowEvent* event) {
-    TModalBaseForm::showEvent(event);
-    FNumber->setFocus(Qt::OtherFocusReason);
-    FNumber->selectAll();
-}
-
 // --- The payment method dialog ---------------------------------------------------------------
 
-TPaymentMethodForm::TPaymentMethodForm(QWidget* parent) : TModalBaseForm(parent) {
-    setObjectName("PaymentMethodForm");
-    SetOKClosesDialog(false);
+TPaymentMethodForm::TPaymentMethodForm(QWidget* parent)
+    : TSetupEditForm("PaymentMethodForm", parent) {
     FPrompt = new QLabel(lcForm());
     FPrompt->setObjectName("lPrompt");
     FName = new QLineEdit(lcForm());
@@ -225,9 +254,7 @@ bool TPaymentMethodForm::Execute(TPaymentMethodEdit& edit) {
     setWindowTitle(ToQ(edit.Title()));
     FPrompt->setText(ToQ(edit.Prompt()));
     FName->setText(ToQ(edit.Name));
-    msgHint()->Hide();
-    const bool saved = exec() == mrOk;
-    msgHint()->Hide();
+    const bool saved = RunModal();
     FEdit = nullptr;
     return saved;
 }
@@ -241,36 +268,30 @@ bool TPaymentMethodForm::Validate() {
     return false;
 }
 
-void TPaymentMethodForm::OKClicked() {
-    if (Validate()) done(mrOk);
-}
+// --- What the set-up screens share ----------------------------------------------------------
 
-void TPaymentMethodForm::showEvent(QShowEvent* event) {
-    TModalBaseForm::showEvent(event);
-    FName->setFocus(Qt::OtherFocusReason);
-    FName->selectAll();
-}
-
-// --- The bank accounts screen ----------------------------------------------------------------
-
-TBankAccountsForm::TBankAccountsForm(TCreditorsSystem& system, QWidget* parent)
+template <class T, class TRules>
+TSetupListForm<T, TRules>::TSetupListForm(TCreditorsSystem& system, const TSetupListTexts& texts,
+                                          std::span<const TGridColumnInfo> columns,
+                                          std::function<void()> add, std::function<void()> edit,
+                                          std::function<void()> remove, QWidget* parent)
     : TRzChildGroupBarForm(parent), FSystem(system), FRules(system) {
-    SetTitle("Bank Accounts");
+    SetTitle(texts.Title);
     // The dialog host's caption names the screen.
     pnlTitle()->setVisible(false);
 
     FActions = new TActionList(this);
-    FActions->setObjectName("alBankAccounts");
-    FAdd = FActions->Add("acAdd", "Add a bank account", [this] { AddAccount(); });
-    FEdit = FActions->Add("acEdit", "Edit this bank account", [this] { EditAccount(); });
-    FDelete = FActions->Add("acDelete", "Delete this bank account", [this] { DeleteAccount(); });
-    AddTaskGroup(gbTasks(), BankAccountsGroupCaption, {FAdd, FEdit, FDelete});
+    FActions->setObjectName(texts.ActionListName);
+    FAdd = FActions->Add("acAdd", texts.AddHint, std::move(add));
+    FEdit = FActions->Add("acEdit", texts.EditHint, std::move(edit));
+    FDelete = FActions->Add("acDelete", texts.DeleteHint, std::move(remove));
+    AddTaskGroup(gbTasks(), texts.GroupCaption, {FAdd, FEdit, FDelete});
 
     FGrid = new TGrid(pnlRight());
-    FGrid->setObjectName("gdBankAccounts");
-    const auto& columns = TBankAccountsScreen::Columns();
-    FGrid->SetColCount(BankAccountColumnCount);
-    for (int c = 0; c < BankAccountColumnCount; ++c) {
+    FGrid->setObjectName(texts.GridName);
+    const int count = static_cast<int>(columns.size());
+    FGrid->SetColCount(count);
+    for (int c = 0; c < count; ++c) {
         const TGridColumnInfo& info = columns[static_cast<std::size_t>(c)];
         FGrid->SetColumnTitle(c, info.Title);
         FGrid->SetColumnAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
@@ -280,174 +301,37 @@ TBankAccountsForm::TBankAccountsForm(TCreditorsSystem& system, QWidget* parent)
     RightLayout()->addWidget(FGrid, 1);
     SetFirstControl(FGrid);
     HookGrid(FGrid);
-    connect(FGrid, &TGrid::CellDoubleClicked, this, [this](int, int row) {
-        if (FManager->Record(row)) FActions->Execute(FEdit);
-    });
-    connect(FGrid, &TGrid::KeyDown, this, [this](int key) {
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && FManager->SelectedRecord())
-            FActions->Execute(FEdit);
-    });
-
-    FManager = std::make_unique<TGridManager<TBank_Account>>(
-        FGrid, &FSystem.BankAccounts,
-        [this](int row, TBank_Account& account) {
-            const TBankAccountRow r = FRules.Row(account);
-            for (int c = 0; c < BankAccountColumnCount; ++c)
-                FGrid->SetCellText(c, row, r.Text[static_cast<std::size_t>(c)]);
-        },
-        [](const TBank_Account&) { return true; });
-    // In the list's order: by number, letter case counts.
-    FManager->SetSortCompare(bcNumber, [](const TBank_Account& a, const TBank_Account& b) {
-        return CompareText(a.Rec.Bank_Account_Number.View(), b.Rec.Bank_Account_Number.View());
-    });
-    FGrid->SetSortColumn(bcNumber, true);
-    UpdateSelection();
-    RebuildTasks();
-}
-
-TBankAccountsForm::~TBankAccountsForm() = default;
-
-void TBankAccountsForm::ReceiveBroadcast(int message, int kind, TDBItem* object) {
-    if (message == msgBeforeCompanyChanged) {
-        // The rows carry the closing company's accounts.
-        FRules.Select({});
-        SetSelectedItem(nullptr);
-        FManager->Clear();
-        return;
-    }
-    const unsigned refresh = FRules.HandleBroadcast(message, kind, object);
-    if (refresh & srRefill)
-        RequestRefresh();
-    else if (refresh & srRow)
-        FManager->HandleBroadcast(kind, object);
-    if (refresh & srActions) MarkAllDirty();
-    if (refresh == srNone) TRzChildGroupBarForm::ReceiveBroadcast(message, kind, object);
-}
-
-void TBankAccountsForm::RefreshScreen() {
-    TRzChildGroupBarForm::RefreshScreen();
-    FManager->Refresh();
-    FGrid->SetSortColumn(bcNumber, true);
-    MarkAllDirty();
-}
-
-void TBankAccountsForm::UpdateSelection() {
-    std::vector<TBank_Account*> selected;
-    for (int row : FGrid->SelectedRows())
-        selected.push_back(FManager->Record(row));
-    FRules.Select(std::move(selected));
-    SetSelectedItem(FRules.Current());
-    RebuildTasks();
-}
-
-void TBankAccountsForm::RebuildTasks() {
-    const TBankAccountActions a = FRules.Actions();
-    ApplyState(FAdd, a.Add);
-    ApplyState(FEdit, a.Edit);
-    ApplyState(FDelete, a.Delete);
-}
-
-void TBankAccountsForm::DoShow() {
-    TRzChildGroupBarForm::DoShow();
-    FGrid->setFocus(Qt::OtherFocusReason);
-    MarkAllDirty();
-}
-
-void TBankAccountsForm::SelectAccount(TBank_Account* account) {
-    const int row = account ? FManager->FindRow(*account) : -1;
-    if (row >= 0) {
-        FGrid->SelectRow(row);
-        FGrid->ScrollToCell(bcNumber, row);
-    }
-    UpdateSelection();
-    RebuildTasks();
-}
-
-void TBankAccountsForm::AddAccount() {
-    TBankAccountForm dialog(FSystem, window());
-    try {
-        if (TBank_Account* added = FRules.Add(dialog)) SelectAccount(added);
-    } catch (const std::exception& e) {
-        ShowStoreError(e);
-    }
-    FGrid->setFocus(Qt::OtherFocusReason);
-}
-
-void TBankAccountsForm::EditAccount() {
-    UpdateSelection();
-    TBank_Account* account = FRules.Current();
-    if (!account) return;
-    TBankAccountForm dialog(FSystem, window());
-    try {
-        if (FRules.Edit(dialog)) SelectAccount(account);
-    } catch (const std::exception& e) {
-        ShowStoreError(e);
-    }
-    FGrid->setFocus(Qt::OtherFocusReason);
-}
-
-void TBankAccountsForm::DeleteAccount() {
-    UpdateSelection();
-    TSetupMessages messages;
-    if (FRules.Delete(messages) == sdDeleted) {
-        UpdateSelection();
-        RebuildTasks();
-    }
-    FGrid->setFocus(Qt::OtherFocusReason);
-}
-
-// --- The payment methods screen --------------------------------------------------------------
-
-TPaymentMethodsForm::TPaymentMethodsForm(TCreditorsSystem& system, QWidget* parent)
-    : TRzChildGroupBarForm(parent), FSystem(system), FRules(system) {
-    SetTitle("Payment Methods");
-    pnlTitle()->setVisible(false);
-
-    FActions = new TActionList(this);
-    FActions->setObjectName("alPaymentMethods");
-    FAdd = FActions->Add("acAdd", "Add a payment method", [this] { AddMethod(); });
-    FEdit = FActions->Add("acEdit", "Edit this payment method", [this] { EditMethod(); });
-    FDelete = FActions->Add("acDelete", "Delete this payment method", [this] { DeleteMethod(); });
-    AddTaskGroup(gbTasks(), PaymentMethodsGroupCaption, {FAdd, FEdit, FDelete});
-
-    FGrid = new TGrid(pnlRight());
-    FGrid->setObjectName("gdPaymentMethods");
-    FGrid->SetColCount(1);
-    FGrid->SetColumnTitle(0, TPaymentMethodsScreen::Column().Title);
-    FGrid->SetColumnAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
-    FGrid->horizontalHeader()->setStretchLastSection(true);
-    RightLayout()->addWidget(FGrid, 1);
-    SetFirstControl(FGrid);
-    HookGrid(FGrid);
-    // Only a method the user may edit is edited by a double-click or Enter.
     auto editRow = [this](int row) {
-        TPaymentMethod* method = FManager->Record(row);
-        if (method && method->Rec.Allow_Edit) FActions->Execute(FEdit);
+        T* record = FManager->Record(row);
+        if (record && EditsOnOpen(*record)) FActions->Execute(FEdit);
     };
     connect(FGrid, &TGrid::CellDoubleClicked, this, [editRow](int, int row) { editRow(row); });
     connect(FGrid, &TGrid::KeyDown, this, [this, editRow](int key) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) editRow(FGrid->Row());
     });
+}
 
-    FManager = std::make_unique<TGridManager<TPaymentMethod>>(
-        FGrid, &FSystem.PaymentMethods,
-        [this](int row, TPaymentMethod& method) {
-            FGrid->SetCellText(0, row, FRules.Row(method).Name);
-        },
-        [](const TPaymentMethod&) { return true; });
-    // In the list's order: by name without regard to letter case.
-    FManager->SetSortCompare(0, [](const TPaymentMethod& a, const TPaymentMethod& b) {
-        return CompareTextNoCase(a.Rec.Payment_Method.View(), b.Rec.Payment_Method.View());
-    });
+template <class T, class TRules> TSetupListForm<T, TRules>::~TSetupListForm() = default;
+
+template <class T, class TRules>
+template <class C>
+void TSetupListForm<T, TRules>::Bind(C* collection, TPainter painter, TCompare compare) {
+    FManager = std::make_unique<TGridManager<T>>(FGrid, collection, std::move(painter),
+                                                 [](const T&) { return true; });
+    FManager->SetSortCompare(0, std::move(compare));
     FGrid->SetSortColumn(0, true);
     UpdateSelection();
     RebuildTasks();
 }
 
-TPaymentMethodsForm::~TPaymentMethodsForm() = default;
+template <class T, class TRules> bool TSetupListForm<T, TRules>::EditsOnOpen(const T&) const {
+    return true;
+}
 
-void TPaymentMethodsForm::ReceiveBroadcast(int message, int kind, TDBItem* object) {
+template <class T, class TRules>
+void TSetupListForm<T, TRules>::ReceiveBroadcast(int message, int kind, TDBItem* object) {
     if (message == msgBeforeCompanyChanged) {
+        // The rows carry the closing company's records.
         FRules.Select({});
         SetSelectedItem(nullptr);
         FManager->Clear();
@@ -462,15 +346,15 @@ void TPaymentMethodsForm::ReceiveBroadcast(int message, int kind, TDBItem* objec
     if (refresh == srNone) TRzChildGroupBarForm::ReceiveBroadcast(message, kind, object);
 }
 
-void TPaymentMethodsForm::RefreshScreen() {
+template <class T, class TRules> void TSetupListForm<T, TRules>::RefreshScreen() {
     TRzChildGroupBarForm::RefreshScreen();
     FManager->Refresh();
     FGrid->SetSortColumn(0, true);
     MarkAllDirty();
 }
 
-void TPaymentMethodsForm::UpdateSelection() {
-    std::vector<TPaymentMethod*> selected;
+template <class T, class TRules> void TSetupListForm<T, TRules>::UpdateSelection() {
+    std::vector<T*> selected;
     for (int row : FGrid->SelectedRows())
         selected.push_back(FManager->Record(row));
     FRules.Select(std::move(selected));
@@ -478,21 +362,21 @@ void TPaymentMethodsForm::UpdateSelection() {
     RebuildTasks();
 }
 
-void TPaymentMethodsForm::RebuildTasks() {
-    const TPaymentMethodActions a = FRules.Actions();
+template <class T, class TRules> void TSetupListForm<T, TRules>::RebuildTasks() {
+    const auto a = FRules.Actions();
     ApplyState(FAdd, a.Add);
     ApplyState(FEdit, a.Edit);
     ApplyState(FDelete, a.Delete);
 }
 
-void TPaymentMethodsForm::DoShow() {
+template <class T, class TRules> void TSetupListForm<T, TRules>::DoShow() {
     TRzChildGroupBarForm::DoShow();
     FGrid->setFocus(Qt::OtherFocusReason);
     MarkAllDirty();
 }
 
-void TPaymentMethodsForm::SelectMethod(TPaymentMethod* method) {
-    const int row = method ? FManager->FindRow(*method) : -1;
+template <class T, class TRules> void TSetupListForm<T, TRules>::SelectRecord(T* record) {
+    const int row = record ? FManager->FindRow(*record) : -1;
     if (row >= 0) {
         FGrid->SelectRow(row);
         FGrid->ScrollToCell(0, row);
@@ -501,30 +385,34 @@ void TPaymentMethodsForm::SelectMethod(TPaymentMethod* method) {
     RebuildTasks();
 }
 
-void TPaymentMethodsForm::AddMethod() {
-    TPaymentMethodForm dialog(window());
+template <class T, class TRules>
+template <class MakeDialog>
+void TSetupListForm<T, TRules>::AddWith(MakeDialog makeDialog) {
+    auto dialog = makeDialog();
     try {
-        if (TPaymentMethod* added = FRules.Add(dialog)) SelectMethod(added);
+        if (T* added = FRules.Add(dialog)) SelectRecord(added);
     } catch (const std::exception& e) {
         ShowStoreError(e);
     }
     FGrid->setFocus(Qt::OtherFocusReason);
 }
 
-void TPaymentMethodsForm::EditMethod() {
+template <class T, class TRules>
+template <class MakeDialog>
+void TSetupListForm<T, TRules>::EditWith(MakeDialog makeDialog) {
     UpdateSelection();
-    TPaymentMethod* method = FRules.Current();
-    if (!method) return;
-    TPaymentMethodForm dialog(window());
+    T* record = FRules.Current();
+    if (!record) return;
+    auto dialog = makeDialog();
     try {
-        if (FRules.Edit(dialog)) SelectMethod(method);
+        if (FRules.Edit(dialog)) SelectRecord(record);
     } catch (const std::exception& e) {
         ShowStoreError(e);
     }
     FGrid->setFocus(Qt::OtherFocusReason);
 }
 
-void TPaymentMethodsForm::DeleteMethod() {
+template <class T, class TRules> void TSetupListForm<T, TRules>::DeleteCurrent() {
     UpdateSelection();
     TSetupMessages messages;
     if (FRules.Delete(messages) == sdDeleted) {
@@ -534,50 +422,102 @@ void TPaymentMethodsForm::DeleteMethod() {
     FGrid->setFocus(Qt::OtherFocusReason);
 }
 
+template class TSetupListForm<TBank_Account, TBankAccountsScreen>;
+template class TSetupListForm<TPaymentMethod, TPaymentMethodsScreen>;
+
+// --- The bank accounts screen ----------------------------------------------------------------
+
+TBankAccountsForm::TBankAccountsForm(TCreditorsSystem& system, QWidget* parent)
+    : TSetupListForm(
+          system,
+          {"Bank Accounts", "alBankAccounts", "Add a bank account", "Edit this bank account",
+           "Delete this bank account", BankAccountsGroupCaption, "gdBankAccounts"},
+          TBankAccountsScreen::Columns(), [this] { AddAccount(); }, [this] { EditAccount(); },
+          [this] { DeleteAccount(); }, parent) {
+    Bind(
+        &FSystem.BankAccounts,
+        [this](int row, TBank_Account& account) {
+            const TBankAccountRow r = Rules().Row(account);
+            for (int c = 0; c < BankAccountColumnCount; ++c)
+                Grid()->SetCellText(c, row, r.Text[static_cast<std::size_t>(c)]);
+        },
+        // In the list's order: by number, letter case counts.
+        [](const TBank_Account& a, const TBank_Account& b) {
+            return CompareText(a.Rec.Bank_Account_Number.View(), b.Rec.Bank_Account_Number.View());
+        });
+}
+
+TBankAccountsForm::~TBankAccountsForm() = default;
+
+void TBankAccountsForm::AddAccount() {
+    AddWith([this] { return TBankAccountForm(FSystem, window()); });
+}
+
+void TBankAccountsForm::EditAccount() {
+    EditWith([this] { return TBankAccountForm(FSystem, window()); });
+}
+
+void TBankAccountsForm::DeleteAccount() {
+    DeleteCurrent();
+}
+
+// --- The payment methods screen --------------------------------------------------------------
+
+TPaymentMethodsForm::TPaymentMethodsForm(TCreditorsSystem& system, QWidget* parent)
+    : TSetupListForm(
+          system,
+          {"Payment Methods", "alPaymentMethods", "Add a payment method",
+           "Edit this payment method", "Delete this payment method", PaymentMethodsGroupCaption,
+           "gdPaymentMethods"},
+          {&TPaymentMethodsScreen::Column(), 1}, [this] { AddMethod(); }, [this] { EditMethod(); },
+          [this] { DeleteMethod(); }, parent) {
+    Bind(
+        &FSystem.PaymentMethods,
+        [this](int row, TPaymentMethod& method) {
+            Grid()->SetCellText(0, row, Rules().Row(method).Name);
+        },
+        // In the list's order: by name without regard to letter case.
+        [](const TPaymentMethod& a, const TPaymentMethod& b) {
+            return CompareTextNoCase(a.Rec.Payment_Method.View(), b.Rec.Payment_Method.View());
+        });
+}
+
+TPaymentMethodsForm::~TPaymentMethodsForm() = default;
+
+bool TPaymentMethodsForm::EditsOnOpen(const TPaymentMethod& method) const {
+    return method.Rec.Allow_Edit;
+}
+
+void TPaymentMethodsForm::AddMethod() {
+    AddWith([this] { return TPaymentMethodForm(window()); });
+}
+
+void TPaymentMethodsForm::EditMethod() {
+    EditWith([this] { return TPaymentMethodForm(window()); });
+}
+
+void TPaymentMethodsForm::DeleteMethod() {
+    DeleteCurrent();
+}
+
 // --- What the window calls -----------------------------------------------------------------
 
 bool AddBankAccountDialog(TCreditorsSystem& system, QWidget* parent, TBank_Account** added) {
-    if (added) *added = nullptr;
     TBankAccountForm dialog(system, Owner(parent));
-    try {
-        TBank_Account* account = AddBankAccount(system, dialog);
-        if (added) *added = account;
-        return account != nullptr;
-    } catch (const std::exception& e) {
-        ShowStoreError(e);
-        return false;
-    }
+    return AddingOrShowing(added, [&] { return AddBankAccount(system, dialog); });
 }
 
 bool EditBankAccountDialog(TCreditorsSystem& system, TBank_Account& account, QWidget* parent) {
     TBankAccountForm dialog(system, Owner(parent));
-    try {
-        return EditBankAccount(system, account, dialog);
-    } catch (const std::exception& e) {
-        ShowStoreError(e);
-        return false;
-    }
+    return StoringOrShowing([&] { return EditBankAccount(system, account, dialog); });
 }
 
 bool AddPaymentMethodDialog(TCreditorsSystem& system, QWidget* parent, TPaymentMethod** added) {
-    if (added) *added = nullptr;
     TPaymentMethodForm dialog(Owner(parent));
-    try {
-        TPaymentMethod* method = AddPaymentMethod(system, dialog);
-        if (added) *added = method;
-        return method != nullptr;
-    } catch (const std::exception& e) {
-        ShowStoreError(e);
-        return false;
-    }
+    return AddingOrShowing(added, [&] { return AddPaymentMethod(system, dialog); });
 }
 
 bool EditPaymentMethodDialog(TCreditorsSystem& system, TPaymentMethod& method, QWidget* parent) {
     TPaymentMethodForm dialog(Owner(parent));
-    try {
-        return EditPaymentMethod(system, method, dialog);
-    } catch (const std::exception& e) {
-        ShowStoreError(e);
-        return false;
-    }
+    return StoringOrShowing([&] { return EditPaymentMethod(system, method, dialog); });
 }
