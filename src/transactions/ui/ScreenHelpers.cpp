@@ -126,6 +126,10 @@ TGridHintWindow::TGridHintWindow(QWidget* parent)
 
 void TGridHintWindow::ShowAt(const QPoint& globalPos, const QString& markup) {
     FMarkup = markup;
+    if (markup.isEmpty()) {
+        hide();
+        return;
+    }
     const QSize text = MarkupSize(markup, font());
     resize(text.width() + 10, text.height() + 6);
     QPoint at = globalPos + QPoint(2, 20);

@@ -49,6 +49,7 @@ class TGridHintWindow : public QWidget {
 public:
     explicit TGridHintWindow(QWidget* parent);
     QString Markup() const { return FMarkup; }
+    // An empty mark-up hides the window.
     void ShowAt(const QPoint& globalPos, const QString& markup);
 
 protected:

@@ -801,10 +801,6 @@ bool TSupplierForm::FollowLink(const QPoint& viewportPos) {
 }
 
 void TSupplierForm::ShowHint(TGrid* grid, const QPoint& viewportPos, const QString& markup) {
-    if (markup.isEmpty()) {
-        FHint->hide();
-        return;
-    }
     FHint->ShowAt(grid->viewport()->mapToGlobal(viewportPos), markup);
 }
 

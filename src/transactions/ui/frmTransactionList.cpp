@@ -527,10 +527,6 @@ QString TInvoiceListForm::HintAt(int column, int row) const {
 void TInvoiceListForm::ShowGridHint(const QPoint& viewportPos) {
     const QModelIndex index = FGrid->indexAt(viewportPos);
     const QString markup = index.isValid() ? HintAt(index.column(), index.row()) : QString();
-    if (markup.isEmpty()) {
-        FHint->hide();
-        return;
-    }
     FHint->ShowAt(FGrid->viewport()->mapToGlobal(viewportPos), markup);
 }
 
