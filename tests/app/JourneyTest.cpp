@@ -165,12 +165,7 @@ protected:
         SetSessionDateOverride(EncodeDate(2010, 3, 31));
         Folder = std::make_unique<TDataFolder>();
         // A user of our own, as the program has one.
-        TDirManagerEnvironment env;
-        env.ProgramPath = Folder->Root + "/bin/ravelin";
-        env.DatapathValue = Folder->Root + "/data";
-        env.UserName = "bookkeeper";
-        env.ComputerName = "office";
-        SetDirManager(std::make_unique<TDirManager>(env));
+        Folder->SetUser("bookkeeper", "office");
         // The program's own dialogs, not recorded answers.
         SetUserDialogs(&Dialogs);
         UnregisterScreenClasses();

@@ -71,6 +71,17 @@ public:
 
     std::string DataDir() const { return Root + "/data/"; }
 
+    // The directory manager pointed at this folder again, with a user (and a computer) of the
+    // test's own.
+    void SetUser(const std::string& user, const std::string& computer = std::string()) {
+        TDirManagerEnvironment env;
+        env.ProgramPath = Root + "/bin/ravelin";
+        env.DatapathValue = Root + "/data";
+        env.UserName = user;
+        env.ComputerName = computer;
+        SetDirManager(std::make_unique<TDirManager>(env));
+    }
+
     std::string Root;
     TRecordingDialogs Dialogs;
 

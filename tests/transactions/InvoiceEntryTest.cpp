@@ -3,6 +3,7 @@
 #include "model/DBSystem.h"
 #include "model/DateUtils.h"
 #include "model/crObj.h"
+#include "support/BroadcastLog.h"
 #include "transactions/EditHelpers.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +21,6 @@ namespace {
 Date D(int y, int m, int d) {
     return EncodeDate(y, m, d);
 }
-
-class TBroadcastLog : public IBroadcastReceiver {
-public:
-    struct TEntry {
-        int Message, Kind;
-        TDBItem* Object;
-        bool operator==(const TEntry&) const = default;
-    };
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override {
-        Entries.push_back({message, kind, object});
-    }
-    std::vector<TEntry> Entries;
-};
 
 // Answers the screen's questions as told and records them.
 class TScriptedDialogs : public IInvoiceEntryDialogs {

@@ -2,6 +2,7 @@
 
 #include "PaymentEntryFixture.h"
 #include "model/DBSystem.h"
+#include "support/BroadcastLog.h"
 
 #include <gtest/gtest.h>
 
@@ -30,20 +31,6 @@ public:
     bool AnswerOK = true;
     std::vector<TPaymentFailure> Shown;
     std::vector<bool> BusyCalls;
-};
-
-// Records the company's notifications in order.
-class TBroadcastLog : public IBroadcastReceiver {
-public:
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override {
-        Entries.push_back({message, kind, object});
-    }
-    struct TEntry {
-        int Message, Kind;
-        TDBItem* Object;
-        bool operator==(const TEntry&) const = default;
-    };
-    std::vector<TEntry> Entries;
 };
 
 // Fixed before the company is made: the company fixes its session date on first use.

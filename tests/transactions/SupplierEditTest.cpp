@@ -3,6 +3,7 @@
 #include "codecs/CRacIO.h"
 #include "common/lib/SysUtils.h"
 #include "model/CompanyFile.h"
+#include "support/BroadcastLog.h"
 #include "support/DataFolder.h"
 
 #include <gtest/gtest.h>
@@ -11,19 +12,6 @@
 #include <memory>
 
 namespace {
-
-class TBroadcastLog : public IBroadcastReceiver {
-public:
-    struct TEntry {
-        int Message, Kind;
-        TDBItem* Object;
-        bool operator==(const TEntry&) const = default;
-    };
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override {
-        Entries.push_back({message, kind, object});
-    }
-    std::vector<TEntry> Entries;
-};
 
 // Plays the user: fills the fields, then saves (when they pass) or cancels.
 class TScriptedDialog : public ISupplierEditDialog {

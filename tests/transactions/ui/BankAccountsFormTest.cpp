@@ -8,6 +8,7 @@
 #include "app/MsgAsHint.h"
 #include "app/UpdateMgr.h"
 #include "app/YesNoDlg.h"
+#include "support/BroadcastLog.h"
 #include "support/DataFolder.h"
 #include "support/ModalWindows.h"
 
@@ -26,19 +27,6 @@
 namespace {
 
 using Texts = std::vector<std::string>;
-
-class TBroadcastLog : public IBroadcastReceiver {
-public:
-    struct TEntry {
-        int Message, Kind;
-        TDBItem* Object;
-        bool operator==(const TEntry&) const = default;
-    };
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override {
-        Entries.push_back({message, kind, object});
-    }
-    std::vector<TEntry> Entries;
-};
 
 struct TBox {
     std::string Caption, Text;

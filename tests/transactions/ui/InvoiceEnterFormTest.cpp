@@ -14,6 +14,7 @@
 #include "model/CompanyFile.h"
 #include "model/DateUtils.h"
 #include "model/crObj.h"
+#include "support/BroadcastLog.h"
 #include "support/CliRun.h"
 #include "support/DataFolder.h"
 #include "support/ModalWindows.h"
@@ -49,19 +50,6 @@ class TPostLog : public QObject, public IMessageTarget {
 public:
     void HandleMessage(const TScreenMessage& message) override { Posted.push_back(message.Msg); }
     std::vector<int> Posted;
-};
-
-class TBroadcastLog : public IBroadcastReceiver {
-public:
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override {
-        Entries.push_back({message, kind, object});
-    }
-    struct TEntry {
-        int Message, Kind;
-        TDBItem* Object;
-        bool operator==(const TEntry&) const = default;
-    };
-    std::vector<TEntry> Entries;
 };
 
 void Idle() {

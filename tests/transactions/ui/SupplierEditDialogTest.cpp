@@ -5,6 +5,7 @@
 #include "app/frmSettings.h"
 #include "codecs/CRacIO.h"
 #include "model/CompanyFile.h"
+#include "support/BroadcastLog.h"
 #include "support/CliRun.h"
 #include "support/DataFolder.h"
 #include "support/ModalWindows.h"
@@ -19,19 +20,6 @@
 #include <sstream>
 
 namespace {
-
-class TBroadcastLog : public IBroadcastReceiver {
-public:
-    struct TEntry {
-        int Message, Kind;
-        TDBItem* Object;
-        bool operator==(const TEntry&) const = default;
-    };
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override {
-        Entries.push_back({message, kind, object});
-    }
-    std::vector<TEntry> Entries;
-};
 
 void LeaveMemo(TPostit& note) {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);

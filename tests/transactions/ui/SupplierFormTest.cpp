@@ -18,6 +18,7 @@
 #include "support/DataFolder.h"
 #include "support/ModalWindows.h"
 #include "support/ScreenRequests.h"
+#include "support/ScreenTest.h"
 #include "transactions/SupplierScreenFixture.h"
 #include "transactions/ui/Postit.h"
 #include "transactions/ui/frmSupplierEdit.h"
@@ -55,22 +56,10 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-class SupplierFormTest : public ::testing::Test {
+class SupplierFormTest : public TScreenTest<TSupplierScreenCompany, TSupplierForm> {
 protected:
     void SetUp() override {
-        SetSessionDateOverride(EncodeDate(2010, 3, 31));
-        Folder = std::make_unique<TDataFolder>();
-        // The company list knows the current company by the user it is marked in use by.
-        TDirManagerEnvironment env;
-        env.ProgramPath = Folder->Root + "/bin/ravelin";
-        env.DatapathValue = Folder->Root + "/data";
-        env.UserName = "tester";
-        SetDirManager(std::make_unique<TDirManager>(env));
-        Sys = std::make_unique<TCreditorsSystem>();
-        Sys->NewCompany("Hart & Sons");
-        Co = std::make_unique<TSupplierScreenCompany>(*Sys);
-        ClearMainCommands();
-        SetMainMessageTarget(&Posts);
+        TScreenTest::SetUp();
         SetDialogHook([this](const TDialogRequest& r) {
             Shown.push_back(r);
             if (r.Kind == TDialogKind::YesNo) return Yes ? mrYes : mrNo;
@@ -85,36 +74,13 @@ protected:
         QDesktopServices::unsetUrlHandler("mailto");
         QDesktopServices::unsetUrlHandler("http");
         SetDialogHook({});
-        SetMainMessageTarget(nullptr);
-        ClearMainCommands();
-        ClearScreenRegistry();
-        Co.reset();
-        Sys.reset();
-        Folder.reset();
-        SetSessionDateOverride(0);
+        TScreenTest::TearDown();
     }
 
-    // The screen as the main window shows it, receiving the company's notifications.
     TSupplierForm& OpenForm() {
         CloseForm();
         Form = std::make_unique<TSupplierForm>(*Sys);
-        Sys->RegisterScreen(Form.get());
-        Form->resize(1000, 600);
-        Form->show();
-        Form->ScreenShown();
-        Idle();
-        return *Form;
-    }
-    // Closing writes the settings, as when the program ends.
-    void CloseForm() {
-        if (!Form) return;
-        Sys->UnregisterScreen(Form.get());
-        Form.reset();
-    }
-    // What happens at idle time: posted requests delivered, the selection taken up.
-    void Idle() {
-        QApplication::processEvents();
-        Form->IdleUpdate();
+        return ShowForm();
     }
 
     QAction* Act(const char* name) { return Form->Action(name); }
@@ -156,12 +122,6 @@ protected:
         Idle();
         ASSERT_EQ(Form->Rules().CurrentTransaction(), tx);
     }
-    void ClickHeader(TGrid* grid, int column) {
-        QHeaderView* header = grid->horizontalHeader();
-        const QPoint at(header->sectionViewportPosition(column) + 5, header->height() / 2);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        Idle();
-    }
     std::vector<std::string> Questions() const {
         std::vector<std::string> texts;
         for (const TDialogRequest& r : Shown)
@@ -169,11 +129,6 @@ protected:
         return texts;
     }
 
-    std::unique_ptr<TDataFolder> Folder;
-    std::unique_ptr<TCreditorsSystem> Sys;
-    std::unique_ptr<TSupplierScreenCompany> Co;
-    std::unique_ptr<TSupplierForm> Form;
-    TPostLog Posts;
     TUrlLog Urls;
     std::vector<TDialogRequest> Shown;
     bool Yes = true;

@@ -17,6 +17,7 @@
 #include "support/DataFolder.h"
 #include "support/ModalWindows.h"
 #include "support/ScreenRequests.h"
+#include "support/ScreenTest.h"
 #include "transactions/TransactionLists.h"
 #include "transactions/TransactionListsFixture.h"
 #include "transactions/ui/Postit.h"
@@ -39,37 +40,14 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-class TransactionListFormTest : public ::testing::Test {
+class TransactionListFormTest : public TScreenTest<TListCompany, TInvoiceListForm> {
 protected:
-    void SetUp() override {
-        SetSessionDateOverride(EncodeDate(2010, 3, 31));
-        Folder = std::make_unique<TDataFolder>();
-        // The company list knows the current company by the user it is marked in use by.
-        TDirManagerEnvironment env;
-        env.ProgramPath = Folder->Root + "/bin/ravelin";
-        env.DatapathValue = Folder->Root + "/data";
-        env.UserName = "tester";
-        SetDirManager(std::make_unique<TDirManager>(env));
-        Sys = std::make_unique<TCreditorsSystem>();
-        Sys->NewCompany("Hart & Sons");
-        Co = std::make_unique<TListCompany>(*Sys);
-        ClearMainCommands();
-        SetMainMessageTarget(&Posts);
-    }
-
     void TearDown() override {
         CloseForm();
-        SetMainMessageTarget(nullptr);
-        ClearMainCommands();
-        ClearScreenRegistry();
         Pages.reset();
-        Co.reset();
-        Sys.reset();
-        Folder.reset();
-        SetSessionDateOverride(0);
+        TScreenTest::TearDown();
     }
 
-    // The screen as the main window shows it, receiving the company's notifications.
     TInvoiceListForm& OpenForm(TTxKind kind) {
         CloseForm();
         switch (kind) {
@@ -83,18 +61,7 @@ protected:
             Form = std::make_unique<TPaymentListForm>(*Sys);
             break;
         }
-        Sys->RegisterScreen(Form.get());
-        Form->resize(1000, 600);
-        Form->show();
-        Form->ScreenShown();
-        Idle();
-        return *Form;
-    }
-    // Closing writes the settings, as when the program ends.
-    void CloseForm() {
-        if (!Form) return;
-        Sys->UnregisterScreen(Form.get());
-        Form.reset();
+        return ShowForm();
     }
     // The entry screens the requests go to.
     void AddEntryScreens() {
@@ -105,11 +72,6 @@ protected:
         }
         if (Form) Form->MarkAllDirty();
     }
-    void Idle() {
-        QApplication::processEvents();
-        Form->IdleUpdate();
-    }
-
     QAction* Act(const char* name) { return Form->Action(name); }
     static std::string Plain(const QString& cell) { return MarkupPlainText(cell).toStdString(); }
     std::string Cell(TListColumn column, TTxItem* tx) {
@@ -134,19 +96,9 @@ protected:
         Idle();
         ASSERT_EQ(Form->Rules().Current(), tx);
     }
-    void ClickHeader(int column) {
-        QHeaderView* header = Form->Grid()->horizontalHeader();
-        const QPoint at(header->sectionViewportPosition(column) + 5, header->height() / 2);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        Idle();
-    }
+    void ClickHeader(int column) { TScreenTest::ClickHeader(Form->Grid(), column); }
 
-    std::unique_ptr<TDataFolder> Folder;
-    std::unique_ptr<TCreditorsSystem> Sys;
-    std::unique_ptr<TListCompany> Co;
-    std::unique_ptr<TInvoiceListForm> Form;
     std::unique_ptr<TPageControl> Pages;
-    TPostLog Posts;
 };
 
 } // namespace
