@@ -4,6 +4,7 @@
 #include "app/AppHelp.h"
 #include "app/AppLook.h"
 #include "app/ChildFormDlg.h"
+#include "app/GuardedApplication.h"
 #include "app/GuiWaitDlg.h"
 #include "app/QtText.h"
 #include "app/ScreenClasses.h"
@@ -169,6 +170,21 @@ void ShowFatalError(const std::string& text) {
     MessageBoxError("Error", ToQ(text));
 }
 
+// The program cannot go on: the open company is saved first (every change operation leaves it
+// whole, so what is in memory is consistent) and the user is told whether that worked.
+void StopAfterSaving(TCreditorsSystem& company, const std::string& text) {
+    std::string said = text;
+    if (company.HasOpenCompany()) {
+        try {
+            company.SaveCompany();
+            said += "\n\nYour changes were saved before Ravelin closed.";
+        } catch (const std::exception& e) {
+            said += "\n\nYour changes could not be saved: " + std::string(e.what());
+        }
+    }
+    ShowFatalError(said);
+}
+
 } // namespace
 
 namespace {
@@ -214,7 +230,7 @@ int RunProgram(int argc, char** argv) {
     int exitCode = 0;
     bool refused = false;
     {
-        QApplication app(argc, argv);
+        TGuardedApplication app(argc, argv);
         InstallFontSubstitutes();
         InstallIconTheme();
         InstallProgramStyle();
@@ -245,6 +261,8 @@ int RunProgram(int argc, char** argv) {
                 CatchTerminateSignals();
                 // The one company object of the window's run; everything else is handed it.
                 TCreditorsSystem& company = CreditorsSystem();
+                app.SetFatalHandler(
+                    [&company](const std::string& text) { StopAfterSaving(company, text); });
                 auto mainForm = std::make_unique<TMainForm>(company);
                 auto settingsForm = std::make_unique<TSettingsForm>(company, mainForm.get());
                 SetSettingsForm(settingsForm.get());
@@ -285,9 +303,10 @@ int RunProgram(int argc, char** argv) {
                 settingsForm.reset();
                 mainForm.reset();
             } catch (const std::exception& e) {
-                ShowFatalError(e.what());
+                StopAfterSaving(CreditorsSystem(), e.what());
                 exitCode = 1;
             }
+            app.SetFatalHandler({});
         }
         SetLockWaitUI(nullptr);
         SetUserDialogs(nullptr);

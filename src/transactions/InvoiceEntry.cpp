@@ -314,6 +314,22 @@ bool TInvoiceEntry::ListsSupplier(const tSupplier& supplier) {
     return supplier.IsActive();
 }
 
+std::string TInvoiceEntry::SupplierGoneError() const {
+    if (!FSupplier) return {};
+    // Found by identity, not through the record: a removed supplier's record is gone.
+    bool present = false;
+    for (const tSupplier* s : FSystem.Suppliers)
+        if (s == FSupplier) {
+            present = true;
+            break;
+        }
+    if (!present) return "This supplier has been removed. Please select another supplier";
+    // An existing item keeps its supplier; the lists offer no change to a deleted one's items.
+    if (!FTransaction && !ListsSupplier(*FSupplier))
+        return "This supplier has been marked deleted. Please select another supplier";
+    return {};
+}
+
 std::string TInvoiceEntry::ColumnHeader(int column) const {
     switch (column) {
     case lcChart:
@@ -682,6 +698,8 @@ std::optional<TEntryFailure> TInvoiceEntry::Validate() {
         return TEntryFailure{TEntryControl::Date, error};
     }
     if (!FSupplier) return TEntryFailure{TEntryControl::Supplier, "Please select a supplier"};
+    if (std::string error = SupplierGoneError(); !error.empty())
+        return TEntryFailure{TEntryControl::Supplier, error};
     FReference = TrimText(FReference);
     if (FReference.empty())
         return TEntryFailure{TEntryControl::Reference, "Please enter a reference"};
@@ -815,11 +833,17 @@ TEntryRefresh TInvoiceEntry::HandleBroadcast(int message, int kind, TDBItem* obj
         refresh.SupplierList = true;
         break;
     case msgSuppliersChanged:
-        if (kind == bkDeleted && object && object == FSupplier) {
+        // A supplier removed, or marked deleted under a new entry, leaves the entry at once:
+        // it is no longer in the list to be chosen.
+        if (object && object == FSupplier &&
+            (kind == bkDeleted ||
+             (kind == bkChanged && !FTransaction && !ListsSupplier(*FSupplier)))) {
             FSupplier = nullptr;
             refresh.Entry = true;
         }
-        if (kind == bkGeneral || kind == bkAdded || kind == bkDeleted)
+        // A supplier being removed is announced while still in the list: a refill would keep
+        // it, so it is dropped as one record.
+        if (kind == bkGeneral || kind == bkAdded)
             refresh.SupplierList = true;
         else
             refresh.SupplierEntry = true;

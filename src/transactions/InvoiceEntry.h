@@ -201,6 +201,9 @@ public:
     bool CancelIsDefault() const { return FReadOnly; }
     // Suppliers the combo lists: those not marked deleted.
     static bool ListsSupplier(const tSupplier& supplier);
+    // Why the chosen supplier can no longer take this entry (removed, or marked deleted
+    // under a new entry); empty when it can.
+    std::string SupplierGoneError() const;
 
     // Line grid columns: header, width (-1 stretches, 0 hidden) and whether the column shows.
     std::string ColumnHeader(int column) const;

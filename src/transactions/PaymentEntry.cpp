@@ -645,6 +645,21 @@ bool TPaymentEntry::HasInvalidCoding(const TInvoice& item, bool trimCodes) const
 std::optional<TPaymentFailure> TPaymentEntry::ValidatePayment() {
     FFixInvoiceRow = FFixCreditRow = -1;
     if (!FSupplier) return Hint(TPaymentControl::Supplier, SelectSupplierText);
+    if (!FExisting) {
+        // Found by identity, not through the record: a removed supplier's record is gone.
+        bool present = false;
+        for (const tSupplier* s : FSystem.Suppliers)
+            if (s == FSupplier) {
+                present = true;
+                break;
+            }
+        if (!present)
+            return Hint(TPaymentControl::Supplier,
+                        "This supplier has been removed. Please select another supplier");
+        if (!FSupplier->IsActive())
+            return Hint(TPaymentControl::Supplier,
+                        "This supplier has been marked deleted. Please select another supplier");
+    }
     // A posted payment's date and allocation are fixed; only what may change is stored, so
     // there is nothing more to check.
     if (FExisting) return std::nullopt;
@@ -846,7 +861,9 @@ unsigned TPaymentEntry::HandleBroadcast(int message, int kind, TDBItem* object) 
         return prAll;
     case msgSuppliersChanged:
         if (FPosting || FExisting) return prNone;
-        if (kind == bkDeleted && object && object == FSupplier) {
+        // A supplier removed or marked deleted leaves the payment at once.
+        if (object && object == FSupplier &&
+            (kind == bkDeleted || (kind == bkChanged && !FSupplier->IsActive()))) {
             SelectSupplier(nullptr);
             return prSuppliers | prInvoiceGrid | prCreditGrid | prTotals;
         }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 // One QApplication for every test of a test program, on the offscreen platform unless the
@@ -11,11 +12,14 @@
 //         ::testing::AddGlobalTestEnvironment(new TQtEnvironment("test_app"));
 class TQtEnvironment : public ::testing::Environment {
 public:
-    explicit TQtEnvironment(std::string programName) : FName(std::move(programName)) {}
+    // The program's own application class can be made instead of a plain QApplication.
+    using TMake = std::function<QApplication*(int& argc, char** argv)>;
+    explicit TQtEnvironment(std::string programName, TMake make = {})
+        : FName(std::move(programName)), FMake(std::move(make)) {}
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         FArgv[0] = FName.data();
-        FApp = new QApplication(FArgc, FArgv);
+        FApp = FMake ? FMake(FArgc, FArgv) : new QApplication(FArgc, FArgv);
     }
     void TearDown() override {
         delete FApp;
@@ -25,6 +29,7 @@ public:
 private:
     // QApplication keeps argc and argv by reference for its whole life.
     std::string FName;
+    TMake FMake;
     int FArgc = 1;
     char* FArgv[2] = {nullptr, nullptr};
     QApplication* FApp = nullptr;

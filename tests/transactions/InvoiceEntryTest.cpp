@@ -552,6 +552,34 @@ TEST_F(InvoiceEntryTest, ValidateReportsEachFailureAtItsControlInOrder) {
     }
 }
 
+// A supplier that leaves while an entry holds it: the broadcast lets it go from a new entry, and
+// an entry that did not hear of it (a screen out of the loop) is refused at the supplier.
+TEST_F(InvoiceEntryTest, ASupplierThatLeavesCannotTakeTheEntry) {
+    std::unique_ptr<TInvoiceEntry> entry = ValidInvoice(TEntryKind::Invoice);
+    Sys.MarkSupplierDeleted(Acme);
+    std::optional<TEntryFailure> failure = entry->Validate();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->ControlName(), std::string("cbSupplier"));
+    EXPECT_EQ(failure->Message,
+              "This supplier has been marked deleted. Please select another supplier");
+    EXPECT_TRUE(entry->HandleBroadcast(msgSuppliersChanged, bkChanged, Acme).Entry);
+    EXPECT_EQ(entry->Supplier(), nullptr);
+    Sys.UndeleteSupplier(Acme);
+
+    auto zap = std::make_unique<tSupplier>();
+    zap->Rec.Code.Assign("ZAP");
+    zap->Rec.Name.Assign("Zap Electrical");
+    tSupplier* added = Sys.AddSupplier(std::move(zap));
+    entry = ValidInvoice(TEntryKind::Invoice);
+    entry->SetSupplier(added);
+    Sys.RemoveSupplier(added);
+    failure = entry->Validate();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->ControlName(), std::string("cbSupplier"));
+    EXPECT_EQ(failure->Message, "This supplier has been removed. Please select another supplier");
+    EXPECT_EQ(Sys.Invoices.Count(), 0);
+}
+
 TEST_F(InvoiceEntryTest, ValidateResetsARefusedDateAndTrimsTheReference) {
     std::unique_ptr<TInvoiceEntry> entry = ValidInvoice();
     entry->SetDate(D(1999, 12, 31));

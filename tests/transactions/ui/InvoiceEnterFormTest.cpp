@@ -409,6 +409,48 @@ TEST_F(InvoiceEnterFormTest, EachFailureShowsItsHintAtItsControlAndSavesNothing)
     EXPECT_EQ(form.eDate()->text(), "31/03/2010");
 }
 
+// The supplier screen marks the chosen supplier deleted, or removes it, while an invoice for it
+// is being typed: the combo drops it at once, and saving asks for another supplier instead of
+// posting to one that is gone.
+TEST_F(InvoiceEnterFormTest, ASupplierDeletedMeanwhileLeavesTheComboAndIsRefusedAtSave) {
+    struct TCase {
+        const char* Name;
+        void (*Delete)(TCreditorsSystem&, tSupplier*);
+    };
+    const TCase cases[] = {
+        {"marked deleted", [](TCreditorsSystem& sys, tSupplier* s) { sys.MarkSupplierDeleted(s); }},
+        {"removed", [](TCreditorsSystem& sys, tSupplier* s) { sys.RemoveSupplier(s); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        tSupplier* zap = AddSupplier("ZAP", "Zap Electrical", true);
+        TInvoiceEnterForm& form = OpenForm();
+        Request(msgEnterInvoice, emNew, zap);
+        ASSERT_GE(form.SupplierManager().FindItem(zap), 0);
+        TypeHeader();
+        c.Delete(*Sys, zap);
+        Idle();
+        EXPECT_LT(form.SupplierManager().FindItem(zap), 0);
+        for (int i = 0; i < form.cbSupplier()->count(); ++i)
+            EXPECT_FALSE(form.cbSupplier()->itemText(i).contains("ZAP"));
+        EXPECT_EQ(form.SupplierManager().SelectedItem(), nullptr);
+
+        QTest::mouseClick(form.btnSaveExit(), Qt::LeftButton);
+        Idle();
+        EXPECT_EQ(Sys->Invoices.Count(), 0);
+        EXPECT_TRUE(Posts.Posted.empty());
+        ASSERT_TRUE(form.Alert()->Showing());
+        EXPECT_EQ(form.Alert()->Text(), "Please select a supplier");
+        EXPECT_EQ(form.Alert()->Control(), form.cbSupplier());
+        // What was typed is still there to be saved for another supplier.
+        EXPECT_EQ(form.eReference()->text(), "INV-1");
+        form.Alert()->Hide();
+        CloseForm();
+        if (tSupplier* left = Sys->Suppliers.FindByCode("ZAP")) Sys->UndeleteSupplier(left);
+        if (tSupplier* left = Sys->Suppliers.FindByCode("ZAP")) Sys->RemoveSupplier(left);
+    }
+}
+
 TEST_F(InvoiceEnterFormTest, TypingRefusesNegativesAndEmptyRowsCannotBeAmounted) {
     TInvoiceEnterForm& form = OpenForm();
     Request(msgEnterInvoice, emNew, Acme);
