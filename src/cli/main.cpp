@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -176,9 +177,33 @@ const std::map<std::string, TCommand>& Commands() {
     return commands;
 }
 
+// Commands that only read the data folder: where it cannot be written they go on without a
+// lock, since nothing they do needs one to keep out of another process's way.
+bool OnlyReads(const std::string& command) {
+    static const std::set<std::string> reading = {
+        "companies", "show",         "check",        "report",        "backups",
+        "accounts",  "suppliers",    "transactions", "bank-accounts", "payment-methods",
+        "invoices",  "credit-notes", "payments"};
+    return reading.count(command) != 0;
+}
+
+// Errors that mean "not writable by this user here", as against a path that is wrong.
+bool IsNoWriteError(int err) {
+    return err == EACCES || err == EROFS || err == EPERM;
+}
+
+// What this user may do in the data folder.
+struct TDataFolderAccess {
+    // Why nothing may be changed there (a read-only file system, another user's folder or lock
+    // file), or empty.
+    std::string ReadOnly;
+    // Whether the lock file is there, or can be made, to be locked.
+    bool Lockable = true;
+};
+
 // The company list reads a missing data folder as an empty one, and the lock module ends the
 // process without a word when it cannot create its file: find out first, and say why.
-void CheckDataFolderAndLockFile() {
+TDataFolderAccess CheckDataFolderAndLockFile() {
     const std::string dataDir = DirManager().DataDir();
     std::error_code ec;
     if (!fs::is_directory(dataDir, ec)) {
@@ -190,17 +215,40 @@ void CheckDataFolderAndLockFile() {
             throw ECliFailure("The data folder " + dataDir + " cannot be created: " + ec.message());
     }
     const std::string lockFile = DirManager().GetLockFileName();
+    const std::string lockDir = ExtractFilePath(lockFile);
+    const char* folder = lockDir.empty() ? "." : lockDir.c_str();
+    TDataFolderAccess found;
+    const bool readable = ::access(folder, R_OK | X_OK) == 0;
+    if (::access(folder, W_OK | X_OK) != 0) {
+        const int err = errno;
+        if (IsNoWriteError(err) && readable)
+            found.ReadOnly =
+                "the data folder " + dataDir + " is read-only (" + std::strerror(err) + ")";
+    }
     int fd = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
     if (fd >= 0) {
         ::close(fd);
-        return;
+        return found;
     }
-    if (errno != ENOENT)
-        throw ECliFailure("The lock file " + lockFile + " cannot be used: " + std::strerror(errno));
-    const std::string lockDir = ExtractFilePath(lockFile);
-    if (::access(lockDir.empty() ? "." : lockDir.c_str(), W_OK | X_OK) != 0)
+    const int err = errno;
+    if (err != ENOENT) {
+        if (!IsNoWriteError(err) || !readable)
+            throw ECliFailure("The lock file " + lockFile +
+                              " cannot be used: " + std::strerror(err));
+        if (found.ReadOnly.empty())
+            found.ReadOnly =
+                "the lock file " + lockFile + " cannot be written (" + std::strerror(err) + ")";
+        found.Lockable = false;
+        return found;
+    }
+    if (!found.ReadOnly.empty()) {
+        found.Lockable = false;
+        return found;
+    }
+    if (::access(folder, W_OK | X_OK) != 0)
         throw ECliFailure("The lock file " + lockFile +
                           " cannot be created: " + std::strerror(errno));
+    return found;
 }
 
 // The command's own lines of the help text: its usage line and the indented lines under it.
@@ -301,8 +349,16 @@ int main(int argc, char** argv) {
         }
         TShutdown shutdown;
         SetDirManager(std::make_unique<TDirManager>(env));
-        CheckDataFolderAndLockFile();
-        LockUtilsInitialization();
+        const TDataFolderAccess access = CheckDataFolderAndLockFile();
+        if (!access.ReadOnly.empty() && !OnlyReads(command))
+            throw ECliFailure("Nothing was changed: " + access.ReadOnly);
+        if (access.Lockable) {
+            LockUtilsInitialization();
+        } else {
+            std::fprintf(stderr, "ravelin-cli: %s; reading without a lock\n",
+                         MessageToUtf8(access.ReadOnly).c_str());
+            LockUtilsInitializationReadOnly();
+        }
         if (wait >= 0) LockSettings().SetMax_Wait_Time_Seconds(wait);
         SetCliAnswers(false, std::string());
 

@@ -58,13 +58,15 @@ void ParseCompanyBody(TCompanyData& system, TIOStream& stream) {
 void LoadCompanyFile(TCompanyData& system, const std::string& fileName) {
     try {
         TIOStream stream;
-        ReadRegularFile(fileName, stream);
+        TDataFileStamp stamp;
+        ReadRegularFile(fileName, stream, stamp);
         CheckEmbeddedCRC(stream.Memory(), static_cast<size_t>(stream.Size()));
         if (stream.Size() < CompanyBodyOffset)
             throw Exception("The company file " + fileName + " is too short");
         stream.SetPosition(CompanyBodyOffset);
         ParseCompanyBody(system, stream);
         system.SetLastFileSize(stream.Size());
+        system.FileStamp() = stamp;
     } catch (...) {
         system.Clear();
         throw;
@@ -101,9 +103,13 @@ void BuildCompanyFile(TCompanyData& system, const TCompanyHeaderFields& header, 
     system.SetLastFileSize(stream.Size());
 }
 
-void SaveCompanyFile(TCompanyData& data, const std::string& fileName,
-                     const TCompanyHeaderFields& header) {
+TCompanyHeaderFields SaveCompanyFile(TCompanyData& data, const std::string& fileName,
+                                     const TCompanyHeaderFields& header) {
     TIOStream stream;
     BuildCompanyFile(data, header, stream);
-    ReplaceDataFile(fileName, stream.Memory(), static_cast<size_t>(stream.Size()));
+    SaveCompanyDataFile(fileName, stream.Memory(), static_cast<size_t>(stream.Size()),
+                        data.FileStamp());
+    TCompanyHeaderBlock written{};
+    std::copy_n(stream.Memory() + CompanyHeaderOffset, written.size(), written.begin());
+    return DecodeCompanyHeader(written);
 }

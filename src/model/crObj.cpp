@@ -201,8 +201,20 @@ void TCreditorsSystem::RemoveCompany(const std::string& guid) {
 void TCreditorsSystem::SaveCompany() {
     TCompanyListItem* item = CompanyListManager().FindByGUID(FCompanyGUID);
     if (!item || FCompanyGUID.empty()) return;
+    const std::string notSaved =
+        "The company \"" + CompanyRec.Company_Name.Str() + "\" was not saved: ";
+    // Somebody may have removed the lock file while the company was open, letting another
+    // process take the company on a new one: the lock is first taken again there.
+    if (FCompanyLocked && !CheckLock(ltCompanyFile, item->LockReference()))
+        throw ESaveRefused(notSaved + "another copy of the program has it open.");
     item->Name = CompanyRec.Company_Name.Str();
-    SaveCompanyFile(*this, item->DataFilePath(), item->HeaderFields());
+    try {
+        item->BackupDate =
+            SaveCompanyFile(*this, item->DataFilePath(), item->HeaderFields()).BackupDate;
+    } catch (const EDataFileChanged&) {
+        throw ESaveRefused(notSaved +
+                           "another copy of the program saved it after it was opened here.");
+    }
 }
 
 bool TCreditorsSystem::IsCompanyNameFree(const std::string& name) const {
@@ -275,6 +287,7 @@ TDBItem* TCreditorsSystem::FindSupplierByLRN(LRN lrn) const {
 }
 
 void TCompanyData::Clear() {
+    FFileStamp = TDataFileStamp{};
     CompanyRec = Company_Rec{};
     BankAccounts.Clear();
     Suppliers.Clear();

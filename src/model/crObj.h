@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codecs/CRTypes.h"
+#include "common/lib/DataFileIO.h"
 #include "model/DBSystem.h"
 #include "model/acList.h"
 #include "model/baList.h"
@@ -53,8 +54,12 @@ struct TCompanyData {
     std::int64_t LastFileSize() const { return FLastFileSize; }
     void SetLastFileSize(std::int64_t size) { FLastFileSize = size; }
 
+    // The data file as this data was last read from it or written to it; none after Clear.
+    TDataFileStamp& FileStamp() { return FFileStamp; }
+
 private:
     std::int64_t FLastFileSize = 0;
+    TDataFileStamp FFileStamp;
 };
 
 // The open company in memory (its data) and the session around it: opening, saving and
@@ -84,7 +89,16 @@ public:
     void ChangeCompany(const std::string& guid);
     // Deletes the company with its folder, then opens the previous or the default company.
     void RemoveCompany(const std::string& guid);
-    // Writes the open company's data file; does nothing when no company is open.
+    // Raised by a save that would undo another process's work: nothing is written and the
+    // company in memory stays as it is.
+    class ESaveRefused : public Exception {
+    public:
+        using Exception::Exception;
+    };
+    // Writes the open company's data file; does nothing when no company is open. Refused
+    // (ESaveRefused, naming the company) when another process has taken the company since
+    // its lock file was removed, or has saved it since this one read or wrote it. A later
+    // backup moment in the file on disk is kept.
     void SaveCompany();
     void SetCompanyLock(bool on);
     bool IsCompanyNameFree(const std::string& name) const;

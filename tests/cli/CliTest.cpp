@@ -340,12 +340,17 @@ TEST_F(CliTest, AnotherUserWithoutHomeOrWriteAccessIsToldWhy) {
     const std::string shared = Dir.File("shared");
     fs::create_directories(shared);
     const std::string program = std::string(RAVELIN_BIN_DIR) + "/ravelin-cli";
-    for (const std::string& data : {shared, std::string()}) {
-        TRun r = CliAt(program, data, "companies", asNobody);
-        EXPECT_EQ(r.Status, 1) << data;
-        EXPECT_NE(r.Err.find("cannot be created: Permission denied"), std::string::npos)
-            << data << ": " << r.Err;
-    }
+    // A folder that cannot be made is named with the reason.
+    TRun r = CliAt(program, std::string(), "companies", asNobody);
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_NE(r.Err.find("cannot be created: Permission denied"), std::string::npos) << r.Err;
+    // One that is there but not the user's to write in is read without a lock.
+    r = CliAt(program, shared, "companies", asNobody);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Err.find("ravelin-cli: the data folder " + shared +
+                         "/ is read-only (Permission denied); reading without a lock"),
+              std::string::npos)
+        << r.Err;
 }
 
 TEST_F(CliTest, ACompanyIsKeptWhenOnlyTheSettingsCannotBeWritten) {

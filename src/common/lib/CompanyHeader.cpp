@@ -59,8 +59,8 @@ TCompanyHeaderBlock EncodeCompanyHeader(const TCompanyHeaderFields& fields) {
     PutInt(block.data() + 130, fields.Reserved3);
     int32_t day = 0, seconds = 0;
     SplitBackupDate(fields.BackupDate, day, seconds);
-    PutInt(block.data() + 134, day);
-    PutInt(block.data() + 138, seconds);
+    PutInt(block.data() + BackupDateOffset, day);
+    PutInt(block.data() + BackupDateOffset + 4, seconds);
     return block;
 }
 
@@ -71,6 +71,7 @@ TCompanyHeaderFields DecodeCompanyHeader(const TCompanyHeaderBlock& block) {
     f.Reserved1 = GetInt(block.data() + 122);
     f.Reserved2 = GetInt(block.data() + 126);
     f.Reserved3 = GetInt(block.data() + 130);
-    f.BackupDate = JoinBackupDate(GetInt(block.data() + 134), GetInt(block.data() + 138));
+    f.BackupDate = JoinBackupDate(GetInt(block.data() + BackupDateOffset),
+                                  GetInt(block.data() + BackupDateOffset + 4));
     return f;
 }

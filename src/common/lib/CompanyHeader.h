@@ -9,6 +9,9 @@
 constexpr int CompanyHeaderSize = 512;
 constexpr int CompanyHeaderOffset = 4; // file offset of the block
 constexpr int CompanyBodyOffset = CompanyHeaderOffset + CompanyHeaderSize;
+// Where in the block the last-backup moment lies: the day number, then the seconds.
+constexpr int BackupDateOffset = 134;
+constexpr int BackupDateSize = 8;
 
 using TCompanyHeaderBlock = std::array<uint8_t, CompanyHeaderSize>;
 

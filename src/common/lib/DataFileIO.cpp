@@ -53,13 +53,39 @@ void SyncFolder(const std::string& fileName) {
     ::close(fd);
 }
 
+// The file's identity and, from its contents, its stored checksum and header.
+TDataFileStamp StampOf(const struct stat& st, const std::uint8_t* data, size_t size) {
+    TDataFileStamp stamp;
+    stamp.Known = true;
+    stamp.Device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.Inode = static_cast<std::uint64_t>(st.st_ino);
+    stamp.Size = static_cast<std::int64_t>(st.st_size);
+    stamp.ModifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+                       static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    stamp.FileCRC = StoredEmbeddedCRC(data, size);
+    if (size >= static_cast<size_t>(CompanyBodyOffset))
+        std::memcpy(stamp.Header.data(), data + CompanyHeaderOffset, stamp.Header.size());
+    return stamp;
+}
+
+bool IsSameFile(const TDataFileStamp& a, const TDataFileStamp& b) {
+    return a.Device == b.Device && a.Inode == b.Inode && a.Size == b.Size &&
+           a.ModifiedNs == b.ModifiedNs;
+}
+
+// Whether a valid company file (checksum checked) holds the body of the file the stamp
+// describes: with the stamp's header in place of its own, it must have the stamp's checksum.
+bool HasBodyOf(std::uint8_t* bytes, size_t length, const TDataFileStamp& stamp) {
+    std::memcpy(bytes + CompanyHeaderOffset, stamp.Header.data(), stamp.Header.size());
+    return ComputeEmbeddedCRC(bytes, length) == stamp.FileCRC;
+}
+
 // Opens a data file, its header or its backup copy for reading. Without O_NONBLOCK a FIFO
 // would wait for a writer; anything but a regular file (a FIFO, a link to a device) has no
 // size to stop at and is refused.
-int OpenRegularFile(const std::string& fileName, off_t& size) {
+int OpenRegularFile(const std::string& fileName, struct stat& st) {
     int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) throw Exception("Cannot open " + fileName + ": " + ErrnoText(errno));
-    struct stat st {};
     if (::fstat(fd, &st) != 0) {
         int err = errno;
         ::close(fd);
@@ -69,7 +95,6 @@ int OpenRegularFile(const std::string& fileName, off_t& size) {
         ::close(fd);
         throw Exception(fileName + " is not a regular file");
     }
-    size = st.st_size;
     return fd;
 }
 
@@ -102,7 +127,8 @@ int CreateTempFile(const std::string& fileName, std::string& tempName) {
         std::string name = fileName + ".new.";
         for (unsigned char r : random)
             name += Letters[r % (sizeof Letters - 1)];
-        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        // The umask decides a new file's permissions, as for any file a user makes.
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
             tempName = name;
             return fd;
@@ -112,11 +138,31 @@ int CreateTempFile(const std::string& fileName, std::string& tempName) {
     throw Exception("Cannot create a temporary file for " + fileName + ": " + ErrnoText(EEXIST));
 }
 
+// Gives a new file the permissions of the file it replaces, and its owner and group where the
+// system allows it (a user may give a file to a group of its own, only root to another
+// owner), so that a folder shared by a group stays shared whoever saves.
+void MatchAttributes(int fd, const struct stat& like) {
+    if (::fchown(fd, like.st_uid, like.st_gid) != 0) {
+        int kept = ::fchown(fd, static_cast<uid_t>(-1), like.st_gid);
+        (void)kept; // a group the saver is not in stays the saver's
+    }
+    // After the owner: changing it may clear set-id bits.
+    ::fchmod(fd, like.st_mode & 07777);
+}
+
+// The attributes of the file a new one replaces; false when there is none.
+bool AttributesOf(const std::string& fileName, struct stat& st) {
+    return ::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // Writes the bytes to a new temporary file beside fileName and flushes it; returns its name.
-// Raises with the file name, leaving nothing behind.
-std::string WriteTempFile(const std::string& fileName, const void* data, size_t size) {
+// With like, the file takes its attributes (MatchAttributes). Raises with the file name,
+// leaving nothing behind.
+std::string WriteTempFile(const std::string& fileName, const void* data, size_t size,
+                          const struct stat* like = nullptr) {
     std::string name;
     int fd = CreateTempFile(fileName, name);
+    if (like) MatchAttributes(fd, *like);
     auto fail = [&](int err) {
         ::close(fd);
         ::unlink(name.c_str());
@@ -150,8 +196,10 @@ void MakeBackupCopy(const std::string& fileName, const std::string& backupName) 
     try {
         TIOStream copy;
         ReadRegularFile(fileName, copy);
-        std::string tmp =
-            WriteTempFile(backupName, copy.Memory(), static_cast<size_t>(copy.Size()));
+        struct stat st {};
+        const bool known = AttributesOf(fileName, st);
+        std::string tmp = WriteTempFile(backupName, copy.Memory(), static_cast<size_t>(copy.Size()),
+                                        known ? &st : nullptr);
         if (::rename(tmp.c_str(), backupName.c_str()) != 0) {
             int err = errno;
             ::unlink(tmp.c_str());
@@ -215,13 +263,19 @@ TDataFileLock::~TDataFileLock() {
     ::close(FFolder);
 }
 
-void ReadRegularFile(const std::string& fileName, TIOStream& stream) {
-    off_t size = 0;
-    TFileHandle fd(OpenRegularFile(fileName, size));
+void ReadRegularFile(const std::string& fileName, TIOStream& stream, TDataFileStamp& stamp) {
+    struct stat st {};
+    TFileHandle fd(OpenRegularFile(fileName, st));
     TIOStream loaded;
-    loaded.SetSize(size);
-    ReadExactly(fd.Get(), fileName, loaded.Memory(), static_cast<size_t>(size), 0);
+    loaded.SetSize(st.st_size);
+    ReadExactly(fd.Get(), fileName, loaded.Memory(), static_cast<size_t>(st.st_size), 0);
+    stamp = StampOf(st, loaded.Memory(), static_cast<size_t>(loaded.Size()));
     stream = std::move(loaded);
+}
+
+void ReadRegularFile(const std::string& fileName, TIOStream& stream) {
+    TDataFileStamp unused;
+    ReadRegularFile(fileName, stream, unused);
 }
 
 void SetCompanySaveFaultHook(std::function<void(TSaveStep)> hook) {
@@ -232,13 +286,17 @@ std::string CompanyBackupFileName(const std::string& dataFileName) {
     return ChangeFileExt(dataFileName, ".BAK");
 }
 
-void ReplaceDataFile(const std::string& fileName, const void* data, size_t size) {
+namespace {
+
+// The steps of a save, under the data file lock held by the caller.
+void ReplaceUnderLock(const std::string& fileName, const void* data, size_t size) {
     const std::string backupName = CompanyBackupFileName(fileName);
-    TDataFileLock lock(fileName);
+    struct stat previous {};
+    const bool exists = AttributesOf(fileName, previous);
     std::string tmp;
     try {
         Step(TSaveStep::WriteTemp);
-        tmp = WriteTempFile(fileName, data, size);
+        tmp = WriteTempFile(fileName, data, size, exists ? &previous : nullptr);
 
         if (FileExists(fileName)) {
             Step(TSaveStep::RemoveBackup);
@@ -258,11 +316,80 @@ void ReplaceDataFile(const std::string& fileName, const void* data, size_t size)
     SyncFolder(fileName);
 }
 
+// Reads the header alone; false when it cannot be read, for whatever reason.
+bool TryReadHeader(const std::string& fileName, TCompanyHeaderBlock& block) {
+    try {
+        return ReadCompanyHeader(fileName, block);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Copies the last-backup moment of the header on disk into the new contents when it is the
+// same company's and later.
+void KeepLaterBackup(const TCompanyHeaderBlock& onDisk, std::uint8_t* data, size_t size) {
+    TCompanyHeaderBlock mine{};
+    std::memcpy(mine.data(), data + CompanyHeaderOffset, mine.size());
+    const TCompanyHeaderFields disk = DecodeCompanyHeader(onDisk);
+    TCompanyHeaderFields fields = DecodeCompanyHeader(mine);
+    if (disk.GUID != fields.GUID || !(disk.BackupDate > fields.BackupDate)) return;
+    fields.BackupDate = disk.BackupDate;
+    // Only the moment is taken: the rest of the block is written as the caller built it.
+    const TCompanyHeaderBlock later = EncodeCompanyHeader(fields);
+    std::memcpy(data + CompanyHeaderOffset + BackupDateOffset, later.data() + BackupDateOffset,
+                BackupDateSize);
+    StoreEmbeddedCRC(data, size);
+}
+
+} // namespace
+
+void ReplaceDataFile(const std::string& fileName, const void* data, size_t size) {
+    TDataFileLock lock(fileName);
+    ReplaceUnderLock(fileName, data, size);
+}
+
+void SaveCompanyDataFile(const std::string& fileName, std::uint8_t* data, size_t size,
+                         TDataFileStamp& stamp) {
+    if (size < static_cast<size_t>(CompanyBodyOffset))
+        throw Exception("Cannot write " + fileName + ": the contents are too short");
+    TDataFileLock lock(fileName);
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) == 0) {
+        TCompanyHeaderBlock onDisk{};
+        bool haveHeader = false;
+        if (stamp.Known && !IsSameFile(StampOf(st, nullptr, 0), stamp)) {
+            // Replaced since: by a header rewrite (a backup), which leaves the body as it was,
+            // or by another process's save. A damaged file is neither, and is replaced.
+            TIOStream current;
+            TDataFileStamp read;
+            ReadRegularFile(fileName, current, read);
+            std::uint8_t* bytes = current.Memory();
+            const size_t length = static_cast<size_t>(current.Size());
+            if (length >= static_cast<size_t>(CompanyBodyOffset) &&
+                read.FileCRC == ComputeEmbeddedCRC(bytes, length)) {
+                onDisk = read.Header;
+                haveHeader = true;
+                if (!HasBodyOf(bytes, length, stamp))
+                    throw EDataFileChanged(fileName +
+                                           " was saved by another program after it was read");
+            }
+        } else {
+            haveHeader = TryReadHeader(fileName, onDisk);
+        }
+        if (haveHeader) KeepLaterBackup(onDisk, data, size);
+    }
+    ReplaceUnderLock(fileName, data, size);
+    if (::stat(fileName.c_str(), &st) == 0)
+        stamp = StampOf(st, data, size);
+    else
+        stamp = TDataFileStamp{};
+}
+
 bool ReadCompanyHeader(const std::string& fileName, TCompanyHeaderBlock& block) {
     if (!FileExists(fileName)) return false;
-    off_t size = 0;
-    TFileHandle fd(OpenRegularFile(fileName, size));
-    if (size < CompanyBodyOffset)
+    struct stat st {};
+    TFileHandle fd(OpenRegularFile(fileName, st));
+    if (st.st_size < CompanyBodyOffset)
         throw Exception("Cannot read " + fileName + ": the file is too short");
     block.fill(0);
     ReadExactly(fd.Get(), fileName, block.data(), block.size(), CompanyHeaderOffset);
@@ -270,7 +397,9 @@ bool ReadCompanyHeader(const std::string& fileName, TCompanyHeaderBlock& block) 
 }
 
 void ReplaceFileContents(const std::string& fileName, const void* data, size_t size) {
-    const std::string tmp = WriteTempFile(fileName, data, size);
+    struct stat previous {};
+    const bool exists = AttributesOf(fileName, previous);
+    const std::string tmp = WriteTempFile(fileName, data, size, exists ? &previous : nullptr);
     if (::rename(tmp.c_str(), fileName.c_str()) != 0) {
         int err = errno;
         ::unlink(tmp.c_str());

@@ -2,7 +2,10 @@
 
 #include "common/lib/CompanyHeader.h"
 
+#include "platform/Exceptions.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -11,9 +14,30 @@ class TIOStream;
 // The company data file on disk: reading it safely, its header, and replacing it without ever
 // leaving the name without a complete file. The body's load and save build on these.
 
+// A company data file as this process last read or wrote it, so that a save can tell whether
+// somebody else has replaced it since.
+struct TDataFileStamp {
+    bool Known = false;
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::int64_t Size = 0;
+    std::int64_t ModifiedNs = 0;
+    std::uint32_t FileCRC = 0;    // the checksum stored in it
+    TCompanyHeaderBlock Header{}; // its header block
+};
+
+// Raised by a save that finds another company file in place than the one it read or wrote
+// last: another process saved the company meanwhile. Nothing is written.
+class EDataFileChanged : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // Reads a regular file whole, up to the size it had when opened. A FIFO, a device or anything
 // else but a regular file is refused at once with "<file> is not a regular file".
 void ReadRegularFile(const std::string& fileName, TIOStream& stream);
+// The same, stamping what was read (its stored checksum unchecked).
+void ReadRegularFile(const std::string& fileName, TIOStream& stream, TDataFileStamp& stamp);
 
 // Held around reading and replacing a data file (a save, a header rewrite), so that two of
 // them never interleave, whichever process makes them: an exclusive flock on the file's
@@ -32,8 +56,21 @@ private:
 
 // Puts new contents in place under the data file lock: written and flushed under a unique
 // temporary name, the current file kept as the ".BAK" copy (a hard link, or a copy where links
-// fail), then renamed over the data file. A failure raises and leaves the previous file.
+// fail), then renamed over the data file. The new file keeps the permissions of the one it
+// replaces, and its owner and group where the system allows. A failure raises and leaves the
+// previous file.
 void ReplaceDataFile(const std::string& fileName, const void* data, size_t size);
+
+// A company save: ReplaceDataFile, after looking, under the same lock, at the file it replaces.
+// - When that file holds a valid company file whose body differs from the one the stamp knows,
+//   another process has saved the company since this one read or wrote it: EDataFileChanged is
+//   raised and nothing is written. (A damaged file is replaced as usual.)
+// - When its header, for the same company, holds a later last-backup moment (a backup made
+//   meanwhile rewrites the header alone), that moment is copied into data's header, whose
+//   checksum is stored again.
+// Afterwards the stamp describes the new file. size must be at least CompanyBodyOffset.
+void SaveCompanyDataFile(const std::string& fileName, std::uint8_t* data, size_t size,
+                         TDataFileStamp& stamp);
 
 // Reads the header block alone, without any checksum test; false when there is no file.
 bool ReadCompanyHeader(const std::string& fileName, TCompanyHeaderBlock& block);

@@ -24,6 +24,11 @@ constexpr int MaxMessageLength = 255;
 
 TByteLockFile GLockFile;
 std::string GUserName;
+bool GReadOnly = false;
+std::string GLockFileName;
+
+// A lock file holds this many zero bytes when made; only its byte ranges are ever used.
+constexpr std::size_t LockFileSize = 7;
 
 std::unique_ptr<TLockSettings>& SettingsInstance() {
     static std::unique_ptr<TLockSettings> instance;
@@ -56,7 +61,16 @@ private:
 }
 
 void RequireLockFile() {
-    if (!GLockFile.IsOpen()) throw ELockError("The Lock File has not been initialized");
+    if (!GLockFile.IsOpen() && !GReadOnly)
+        throw ELockError("The Lock File has not been initialized");
+}
+
+// Reading only: the company lock is refused, the others are granted without a lock.
+bool GrantReadOnly(int lockType, int reference) {
+    if (lockType == ltCompanyFile)
+        throw ELockError(Format("%s Lock (%d) cannot be taken: the lock file %s cannot be written",
+                                LockTypeName(lockType).c_str(), reference, GLockFileName.c_str()));
+    return true;
 }
 
 // The attempt loop shared by locking and unlocking.
@@ -163,18 +177,33 @@ bool UnLockFileEx(std::uint64_t offset) {
 bool GetFileLock(int lockType, int reference) {
     auto scope = ProcLog("LOCKUTILS.GetFileLock");
     std::uint64_t offset = LockOffset(lockType, reference);
+    if (GReadOnly) return GrantReadOnly(lockType, reference);
     return WaitLoop(lockType, "Waiting for access to the " + LockTypeName(lockType),
                     [offset] { return LockFileEx(offset); });
 }
 
 bool TryFileLock(int lockType, int reference) {
     auto scope = ProcLog("LOCKUTILS.TryFileLock");
-    return LockFileEx(LockOffset(lockType, reference));
+    std::uint64_t offset = LockOffset(lockType, reference);
+    if (GReadOnly) {
+        // Only ever asked to see whether somebody holds the lock: the answer is read from the
+        // lock file, and nothing is held afterwards to release.
+        if (lockType != ltCompanyFile || !GLockFile.IsOpen()) return true;
+        int error = 0;
+        TByteLockFile::TResult result = GLockFile.Probe(offset, error);
+        if (result == TByteLockFile::TResult::Error)
+            RaiseShown(
+                Format("LockFile Error [%d] %s (see MSKB Article Q272582 for possible cause)",
+                       error, SysErrorMessage(error).c_str()));
+        return result == TByteLockFile::TResult::Done;
+    }
+    return LockFileEx(offset);
 }
 
 bool ReleaseFileLock(int lockType, int reference) {
     auto scope = ProcLog("LOCKUTILS.ReleaseFileLock");
     std::uint64_t offset = LockOffset(lockType, reference);
+    if (GReadOnly) return true;
     return WaitLoop(lockType, "Unlocking the " + LockTypeName(lockType),
                     [offset] { return UnLockFileEx(offset); });
 }
@@ -255,33 +284,24 @@ void ReleaseLock(int lockType) {
     DoReleaseLock(lockType, 0, false);
 }
 
-void LockUtilsInitialization() {
-    DebugLog("LOCKUTILS.Initialization Started");
-    GUserName = ApplicationInfo().UserName();
-
-    std::string lockFileName = DirManager().GetLockFileName();
-    int fd = ::open(lockFileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        // Every user of a shared data folder must be able to lock it, whatever the umask.
-        ::fchmod(fd, 0666);
-        const char zeros[7] = {};
-        ssize_t written = ::write(fd, zeros, sizeof zeros);
-        (void)written;
-        ::close(fd);
-    } else if (errno != EEXIST) {
-        int err = errno;
-        DebugLogFmt("Unable to create %s", lockFileName.c_str());
-        throw ELockError(
-            Format("Unable to create %s: %s", lockFileName.c_str(), SysErrorMessage(err).c_str()));
-    }
+bool CheckLock(int lockType, int reference) {
+    auto scope = ProcLog("LOCKUTILS.CheckLock");
+    std::uint64_t offset = LockOffset(lockType, reference);
+    RequireLockFile();
+    if (GReadOnly) return false;
     int error = 0;
-    if (!GLockFile.Open(lockFileName, error)) {
-        DebugLogFmt("Unable to open %s", lockFileName.c_str());
+    if (GLockFile.FollowPath(error) == TByteLockFile::TResult::Error)
         throw ELockError(
-            Format("Unable to open %s: %s", lockFileName.c_str(), SysErrorMessage(error).c_str()));
-    }
-    DebugLogFmt("LOCKUTILS.Initialization - Lock File %s is ready to use", lockFileName.c_str());
+            Format("Unable to open %s: %s", GLockFileName.c_str(), SysErrorMessage(error).c_str()));
+    const bool held = GLockFile.HoldsOnCurrentFile(offset);
+    DebugLogFmt("User %s %s the lock on %s, Ref %d", GUserName.c_str(), held ? "holds" : "has lost",
+                LockTypeName(lockType).c_str(), reference);
+    return held;
+}
 
+namespace {
+
+void LoadLockSettings() {
     std::string iniName = DirManager().GetCompanyIniFileName();
     DebugLog("Looking for " + iniName);
     if (FileExists(iniName)) {
@@ -298,12 +318,58 @@ void LockUtilsInitialization() {
     } else {
         DebugLog(iniName + " does not exist, using default lock settings.");
     }
+}
+
+} // namespace
+
+void LockUtilsInitialization() {
+    DebugLog("LOCKUTILS.Initialization Started");
+    GUserName = ApplicationInfo().UserName();
+
+    std::string lockFileName = DirManager().GetLockFileName();
+    GReadOnly = false;
+    GLockFileName = lockFileName;
+    int error = 0;
+    if (!TByteLockFile::Create(lockFileName, LockFileSize, error) && error != EEXIST) {
+        DebugLogFmt("Unable to create %s", lockFileName.c_str());
+        throw ELockError(Format("Unable to create %s: %s", lockFileName.c_str(),
+                                SysErrorMessage(error).c_str()));
+    }
+    if (!GLockFile.Open(lockFileName, error, LockFileSize)) {
+        DebugLogFmt("Unable to open %s", lockFileName.c_str());
+        throw ELockError(
+            Format("Unable to open %s: %s", lockFileName.c_str(), SysErrorMessage(error).c_str()));
+    }
+    DebugLogFmt("LOCKUTILS.Initialization - Lock File %s is ready to use", lockFileName.c_str());
+
+    LoadLockSettings();
     DebugLog("LOCKUTILS.Initialization Completed");
+}
+
+void LockUtilsInitializationReadOnly() {
+    DebugLog("LOCKUTILS.Initialization Started");
+    GUserName = ApplicationInfo().UserName();
+    GLockFileName = DirManager().GetLockFileName();
+    GReadOnly = true;
+    int error = 0;
+    // Without a lock file nobody holds anything; with one, its locks tell who is working.
+    if (GLockFile.OpenForReading(GLockFileName, error))
+        DebugLogFmt("LOCKUTILS.Initialization - Lock File %s is read only", GLockFileName.c_str());
+    else
+        DebugLogFmt("LOCKUTILS.Initialization - reading without Lock File %s",
+                    GLockFileName.c_str());
+    LoadLockSettings();
+    DebugLog("LOCKUTILS.Initialization Completed");
+}
+
+bool LockUtilsReadOnly() {
+    return GReadOnly;
 }
 
 void LockUtilsFinalization() {
     DebugLog("LOCKUTILS.Finalization Started");
     GLockFile.Close();
+    GReadOnly = false;
     FreeLockSettings();
     DebugLog("LOCKUTILS.Finalization Completed");
 }

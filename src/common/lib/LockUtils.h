@@ -38,6 +38,11 @@ bool TryToLock(int lockType, int reference);
 // Blocking like ObtainLock; "%s Unlock (%d) timed out after %d seconds".
 void ReleaseLock(int lockType, int reference);
 void ReleaseLock(int lockType);
+// Whether this process still holds the lock, on the file now at the lock file's path. A lock
+// file that was removed or replaced since the lock was taken is opened again (made again when
+// missing) and the locks held are taken on it; false when another process took this one there
+// meanwhile (asking again retries). A lock file that cannot be opened or made raises.
+bool CheckLock(int lockType, int reference);
 
 // The attempt loops and single attempts under the operations above.
 bool GetFileLock(int lockType, int reference);
@@ -50,6 +55,14 @@ bool UnLockFileEx(std::uint64_t offset);
 // cannot be created or opened raises ELockError naming the file and the reason. Shutdown
 // closes the file, which drops every lock.
 void LockUtilsInitialization();
+// Start-up for a process that only reads a data folder whose lock file it cannot make or
+// write: nothing is made. The company-list and settings locks are granted at once (this
+// process changes nothing for them to keep apart); whether a company is open elsewhere is
+// read from the lock file when there is one; a company lock is refused with "%s Lock (%d)
+// cannot be taken: the lock file %s cannot be written".
+void LockUtilsInitializationReadOnly();
+// Whether the lock module was started for reading only.
+bool LockUtilsReadOnly();
 void LockUtilsFinalization();
 
 // Tick units of 55 ms, as the waits count them.

@@ -729,3 +729,54 @@ TEST_F(CompanyFileTest, OnlyRegularFilesAreRead) {
     LoadCompanyFile(loaded, link);
     EXPECT_EQ(loaded.Invoices.Count(), sys.Invoices.Count());
 }
+
+// A data folder shared by a group stays shared whoever saves: the file that replaces the data
+// file (a save, a header rewrite) takes the permissions of the one it replaces, and its owner
+// and group where the system allows; a new file follows the umask like any other.
+TEST_F(CompanyFileTest, ReplacedFilesKeepThePermissionsOwnerAndGroup) {
+    // Root may give a file to anybody; another user only to a group of its own.
+    uid_t owner = ::geteuid();
+    gid_t group = ::getegid();
+    if (owner == 0) {
+        owner = 65534;
+        group = 65534;
+    } else {
+        gid_t groups[64];
+        int n = ::getgroups(64, groups);
+        for (int i = 0; i < n; ++i)
+            if (groups[i] != group) {
+                group = groups[i];
+                break;
+            }
+    }
+    const mode_t modes[] = {0660, 0640, 0600, 0664, 0444};
+    const mode_t oldMask = ::umask(002);
+    for (mode_t mode : modes) {
+        SCOPED_TRACE(mode);
+        TCreditorsSystem sys;
+        MakeSmallCompany(sys);
+        const std::string file = Dir.File("mode" + std::to_string(mode) + ".db");
+        SaveCompanyFile(sys, file, Header(sys));
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0664u) << "a new file follows the umask";
+
+        ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+        ASSERT_EQ(::chown(file.c_str(), owner, group), 0);
+        auto expectKept = [&](const std::string& name) {
+            struct stat now {};
+            ASSERT_EQ(::stat(name.c_str(), &now), 0) << name;
+            EXPECT_EQ(now.st_mode & 07777, mode) << name;
+            EXPECT_EQ(now.st_uid, owner) << name;
+            EXPECT_EQ(now.st_gid, group) << name;
+        };
+        SaveCompanyFile(sys, file, Header(sys));
+        expectKept(file);
+        expectKept(CompanyBackupFileName(file));
+        TCompanyHeaderFields h = Header(sys);
+        h.BackupDate = 40268.5;
+        ASSERT_TRUE(RewriteCompanyHeader(file, EncodeCompanyHeader(h)));
+        expectKept(file);
+    }
+    ::umask(oldMask);
+}

@@ -114,6 +114,18 @@ protected:
         EXPECT_EQ(ok, '1') << "the holder got its lock";
         return pid;
     }
+    // Whether a new process, starting on the lock file now at the path, gets the lock.
+    static bool TakenInAnotherProcess(int lockType, int reference) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            LockUtilsFinalization();
+            LockUtilsInitialization();
+            _exit(TryToLock(lockType, reference) ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
     static void Kill(pid_t pid) {
         kill(pid, SIGKILL);
         int status = 0;
@@ -332,6 +344,70 @@ TEST_F(LockTest, LockObtainedWhileWaitingWhenTheHolderEnds) {
     EXPECT_EQ(FUI.Closed, 1);
     waitpid(killer, nullptr, 0);
     waitpid(holder, nullptr, 0);
+}
+
+// The lock file removed while processes use it: the next process makes a new one, and nobody
+// may hold a company there that a process holding it on the old one still works on.
+TEST_F(LockTest, ARemovedLockFileIsFollowedToTheNewOne) {
+    Start(1);
+    const std::string lockFile = FRoot + "/data/ravelin.lck";
+
+    // Removed before this process locks: its lock is taken where the next process looks.
+    fs::remove(lockFile);
+    pid_t holder = StartHolder(ltCompanyFile, 6);
+    EXPECT_FALSE(TryToLock(ltCompanyFile, 6)) << "the holder on the new file keeps it";
+    Kill(holder);
+    EXPECT_TRUE(TryToLock(ltCompanyFile, 6));
+    ReleaseLock(ltCompanyFile, 6);
+
+    // Removed while held: a check takes the lock again on the file made anew.
+    ObtainLock(ltCompanyFile, 7);
+    fs::remove(lockFile);
+    EXPECT_TRUE(CheckLock(ltCompanyFile, 7));
+    EXPECT_TRUE(fs::exists(lockFile));
+    EXPECT_FALSE(TakenInAnotherProcess(ltCompanyFile, 7));
+
+    // Removed, and another process took the company on its new file before the check: the
+    // check says so for as long as that process holds it.
+    fs::remove(lockFile);
+    holder = StartHolder(ltCompanyFile, 7);
+    EXPECT_FALSE(CheckLock(ltCompanyFile, 7));
+    EXPECT_FALSE(CheckLock(ltCompanyFile, 7));
+    Kill(holder);
+    EXPECT_TRUE(CheckLock(ltCompanyFile, 7));
+    EXPECT_FALSE(TakenInAnotherProcess(ltCompanyFile, 7));
+    ReleaseLock(ltCompanyFile, 7);
+    EXPECT_TRUE(TakenInAnotherProcess(ltCompanyFile, 7));
+}
+
+TEST_F(LockTest, ReadingOnlyTakesNoLockAndRefusesACompany) {
+    const std::string lockFile = FRoot + "/data/ravelin.lck";
+    // Without a lock file nothing is made, and nobody holds anything.
+    LockUtilsInitializationReadOnly();
+    EXPECT_TRUE(LockUtilsReadOnly());
+    EXPECT_FALSE(fs::exists(lockFile));
+    EXPECT_NO_THROW(ObtainLock(ltCompanyListFile));
+    EXPECT_NO_THROW(ReleaseLock(ltCompanyListFile));
+    EXPECT_TRUE(TryToLock(ltCompanyFile, 3));
+    EXPECT_NO_THROW(ReleaseLock(ltCompanyFile, 3));
+    EXPECT_EQ(MessageOf([] { ObtainLock(ltCompanyFile, 3); }),
+              "Company File Lock (3) cannot be taken: the lock file " + lockFile +
+                  " cannot be written");
+    LockUtilsFinalization();
+
+    // With one, its locks say which company is open elsewhere.
+    Start(1);
+    pid_t holder = StartHolder(ltCompanyFile, 3);
+    LockUtilsFinalization();
+    LockUtilsInitializationReadOnly();
+    EXPECT_FALSE(TryToLock(ltCompanyFile, 3));
+    EXPECT_TRUE(TryToLock(ltCompanyFile, 4));
+    EXPECT_NO_THROW(ObtainLock(ltCompanyListFile));
+    EXPECT_NE(MessageOf([] { ObtainLock(ltCompanyFile, 4); }), "(no exception)");
+    Kill(holder);
+    EXPECT_TRUE(TryToLock(ltCompanyFile, 3));
+    LockUtilsFinalization();
+    EXPECT_FALSE(LockUtilsReadOnly());
 }
 
 TEST(LockTicks, SecondsAndTickUnits) {

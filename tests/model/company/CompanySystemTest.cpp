@@ -1,6 +1,8 @@
+#include "common/lib/DataFileIO.h"
 #include "common/lib/LockUtils.h"
 #include "model/CompanyFile.h"
 #include "model/DateUtils.h"
+#include "platform/ByteLock.h"
 #include "support/DataFolder.h"
 #include "tools/DemoCompany.h"
 
@@ -9,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +23,29 @@ namespace {
 std::vector<char> ReadAll(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::unique_ptr<tSupplier> NewSupplier(const std::string& code) {
+    auto s = std::make_unique<tSupplier>();
+    s->Rec.Code.Assign(code);
+    s->Rec.Name.Assign("Supplier " + code);
+    return s;
+}
+
+// What the save refused, or "(saved)".
+std::string RefusalOf(const std::function<void()>& save) {
+    try {
+        save();
+    } catch (const TCreditorsSystem::ESaveRefused& e) {
+        return e.Message();
+    }
+    return "(saved)";
+}
+
+TCompanyHeaderFields HeaderOnDisk(const std::string& file) {
+    TCompanyHeaderBlock block{};
+    EXPECT_TRUE(ReadCompanyHeader(file, block));
+    return DecodeCompanyHeader(block);
 }
 
 class CompanySystemTest : public ::testing::Test {
@@ -246,4 +272,111 @@ TEST_F(CompanySystemTest, ACompanyOpenElsewhereCannotBeOpened) {
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
     EXPECT_TRUE(Sys().OpenCompany(guid));
+}
+
+// Somebody removed the lock file while the company was open here, and another process then
+// took the company on the new one it made.
+TEST_F(CompanySystemTest, ASaveAfterTheLockFileWasRemovedTakesTheLockAgainOrIsRefused) {
+    const std::string guid = AddFilledCompany("Acme & Sons");
+    const std::string file = CompanyListManager().DataFilePath(guid);
+    const std::string lockFile = Data.DataDir() + "ravelin.lck";
+    const std::uint64_t byte =
+        LockOffset(ltCompanyFile, CompanyListManager().FindByGUID(guid)->LockReference());
+    const int suppliers = Sys().Suppliers.Count();
+    const std::vector<char> saved = ReadAll(file);
+
+    fs::remove(lockFile);
+    TByteLockFile other;
+    int err = 0;
+    ASSERT_TRUE(TByteLockFile::Create(lockFile, 7, err));
+    ASSERT_TRUE(other.Open(lockFile, err));
+    ASSERT_EQ(other.LockByte(byte, err), TByteLockFile::TResult::Done);
+
+    // While the other holds it, nothing is written, and what was entered here stays.
+    const std::string refusal =
+        "The company \"Acme & Sons\" was not saved: another copy of the program has it open.";
+    EXPECT_EQ(RefusalOf([this] { Sys().AddSupplier(NewSupplier("ZED")); }), refusal);
+    EXPECT_EQ(RefusalOf([this] { Sys().SaveCompany(); }), refusal);
+    EXPECT_EQ(ReadAll(file), saved);
+    EXPECT_EQ(Sys().Suppliers.Count(), suppliers + 1);
+    EXPECT_TRUE(Sys().CompanyLocked());
+
+    // Once it lets go without saving, the save takes the company on the new file and goes on.
+    other.Close();
+    EXPECT_EQ(RefusalOf([this] { Sys().SaveCompany(); }), "(saved)");
+    TByteLockFile next;
+    ASSERT_TRUE(next.Open(lockFile, err));
+    EXPECT_EQ(next.LockByte(byte, err), TByteLockFile::TResult::Busy);
+    TCreditorsSystem reader;
+    LoadCompanyFile(reader, file);
+    EXPECT_NE(reader.Suppliers.FindByCode("ZED"), nullptr);
+}
+
+TEST_F(CompanySystemTest, ASaveNeverUndoesAnotherProcesssSave) {
+    const std::string guid = AddFilledCompany("Acme");
+    const std::string file = CompanyListManager().DataFilePath(guid);
+
+    // Another process (its lock on a lock file made after this one's was removed) saves.
+    TCreditorsSystem other;
+    LoadCompanyFile(other, file);
+    other.AddSupplier(NewSupplier("THEIRS"));
+    SaveCompanyFile(other, file, CompanyListManager().FindByGUID(guid)->HeaderFields());
+    const std::vector<char> theirs = ReadAll(file);
+
+    Sys().ChangeNote(Sys().Suppliers.At(0), "entered here"); // memory only, till the next save
+    const std::string refusal = "The company \"Acme\" was not saved: another copy of the "
+                                "program saved it after it was opened here.";
+    EXPECT_EQ(RefusalOf([this] { Sys().SaveCompany(); }), refusal);
+    EXPECT_EQ(RefusalOf([this] { Sys().SaveCompany(); }), refusal) << "and stays refused";
+    EXPECT_EQ(ReadAll(file), theirs);
+    EXPECT_EQ(Sys().Suppliers.At(0)->Rec.Notes, "entered here");
+
+    // Opened again, the company is the other's, and saves go on from there.
+    ASSERT_TRUE(Sys().OpenCompany(guid));
+    EXPECT_NE(Sys().Suppliers.FindByCode("THEIRS"), nullptr);
+    EXPECT_EQ(RefusalOf([this] { Sys().AddSupplier(NewSupplier("MINE")); }), "(saved)");
+
+    // A damaged file is no other process's save: it is replaced, and kept as the backup copy.
+    std::vector<char> damaged = ReadAll(file);
+    damaged[damaged.size() / 2] ^= 0x10;
+    fs::remove(file); // a new file, as another writer would leave
+    {
+        std::ofstream out(file, std::ios::binary);
+        out.write(damaged.data(), std::streamsize(damaged.size()));
+    }
+    EXPECT_EQ(RefusalOf([this] { Sys().SaveCompany(); }), "(saved)");
+    EXPECT_EQ(ReadAll(CompanyBackupFileName(file)), damaged);
+}
+
+// A backup made elsewhere while the company is open here rewrites the header on disk alone.
+TEST_F(CompanySystemTest, ASaveKeepsALaterBackupMomentFoundInTheFile) {
+    const double monday = 40270.25, friday = 40274.75; // 5 and 9 April 2010
+    struct Case {
+        const char* Name;
+        double Here, OnDisk, Saved;
+    };
+    const Case cases[] = {
+        {"never backed up here, backed up elsewhere", 0, friday, friday},
+        {"backed up here, later elsewhere", monday, friday, friday},
+        {"backed up here last", friday, monday, friday},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string guid = AddFilledCompany(c.Name);
+        TCompanyListItem* item = CompanyListManager().FindByGUID(guid);
+        const std::string file = item->DataFilePath();
+        item->BackupDate = c.Here;
+        Sys().SaveCompany();
+
+        // What a backup run by another process does to the file.
+        TCompanyHeaderFields header = HeaderOnDisk(file);
+        header.BackupDate = c.OnDisk;
+        ASSERT_TRUE(RewriteCompanyHeader(file, EncodeCompanyHeader(header)));
+
+        EXPECT_EQ(RefusalOf([this] { Sys().SaveCompany(); }), "(saved)") << "the body is the same";
+        EXPECT_EQ(HeaderOnDisk(file).BackupDate, c.Saved);
+        EXPECT_EQ(item->BackupDate, c.Saved) << "the company list shows it too";
+        TCreditorsSystem reader;
+        EXPECT_NO_THROW(LoadCompanyFile(reader, file)) << "the checksum was stored again";
+    }
 }
