@@ -315,10 +315,9 @@ void Validate(TPaymentEntry& entry) {
 
 int CmdPay(const std::vector<std::string>& raw) {
     const std::vector<std::string> valueOptions = {
-        "company",          "supplier",    "date",           "method",
-        "bank-account",     "reference",   "invoice",        "invoice-lrn",
-        "use-discount",     "use-discount-lrn", "credit-note", "credit-note-lrn",
-        "note"};
+        "company",     "supplier",        "date",        "method",       "bank-account",
+        "reference",   "invoice",         "invoice-lrn", "use-discount", "use-discount-lrn",
+        "credit-note", "credit-note-lrn", "note"};
     TCliArgs args(raw, valueOptions, {});
     NoMoreWords(args, 0);
     // Everything that can be read without the company is read first: wrong use changes nothing.

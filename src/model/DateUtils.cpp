@@ -126,8 +126,7 @@ std::string StorableDatesText() {
 
 TDateArgument ParseDateArgument(std::string_view text, bool dayFirst, Date& date) {
     // Digits from text[from] up to the next separator or the end; between one and maxDigits.
-    auto number = [&](std::size_t& pos, std::size_t minDigits, std::size_t maxDigits,
-                      int& value) {
+    auto number = [&](std::size_t& pos, std::size_t minDigits, std::size_t maxDigits, int& value) {
         const std::size_t from = pos;
         value = 0;
         while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' &&

@@ -177,8 +177,8 @@ std::string MaxMoneyAmountText() {
     return "The amount must not be more than " + MaxMoneyAmountFigure() + ".";
 }
 
-TMoneyRead ReadMoneyAmount(std::string_view text, Money& amount,
-                           std::string_view thousandSeparator, std::string_view decimalPoint) {
+TMoneyRead ReadMoneyAmount(std::string_view text, Money& amount, std::string_view thousandSeparator,
+                           std::string_view decimalPoint) {
     Money parsed = 0;
     bool inexact = false;
     switch (ParseMoney(text, parsed, inexact, thousandSeparator, decimalPoint)) {

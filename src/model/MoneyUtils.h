@@ -52,5 +52,5 @@ enum class TMoneyRead { Ok, NotAnAmount, TooManyDecimals, AboveMaximum };
 // Typed money read strictly: the forms of TextToMoney, but an amount that would have to be
 // rounded (decimals beyond the second that are not zero) or that lies beyond MaxMoneyAmount
 // either way is refused rather than changed. amount is set only for Ok.
-TMoneyRead ReadMoneyAmount(std::string_view text, Money& amount,
-                           std::string_view thousandSeparator, std::string_view decimalPoint);
+TMoneyRead ReadMoneyAmount(std::string_view text, Money& amount, std::string_view thousandSeparator,
+                           std::string_view decimalPoint);

@@ -234,8 +234,9 @@ std::string TCreditorsSystem::DeleteConfirmationText(TInvoice* item) {
 bool TCreditorsSystem::DeleteTransaction(TInvoice* item) {
     // Whoever asks, what the lists would not offer is not done.
     if (std::string reason = TransactionLockReason(*item); !reason.empty())
-        throw EChangeRefused("The " + std::string(item->IsCreditNote() ? "credit note" : "invoice") +
-                             " \"" + item->GetReference() + "\" cannot be deleted: " + reason);
+        throw EChangeRefused("The " +
+                             std::string(item->IsCreditNote() ? "credit note" : "invoice") + " \"" +
+                             item->GetReference() + "\" cannot be deleted: " + reason);
     if (!UserDialogs().AskYesNo(DeleteConfirmationText(item))) return false;
     TDBItem* supplier = item->GetSupplier();
     Broadcast(msgInvoicesChanged, bkDeleted, item);

@@ -273,8 +273,9 @@ TEST_F(InvoiceEntryCliTest, RefusalsNameTheFieldAndChangeNothing) {
         // would be beyond what can be added up.
         {"add-invoice --supplier ACME --reference R-1 --total 10000000000 --tax 9999999999.99 "
          "--due 2010-04-30 --line '400|Paper|10000000000'",
-         1, "Line 1 (--line 1), Net Amount: The GST of this line would be more than "
-            "10,000,000,000.00.\n"},
+         1,
+         "Line 1 (--line 1), Net Amount: The GST of this line would be more than "
+         "10,000,000,000.00.\n"},
         {"add-invoice " + valid + "--date 1600-01-01", 2,
          "ravelin-cli: --date: 1600-01-01 cannot be kept; the program keeps dates from "
          "02/01/1600 to 31/12/3999\n"},

@@ -377,9 +377,9 @@ TEST_F(PaymentCliTest, AReferenceHoldingAnEqualsSignIsNeverTakenForAnAmount) {
     MakeCompany(false, false, [&](TPaymentCompany& c) {
         tSupplier* s1 = c.AddSupplier("S1", "Supplier One");
         const Date d = TPaymentCompany::D(2010, 3, 1);
-        for (auto [ref, amount] : {std::pair{"A", 10000}, std::pair{"A=5", 70000},
-                                   std::pair{"B=5", 30000}, std::pair{"C", 5000},
-                                   std::pair{"DUP", 2000}, std::pair{"DUP", 2500}})
+        for (auto [ref, amount] :
+             {std::pair{"A", 10000}, std::pair{"A=5", 70000}, std::pair{"B=5", 30000},
+              std::pair{"C", 5000}, std::pair{"DUP", 2000}, std::pair{"DUP", 2500}})
             lrn[std::string(ref) + (lrn.count(ref) ? "#2" : "")] =
                 c.AddInvoice(s1, d, amount, ref)->Rec.LRN;
     });
@@ -507,8 +507,7 @@ TEST_F(PaymentCliTest, ASupplierMarkedDeletedIsNotPaidAndItsItemsStayAsTheyAre) 
         {"edit-invoice " + inv + " --reference X-2",
          "Invoice " + inv + " cannot be edited: its supplier \"Dead Ltd\" is marked deleted\n"},
         {"edit-credit-note " + cn + " --total 90",
-         "Credit note " + cn +
-             " cannot be edited: its supplier \"Dead Ltd\" is marked deleted\n"},
+         "Credit note " + cn + " cannot be edited: its supplier \"Dead Ltd\" is marked deleted\n"},
         {"delete-transaction " + inv + " --yes",
          "The invoice \"X-1\" cannot be deleted: its supplier \"Dead Ltd\" is marked deleted\n"},
     };

@@ -777,8 +777,8 @@ TEST_F(PaymentEntryTest, APaymentThatCannotBeEditedOpensForViewingOnly) {
     TPayment* voided = Co.Post(Co.Acme, TPaymentCompany::D(2010, 3, 20), {{Co.APlain, 1000}});
     Sys.ApplyVoid(voided, EncodeDate(2010, 3, 30), "Cheque lost");
     TPayment* open = Co.Post(Co.Acme, TPaymentCompany::D(2010, 3, 21), {{Co.APlain, 1000}});
-    TPayment* ofDeleted = Co.Post(Co.Beta, TPaymentCompany::D(2010, 3, 22), {{Co.BCN, -1000},
-                                                                           {Co.B1, 1000}});
+    TPayment* ofDeleted =
+        Co.Post(Co.Beta, TPaymentCompany::D(2010, 3, 22), {{Co.BCN, -1000}, {Co.B1, 1000}});
     Co.Beta->Rec.Tagged_As_Deleted = EncodeDate(2010, 3, 25);
     struct TCase {
         TPayment* Payment;
@@ -790,8 +790,8 @@ TEST_F(PaymentEntryTest, APaymentThatCannotBeEditedOpensForViewingOnly) {
         EXPECT_EQ(Entry.Mode(), c.Mode);
         EXPECT_EQ(Entry.CanChangeMethod(), c.Mode == pmEdit);
         EXPECT_EQ(Entry.ControlStates().SaveVisible, c.Mode == pmEdit);
-        EXPECT_EQ(Entry.Title(), c.Mode == pmEdit ? "Hart & Sons - Edit payment"
-                                                  : "Hart & Sons - View payment");
+        EXPECT_EQ(Entry.Title(),
+                  c.Mode == pmEdit ? "Hart & Sons - Edit payment" : "Hart & Sons - View payment");
     }
 }
 
@@ -809,7 +809,8 @@ TEST_F(PaymentEntryTest, ASupplierMarkedDeletedIsNotPaid) {
     ASSERT_EQ(Dialogs.Shown.size(), 1u);
     EXPECT_EQ(Dialogs.Shown[0].Kind, TPaymentFailureKind::Hint);
     EXPECT_EQ(Dialogs.Shown[0].Control, TPaymentControl::Supplier);
-    EXPECT_EQ(Dialogs.Shown[0].Message, "Supplier \"Zeta Ltd\" is marked deleted and cannot be paid");
+    EXPECT_EQ(Dialogs.Shown[0].Message,
+              "Supplier \"Zeta Ltd\" is marked deleted and cannot be paid");
     EXPECT_EQ(Sys.Payments.Count(), payments);
     EXPECT_EQ(z1->Balance(), 2000);
 }

@@ -413,8 +413,8 @@ TEST_F(SupplierScreenTest, TransactionActionsFollowTheCurrentTransaction) {
     // Of a supplier marked deleted: looked at only, as in the lists.
     TInvoice* deadInvoice = Co.AddInvoice(Co.Delta, TSupplierScreenCompany::D(2010, 1, 5), 4000,
                                           TSupplierScreenCompany::D(2010, 2, 5), "D-2");
-    TInvoice* deadCredit = Co.AddInvoice(Co.Delta, TSupplierScreenCompany::D(2010, 1, 6), -4000,
-                                         0, "D-CN");
+    TInvoice* deadCredit =
+        Co.AddInvoice(Co.Delta, TSupplierScreenCompany::D(2010, 1, 6), -4000, 0, "D-CN");
     cases.push_back({"unpaid invoice of a deleted supplier", deadInvoice, "View this invoice",
                      "Edit this invoice", "Delete this invoice", "Attach a note to this invoice",
                      false, false, true, false, false, false});

@@ -921,7 +921,9 @@ TEST_F(PaymentChangesTest, WhatTheListsDoNotOfferTheOperationsRefuseToAnyone) {
     TPayment* open = Sys().PostPayment(NewPayment(S, {{Discounted, 11000}}));
     S->Rec.Tagged_As_Deleted = D(2010, 3, 30);
     const int payments = Sys().Payments.Count();
-    EXPECT_EQ(RefusalOf([&] { Sys().PostPayment(NewPayment(S, {{Credit, -3000}})); }),
+    EXPECT_EQ(RefusalOf([&] {
+                  Sys().PostPayment(NewPayment(S, {{Credit, -3000}}));
+              }),
               "Supplier \"Acme & Co\" is marked deleted and cannot be paid");
     EXPECT_EQ(Sys().Payments.Count(), payments);
     EXPECT_EQ(Credit->PaymentLinks().Count(), 0);
@@ -957,9 +959,7 @@ TEST_F(CompanyChangesTest, NoRecordTextTakesANul) {
         std::string Refusal;
     };
     const TCase cases[] = {
-        {"a new supplier's code",
-         [&] { Sys().AddSupplier(NewSupplier(nul)); },
-         supplierRefusal},
+        {"a new supplier's code", [&] { Sys().AddSupplier(NewSupplier(nul)); }, supplierRefusal},
         {"a supplier's name",
          [&] {
              Supplier_Rec rec = s->Rec;
