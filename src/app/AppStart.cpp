@@ -74,11 +74,19 @@ TStartOptions ParseStartOptions(int argc, const char* const* argv) {
             options.DataDir = value;
         } else if (name == "--session-date") {
             Date date = NoDate;
-            if (!ParseIsoDate(value, date) || date <= 0) {
+            switch (ParseDateArgument(value, false, date)) {
+            case TDateArgument::Ok:
+                options.SessionDate = date;
+                break;
+            case TDateArgument::NotStorable:
+                // 1 January 1600 is day 0, "no date": it would give way to today's date.
+                options.Error = "Invalid session date \"" + value + "\" (the program keeps " +
+                                StorableDatesText() + ")";
+                return options;
+            case TDateArgument::NotADate:
                 options.Error = "Invalid session date \"" + value + "\" (expected YYYY-MM-DD)";
                 return options;
             }
-            options.SessionDate = date;
         }
     }
     return options;

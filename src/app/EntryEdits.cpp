@@ -1,9 +1,11 @@
 #include "app/EntryEdits.h"
 
 #include "app/Grid.h"
+#include "app/MsgAsHint.h"
 #include "app/QtText.h"
 #include "model/DBSystem.h"
 #include "model/DateUtils.h"
+#include "model/MoneyUtils.h"
 #include "transactions/EditHelpers.h"
 
 #include <QAction>
@@ -16,6 +18,7 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -201,7 +204,8 @@ TMoneyEdit::TMoneyEdit(QWidget* parent) : QLineEdit(parent) {
     ShowDisplayText();
 }
 
-bool TMoneyEdit::ParseTyped(std::optional<Money>& value) const {
+bool TMoneyEdit::ParseTyped(std::optional<Money>& value, bool* aboveMaximum) const {
+    if (aboveMaximum) *aboveMaximum = false;
     const QString typed = text().trimmed();
     if (typed.isEmpty()) {
         value.reset();
@@ -209,11 +213,29 @@ bool TMoneyEdit::ParseTyped(std::optional<Money>& value) const {
     }
     Money cents = 0;
     if (!ParseMoneyText(FromQ(typed), cents, FromQ(FFormat.ThousandSeparator),
-                        FromQ(FFormat.DecimalPoint)) ||
-        cents > MaxEditMoney || cents < -MaxEditMoney)
+                        FromQ(FFormat.DecimalPoint)))
         return false;
+    if (!WithinMoneyMaximum(cents)) {
+        if (aboveMaximum) *aboveMaximum = true;
+        return false;
+    }
     value = cents;
     return true;
+}
+
+TMsgAsHint* TMoneyEdit::Alert() const {
+    return findChild<TMsgAsHint*>("moneyHint", Qt::FindDirectChildrenOnly);
+}
+
+void TMoneyEdit::ShowAboveMaximum() {
+    if (!Alert()) {
+        auto* hint = new TMsgAsHint(this);
+        hint->setObjectName("moneyHint");
+    }
+    // After the focus change that ended the typing, so that the alert keeps the edit focused.
+    QTimer::singleShot(0, this, [this] {
+        if (TMsgAsHint* hint = Alert()) hint->ShowAlert(this, ToQ(MaxMoneyAmountText()));
+    });
 }
 
 Money TMoneyEdit::Value() const {
@@ -258,8 +280,10 @@ void TMoneyEdit::SetNeverEmpty(bool neverEmpty) {
 bool TMoneyEdit::Commit() {
     std::optional<Money> typed;
     bool taken = true;
-    if (!ParseTyped(typed)) {
+    bool aboveMaximum = false;
+    if (!ParseTyped(typed, &aboveMaximum)) {
         taken = false;
+        if (aboveMaximum) ShowAboveMaximum();
     } else {
         if (!typed && FNeverEmpty) typed = 0;
         if (typed != FValue) {

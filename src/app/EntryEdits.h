@@ -15,6 +15,7 @@ class QCalendarWidget;
 class QFrame;
 class TDBSystem;
 class TGrid;
+class TMsgAsHint;
 
 // The entry screens' date edit: takes a date as the user types it (d/m/yy, d/m/yyyy, dd/mm/yy,
 // two-digit years being 20yy, or YYYY-MM-DD) and shows it as dd/mm/yyyy once the edit ends; a
@@ -82,7 +83,8 @@ struct TMoneyFormat {
 
 // The entry screens' money edit: right-aligned, at most MoneyEditLength typed characters. While
 // it has the focus it holds the plain amount as typed ("1234.56"); otherwise it shows the amount
-// in the money format. It may be empty (reads as 0) unless it is set never to be.
+// in the money format. It may be empty (reads as 0) unless it is set never to be. An amount
+// beyond MaxMoneyAmount is refused with its alert, and the previous value stays.
 class TMoneyEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -108,6 +110,8 @@ public:
     // Ends the typing as leaving the edit does: the typed amount is checked and taken (or
     // refused), the text shown in the format. True when the value was taken or unchanged.
     bool Commit();
+    // The edit's own alert hint (made by its first refusal of an amount beyond the maximum).
+    TMsgAsHint* Alert() const;
 
 signals:
     // The user changed the amount (a typed amount was taken).
@@ -123,8 +127,10 @@ private:
     // The held value in the form for typing, or shown in the format.
     void ShowEditText();
     void ShowDisplayText();
-    // The typed text as cents; false for text that is no amount. Empty text gives none.
-    bool ParseTyped(std::optional<Money>& value) const;
+    // The typed text as cents; false for text that is no amount, or one beyond the maximum
+    // (aboveMaximum is then set). Empty text gives none.
+    bool ParseTyped(std::optional<Money>& value, bool* aboveMaximum = nullptr) const;
+    void ShowAboveMaximum();
 
     std::optional<Money> FValue;
     TMoneyFormat FFormat;

@@ -22,7 +22,7 @@ std::string FromQ(const QString& text) {
     out.reserve(static_cast<size_t>(text.size()));
     for (QChar c : text) {
         unsigned char byte;
-        if (c.isSurrogate() || !CodePointToWin1252(c.unicode(), byte)) byte = '?';
+        if (c.isNull() || c.isSurrogate() || !CodePointToWin1252(c.unicode(), byte)) byte = '?';
         out.push_back(static_cast<char>(byte));
     }
     return out;
@@ -30,7 +30,8 @@ std::string FromQ(const QString& text) {
 
 bool IsStorableChar(QChar c) {
     unsigned char byte;
-    return !c.isSurrogate() && CodePointToWin1252(c.unicode(), byte);
+    // A NUL would cut a record's text short wherever it is shown.
+    return !c.isNull() && !c.isSurrogate() && CodePointToWin1252(c.unicode(), byte);
 }
 
 bool IsStorableText(const QString& text) {

@@ -8,9 +8,10 @@
 
 // Every byte has a character, so this never fails.
 QString ToQ(std::string_view win1252);
-// Characters Windows-1252 cannot store become "?"; edit controls refuse them before this.
+// Characters Windows-1252 cannot store, and NUL, become "?"; edit controls refuse them before
+// this.
 std::string FromQ(const QString& text);
-// Whether every character of the text can be stored as Windows-1252.
+// Whether every character of the text can be stored as Windows-1252 in a record (no NUL).
 bool IsStorableText(const QString& text);
 bool IsStorableChar(QChar c);
 

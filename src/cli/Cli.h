@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Values.h"
+#include "model/MoneyUtils.h"
 
 #include <optional>
 #include <stdexcept>
@@ -58,9 +59,18 @@ std::string ToUtf8(const std::string& ansi);
 // which are the file system's own UTF-8 bytes and are kept as they are. UTF-8 text passes
 // unchanged.
 std::string MessageToUtf8(const std::string& message);
-// YYYY-MM-DD or dd/mm/yyyy.
-bool ParseCliDate(const std::string& text, Date& date);
+// YYYY-MM-DD or dd/mm/yyyy, a day that a record can hold; else a usage error naming the
+// option: text that is no date, or a date the program cannot keep.
+Date CliDate(const std::string& text, const std::string& option);
+// The date option's value, or 0 when it is not given.
 Date RequiredDate(const TCliArgs& args, const std::string& name);
+
+// Money typed for a command (UTF-8): 1234.56, 1,234.56 or $1,234.56, never rounded (at most two
+// decimals that count) and at most MaxMoneyAmount either way; else a usage error naming label.
+Money CliAmount(const std::string& utf8, const std::string& label);
+// The usage error for money text that ReadMoneyAmount refused.
+[[noreturn]] void RefuseCliAmount(TMoneyRead result, const std::string& label,
+                                  const std::string& utf8);
 
 // A message box's text for the terminal: UTF-8, one "&" for each doubled "&&" (the doubling
 // only keeps "&" from marking a shortcut in a box), line breaks as plain line feeds.

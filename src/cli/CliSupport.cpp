@@ -181,29 +181,46 @@ std::string MessageToUtf8(const std::string& message) {
     return out;
 }
 
-bool ParseCliDate(const std::string& text, Date& date) {
-    if (ParseIsoDate(text, date)) return true;
-    int d = 0, m = 0, y = 0;
-    char s1 = 0, s2 = 0;
-    int used = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c%d%n", &d, &s1, &m, &s2, &y, &used) == 5 && s1 == '/' &&
-        s2 == '/' && used == static_cast<int>(text.size())) {
-        Date r = EncodeDate(y, m, d);
-        if (r > 0) {
-            date = r;
-            return true;
-        }
+Date CliDate(const std::string& text, const std::string& option) {
+    Date date = NoDate;
+    switch (ParseDateArgument(text, true, date)) {
+    case TDateArgument::Ok:
+        return date;
+    case TDateArgument::NotStorable:
+        // Day 0 would read as "no date" and be replaced without a word.
+        throw ECliUsage(option + ": " + text + " cannot be kept; the program keeps " +
+                        StorableDatesText());
+    case TDateArgument::NotADate:
+        break;
     }
-    return false;
+    throw ECliUsage(option + " takes a date as YYYY-MM-DD or dd/mm/yyyy");
 }
 
 Date RequiredDate(const TCliArgs& args, const std::string& name) {
     std::optional<std::string> v = args.Value(name);
     if (!v) return 0;
-    Date d = 0;
-    if (!ParseCliDate(*v, d))
-        throw ECliUsage("--" + name + " takes a date as YYYY-MM-DD or dd/mm/yyyy");
-    return d;
+    return CliDate(*v, "--" + name);
+}
+
+void RefuseCliAmount(TMoneyRead result, const std::string& label, const std::string& utf8) {
+    switch (result) {
+    case TMoneyRead::TooManyDecimals:
+        // Rounding it would pay or record a sum nobody typed.
+        throw ECliUsage(label + ": " + utf8 + " has more than two decimals");
+    case TMoneyRead::AboveMaximum:
+        throw ECliUsage(label + ": " + MaxMoneyAmountText());
+    case TMoneyRead::Ok:
+    case TMoneyRead::NotAnAmount:
+        break;
+    }
+    throw ECliUsage(label + " takes an amount such as 1234.56, 1,234.56 or $1,234.56");
+}
+
+Money CliAmount(const std::string& utf8, const std::string& label) {
+    Money amount = 0;
+    const TMoneyRead result = ReadMoneyAmount(ToAnsi(utf8, label.c_str()), amount, ",", ".");
+    if (result != TMoneyRead::Ok) RefuseCliAmount(result, label, utf8);
+    return amount;
 }
 
 void SetCliAnswers(bool yes, const std::string& inputText) {

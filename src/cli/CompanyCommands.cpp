@@ -6,6 +6,7 @@
 #include "common/lib/IniSettings.h"
 #include "model/CompanyFile.h"
 #include "model/DateUtils.h"
+#include "model/Validation.h"
 #include "model/crObj.h"
 #include "tools/DemoCompany.h"
 
@@ -163,10 +164,13 @@ std::string BackupText(double backupDate) {
     return DateToIsoText(day) + buf;
 }
 
-// The name of a new company, refused when it is blank or holds control characters.
+// The name of a new company, refused when it is blank, holds control characters or is longer
+// than the company record keeps.
 std::string NewCompanyName(const std::string& utf8) {
     std::string name = ToAnsi(utf8, "The company name");
     if (std::string problem = CompanyNameProblem(name); !problem.empty()) throw ECliUsage(problem);
+    if (std::string problem = CompanyNameLengthProblem(name); !problem.empty())
+        throw ECliUsage(problem);
     return name;
 }
 

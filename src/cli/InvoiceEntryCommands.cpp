@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 
+#include "model/DateUtils.h"
 #include "model/crObj.h"
 #include "transactions/EditHelpers.h"
 #include "transactions/InvoiceEntry.h"
@@ -40,19 +41,12 @@ struct TEntryArgs {
     std::vector<std::string> Positional;
 };
 
-const char* const MoneyForms = "an amount such as 1234.56, 1,234.56 or $1,234.56";
-
 std::optional<Money> MoneyOption(const std::optional<std::string>& value,
                                  const std::string& label) {
     if (!value) return std::nullopt;
-    const std::string text = ToAnsi(*value, label.c_str());
     // An emptied money edit reads as 0.
-    if (text.find_first_not_of(' ') == std::string::npos) return Money(0);
-    Money cents = 0;
-    if (!ParseMoneyText(text, cents)) throw ECliUsage(label + " takes " + MoneyForms);
-    if (cents > MaxEditMoney || cents < -MaxEditMoney)
-        throw ECliUsage(label + " takes at most 999,999,999,999.99");
-    return cents;
+    if (value->find_first_not_of(' ') == std::string::npos) return Money(0);
+    return CliAmount(*value, label);
 }
 
 std::optional<Date> DateOption(const std::optional<std::string>& value, const std::string& label) {
@@ -61,6 +55,10 @@ std::optional<Date> DateOption(const std::optional<std::string>& value, const st
     Date date = NoDate;
     if (!ParseDateText(*value, date))
         throw ECliUsage(label + " takes a date as YYYY-MM-DD or dd/mm/yyyy");
+    // 1 January 1600 is day 0, which would read as an emptied date edit.
+    if (date == NoDate)
+        throw ECliUsage(label + ": " + *value + " cannot be kept; the program keeps " +
+                        StorableDatesText());
     return date;
 }
 
@@ -79,9 +77,9 @@ TLineArg LineOption(const std::string& utf8) {
                         "\"");
     TLineArg line{fields[0], fields[1], std::nullopt, std::nullopt};
     if (fields.size() > 2 && !fields[2].empty())
-        line.Amount = MoneyOption(fields[2], "the AMOUNT of --line");
+        line.Amount = MoneyOption(ToUtf8(fields[2]), "the AMOUNT of --line");
     if (fields.size() > 3 && !fields[3].empty())
-        line.Tax = MoneyOption(fields[3], "the TAX of --line");
+        line.Tax = MoneyOption(ToUtf8(fields[3]), "the TAX of --line");
     return line;
 }
 
@@ -226,10 +224,12 @@ void TypeLines(TInvoiceEntry& entry, const std::vector<TLineArg>& lines) {
             if (!entry.CanEditCell(row, column, &hint))
                 throw ECliFailure(
                     TerminalText(where + ", " + entry.ColumnHeader(column) + ": " + hint));
-            if (column == lcAmount)
-                entry.EnterLineAmount(row, amount);
-            else
-                entry.EnterLineTax(row, amount);
+            const std::optional<TEntryFailure> refused = column == lcAmount
+                                                             ? entry.EnterLineAmount(row, amount)
+                                                             : entry.EnterLineTax(row, amount);
+            if (refused)
+                throw ECliFailure(TerminalText(where + ", " + entry.ColumnHeader(column) + ": " +
+                                               refused->Message));
             Idle(entry);
         };
         if (typed.Amount) money(lcAmount, *typed.Amount);
@@ -327,10 +327,16 @@ int EditEntry(const std::vector<std::string>& raw, TEntryKind kind) {
         throw ECliFailure(
             "LRN " + std::to_string(lrn) + " is " +
             (creditNote ? "an invoice: use edit-invoice" : "a credit note: use edit-credit-note"));
-    if (!EntryEditAllowed(*item))
-        throw ECliFailure(
-            name + " is " + TxStatusText(item->Status()) + " and cannot be edited: only " +
-            (creditNote ? "an available credit note" : "an unpaid invoice") + " can be");
+    if (!EntryEditAllowed(*item)) {
+        const TTxStatus status = item->Status();
+        if (creditNote ? status == TTxStatus::Used : status != TTxStatus::Unpaid)
+            throw ECliFailure(
+                name + " is " + TxStatusText(status) + " and cannot be edited: only " +
+                (creditNote ? "an available credit note" : "an unpaid invoice") + " can be");
+        // Its supplier is marked deleted: the lists offer no edit either.
+        throw ECliFailure(name + " cannot be edited: " +
+                          TerminalText(TCreditorsSystem::TransactionLockReason(*item)));
+    }
     TInvoiceEntry entry(sys, kind);
     entry.OpenEdit(*item, TEntryOrigin::TransactionList);
     Idle(entry);

@@ -97,12 +97,18 @@ const char* const HelpText =
     "                                          no bank account or payment uses\n"
     "  pay --supplier CODE [--date DATE] [--method NAME] [--bank-account NUMBER]\n"
     "      [--reference REF] [--invoice REF]... [--invoice REF=AMOUNT]... [--use-discount REF]...\n"
-    "      [--credit-note REF]... [--note TEXT] [--company C]\n"
+    "      [--credit-note REF]... [--invoice-lrn N[=AMOUNT]]... [--use-discount-lrn N]...\n"
+    "      [--credit-note-lrn N]... [--note TEXT] [--company C]\n"
     "                                          pay a supplier; prints the payment's LRN. In the\n"
     "                                          order given, --invoice ticks \"Pay in Full\",\n"
     "                                          REF=AMOUNT types the amount paid, --use-discount\n"
     "                                          ticks \"Use Discount\", --credit-note ticks\n"
-    "                                          \"Use Credit\"\n"
+    "                                          \"Use Credit\". The -lrn forms name the invoice\n"
+    "                                          or credit note by its LRN (invoices --json), as\n"
+    "                                          when references repeat or hold \"=\": REF=AMOUNT\n"
+    "                                          is read so only when no invoice of the supplier\n"
+    "                                          has the whole text as its reference, and refused\n"
+    "                                          when both readings name an invoice\n"
     "  edit-payment LRN [--method NAME] [--bank-account NUMBER] [--reference REF]\n"
     "      [--note TEXT] [--company C]         change what a posted payment allows\n"
     "  add-invoice [--supplier CODE] [--date DATE] [--reference REF] [--total AMOUNT]\n"
@@ -113,7 +119,8 @@ const char* const HelpText =
     "        (a line's tax follows pro rata unless TAX is given). A field left out stays\n"
     "        empty, except the date (the session date) and the mode (the supplier's). Lines\n"
     "        that do not add up to the header leave a row to code, which stops the save.\n"
-    "        AMOUNT: 1234.56, 1,234.56 or $1,234.56; DATE: YYYY-MM-DD or dd/mm/yyyy.\n"
+    "        AMOUNT: 1234.56, 1,234.56 or $1,234.56, at most two decimals and at most\n"
+    "        10,000,000,000.00; DATE: YYYY-MM-DD or dd/mm/yyyy.\n"
     "  add-credit-note [the options of add-invoice but --due and the discount]\n"
     "                                          enter a credit note; prints its LRN\n"
     "  edit-invoice LRN [options of add-invoice] [--no-discount]\n"
@@ -310,10 +317,7 @@ int main(int argc, char** argv) {
                 dataDir = value("--data-dir");
                 dataDirGiven = true;
             } else if (a == "--session-date") {
-                Date d = 0;
-                if (!ParseCliDate(value("--session-date"), d))
-                    throw ECliUsage("--session-date takes a date as YYYY-MM-DD or dd/mm/yyyy");
-                SetSessionDateOverride(d);
+                SetSessionDateOverride(CliDate(value("--session-date"), "--session-date"));
             } else if (a == "--wait") {
                 std::string w = value("--wait");
                 char* end = nullptr;

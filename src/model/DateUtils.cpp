@@ -116,6 +116,48 @@ std::string DateToIsoText(Date date) {
     return buffer;
 }
 
+bool IsStorableDate(Date date) {
+    return date > 0 && date <= LastDay;
+}
+
+std::string StorableDatesText() {
+    return "dates from 02/01/1600 to 31/12/3999";
+}
+
+TDateArgument ParseDateArgument(std::string_view text, bool dayFirst, Date& date) {
+    // Digits from text[from] up to the next separator or the end; between one and maxDigits.
+    auto number = [&](std::size_t& pos, std::size_t minDigits, std::size_t maxDigits, int& value) {
+        const std::size_t from = pos;
+        value = 0;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' &&
+               pos - from < maxDigits) {
+            value = value * 10 + (text[pos] - '0');
+            ++pos;
+        }
+        return pos - from >= minDigits;
+    };
+    auto separator = [&](std::size_t& pos, char c) {
+        if (pos >= text.size() || text[pos] != c) return false;
+        ++pos;
+        return true;
+    };
+    int year = 0, month = 0, day = 0;
+    std::size_t pos = 0;
+    bool read = number(pos, 4, 4, year) && separator(pos, '-') && number(pos, 2, 2, month) &&
+                separator(pos, '-') && number(pos, 2, 2, day) && pos == text.size();
+    if (!read && dayFirst) {
+        pos = 0;
+        read = number(pos, 1, 2, day) && separator(pos, '/') && number(pos, 1, 2, month) &&
+               separator(pos, '/') && number(pos, 4, 4, year) && pos == text.size();
+    }
+    if (!read || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+        return TDateArgument::NotADate;
+    const Date parsed = EncodeDate(year, month, day);
+    if (parsed == BadDate || !IsStorableDate(parsed)) return TDateArgument::NotStorable;
+    date = parsed;
+    return TDateArgument::Ok;
+}
+
 Date SystemToday() {
     std::time_t now = std::time(nullptr);
     std::tm local{};

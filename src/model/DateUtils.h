@@ -30,5 +30,18 @@ bool ParseIsoDate(std::string_view text, Date& date);
 // "YYYY-MM-DD", or empty for a date that cannot be converted.
 std::string DateToIsoText(Date date);
 
+// The days a record can hold: day 0 (1 January 1600) stands for "no date", so they run from
+// 2 January 1600 to 31 December 3999.
+bool IsStorableDate(Date date);
+// "dates from 02/01/1600 to 31/12/3999"
+std::string StorableDatesText();
+
+enum class TDateArgument { Ok, NotADate, NotStorable };
+// A date given on a command line: "YYYY-MM-DD" or, with dayFirst, also "dd/mm/yyyy" (day and
+// month of one or two digits, a four-digit year). NotADate for other text or a day that does
+// not exist; NotStorable for a real day that no record can hold (1 January 1600 included, which
+// would read as no date). date is set only for Ok.
+TDateArgument ParseDateArgument(std::string_view text, bool dayFirst, Date& date);
+
 // Today's date from the system clock (local time).
 Date SystemToday();

@@ -59,15 +59,23 @@ std::string MoneyToText(int options, Money amount, int country, std::string_view
     return text;
 }
 
-bool TextToMoney(std::string_view text, Money& amount, std::string_view thousandSeparator,
-                 std::string_view decimalPoint) {
+namespace {
+
+enum class TParsed { Ok, Bad, Overflow };
+
+// Money text straight to cents. Inexact is set when decimals beyond the second are not all
+// zero (the cents are then rounded half to even); Overflow is a well-formed amount beyond the
+// Money range.
+TParsed ParseMoney(std::string_view text, Money& amount, bool& inexact,
+                   std::string_view thousandSeparator, std::string_view decimalPoint) {
+    inexact = false;
     std::size_t pos = 0;
     std::size_t end = text.size();
     while (pos < end && text[pos] == ' ')
         ++pos;
     while (end > pos && text[end - 1] == ' ')
         --end;
-    if (pos == end) return false;
+    if (pos == end) return TParsed::Bad;
 
     bool negative = false;
     bool signSeen = false;
@@ -89,14 +97,18 @@ bool TextToMoney(std::string_view text, Money& amount, std::string_view thousand
     const unsigned long long limit =
         static_cast<unsigned long long>(std::numeric_limits<Money>::max());
     unsigned long long units = 0;
+    bool overflow = false;
     bool digitSeen = false;
     // Digits since the last thousands separator; -1 before the first separator.
     int groupDigits = -1;
     while (pos < end) {
         char c = text[pos];
         if (c >= '0' && c <= '9') {
-            units = units * 10 + static_cast<unsigned>(c - '0');
-            if (units > limit / 100) return false;
+            // Past the range the digits are still read, so that the text is judged whole.
+            if (!overflow) {
+                units = units * 10 + static_cast<unsigned>(c - '0');
+                overflow = units > limit / 100;
+            }
             digitSeen = true;
             if (groupDigits >= 0) ++groupDigits;
             ++pos;
@@ -104,19 +116,19 @@ bool TextToMoney(std::string_view text, Money& amount, std::string_view thousand
                    text.substr(pos, thousandSeparator.size()) == thousandSeparator &&
                    text.substr(pos, decimalPoint.size()) != decimalPoint) {
             // "12,50" typed for 12.50 must not become 1250.00: groups hold three digits.
-            if (groupDigits >= 0 && groupDigits != 3) return false;
+            if (groupDigits >= 0 && groupDigits != 3) return TParsed::Bad;
             groupDigits = 0;
             pos += thousandSeparator.size();
         } else {
             break;
         }
     }
-    if (groupDigits >= 0 && groupDigits != 3) return false;
+    if (groupDigits >= 0 && groupDigits != 3) return TParsed::Bad;
 
     unsigned cents = 0;
     if (pos < end) {
         if (decimalPoint.empty() || text.substr(pos, decimalPoint.size()) != decimalPoint)
-            return false;
+            return TParsed::Bad;
         pos += decimalPoint.size();
         int decimals = 0;
         bool roundUp = false;
@@ -132,6 +144,7 @@ bool TextToMoney(std::string_view text, Money& amount, std::string_view thousand
             } else if (digit != 0) {
                 beyondHalf = true;
             }
+            if (decimals >= 2 && digit != 0) inexact = true;
             ++decimals;
             digitSeen = true;
             ++pos;
@@ -140,9 +153,44 @@ bool TextToMoney(std::string_view text, Money& amount, std::string_view thousand
         if (halfExactly) roundUp = beyondHalf || ((units * 100 + cents) % 2 == 1);
         if (roundUp) ++cents;
     }
-    if (pos != end || !digitSeen) return false;
+    if (pos != end || !digitSeen) return TParsed::Bad;
+    if (overflow) return TParsed::Overflow;
     unsigned long long total = units * 100 + cents;
-    if (total > limit) return false;
+    if (total > limit) return TParsed::Overflow;
     amount = negative ? -static_cast<Money>(total) : static_cast<Money>(total);
-    return true;
+    return TParsed::Ok;
+}
+
+} // namespace
+
+bool TextToMoney(std::string_view text, Money& amount, std::string_view thousandSeparator,
+                 std::string_view decimalPoint) {
+    bool inexact = false;
+    return ParseMoney(text, amount, inexact, thousandSeparator, decimalPoint) == TParsed::Ok;
+}
+
+std::string MaxMoneyAmountFigure() {
+    return MoneyToText(0, MaxMoneyAmount, ctNewZealand, ",", ".");
+}
+
+std::string MaxMoneyAmountText() {
+    return "The amount must not be more than " + MaxMoneyAmountFigure() + ".";
+}
+
+TMoneyRead ReadMoneyAmount(std::string_view text, Money& amount, std::string_view thousandSeparator,
+                           std::string_view decimalPoint) {
+    Money parsed = 0;
+    bool inexact = false;
+    switch (ParseMoney(text, parsed, inexact, thousandSeparator, decimalPoint)) {
+    case TParsed::Bad:
+        return TMoneyRead::NotAnAmount;
+    case TParsed::Overflow:
+        return TMoneyRead::AboveMaximum;
+    case TParsed::Ok:
+        break;
+    }
+    if (!WithinMoneyMaximum(parsed)) return TMoneyRead::AboveMaximum;
+    if (inexact) return TMoneyRead::TooManyDecimals;
+    amount = parsed;
+    return TMoneyRead::Ok;
 }

@@ -35,3 +35,22 @@ std::string MoneyToText(int options, Money amount, int country, std::string_view
 // rounded half to even). False for empty or bad text and for amounts beyond the Money range.
 bool TextToMoney(std::string_view text, Money& amount, std::string_view thousandSeparator,
                  std::string_view decimalPoint);
+
+// The most that may be typed as an amount anywhere (in the window, on the command line):
+// 10,000,000,000.00. Sums of many such amounts, and the tax worked out on one, stay far inside
+// the Money range, so nothing the program adds up can overflow.
+constexpr Money MaxMoneyAmount = 1'000'000'000'000;
+constexpr bool WithinMoneyMaximum(Money amount) {
+    return amount <= MaxMoneyAmount && amount >= -MaxMoneyAmount;
+}
+// "10,000,000,000.00", and the message that names it: "The amount must not be more than
+// 10,000,000,000.00."
+std::string MaxMoneyAmountFigure();
+std::string MaxMoneyAmountText();
+
+enum class TMoneyRead { Ok, NotAnAmount, TooManyDecimals, AboveMaximum };
+// Typed money read strictly: the forms of TextToMoney, but an amount that would have to be
+// rounded (decimals beyond the second that are not zero) or that lies beyond MaxMoneyAmount
+// either way is refused rather than changed. amount is set only for Ok.
+TMoneyRead ReadMoneyAmount(std::string_view text, Money& amount, std::string_view thousandSeparator,
+                           std::string_view decimalPoint);

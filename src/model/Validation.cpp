@@ -72,3 +72,12 @@ bool ValidateWebAddress(std::string& text, std::string& message) {
     }
     return true;
 }
+
+std::string CompanyNameLengthProblem(std::string_view name) {
+    if (name.size() <= static_cast<std::size_t>(CompanyNameLength)) return std::string();
+    return "The company name takes at most " + std::to_string(CompanyNameLength) + " characters";
+}
+
+bool HoldsNul(std::string_view text) {
+    return text.find('\0') != std::string_view::npos;
+}

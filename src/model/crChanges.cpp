@@ -2,7 +2,10 @@
 // the order the screens rely on, and saves where a saved record is concerned.
 
 #include "model/DateUtils.h"
+#include "model/Validation.h"
 #include "model/crObj.h"
+
+#include <initializer_list>
 
 #include <unordered_set>
 #include <utility>
@@ -58,6 +61,31 @@ template <class R> void KeepIdentity(R& changed, const R& current) {
 
 std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
+}
+
+// A NUL in a record text would cut it short wherever it is shown, and a code holding one
+// could never be typed: whatever front end sent it, it is not stored.
+void RefuseNul(std::initializer_list<std::string_view> texts, const std::string& what) {
+    for (std::string_view text : texts)
+        if (HoldsNul(text))
+            Refuse("A text of the " + what + " holds a NUL character, which cannot be stored");
+}
+
+void RefuseNul(const Supplier_Rec& r) {
+    RefuseNul({r.Code, r.Name, r.Address_L1, r.Address_L2, r.Address_L3, r.Address_L4,
+               r.Contact_Name, r.Phone_No, r.Fax_No, r.EMail_Address, r.Website, r.Notes,
+               r.Default_Code},
+              "supplier");
+}
+
+void RefuseNul(const TInvoice& item, const std::string& what) {
+    RefuseNul({item.Rec.Reference, item.Rec.Notes, item.Rec.Void_Reason}, what);
+    for (const TInvoiceLine* line : item.Lines)
+        RefuseNul({line->Rec.Account_Code, line->Rec.Description}, what);
+}
+
+tSupplier* SupplierOfItem(TTxItem& item) {
+    return static_cast<tSupplier*>(item.GetSupplier());
 }
 
 std::string KindWord(const TInvoice* item) {
@@ -150,6 +178,7 @@ void Unlink(TPaymentLine* link) {
 // --- Suppliers ----------------------------------------------------------------------------
 
 tSupplier* TCreditorsSystem::AddSupplier(std::unique_ptr<tSupplier> supplier) {
+    if (supplier) RefuseNul(supplier->Rec);
     tSupplier* added = InsertNewSupplier(*this, std::move(supplier));
     PracticeFromAccountant(CompanyRec, *added);
     SaveCompany();
@@ -158,6 +187,7 @@ tSupplier* TCreditorsSystem::AddSupplier(std::unique_ptr<tSupplier> supplier) {
 
 void TCreditorsSystem::ChangeSupplier(tSupplier* supplier, const Supplier_Rec& changed) {
     const int index = IndexInList(Suppliers, supplier, "supplier");
+    RefuseNul(changed);
     tSupplier* holder = Suppliers.FindByCode(changed.Code.View());
     if (holder && holder != supplier) Refuse("This supplier code already exists");
 
@@ -222,6 +252,24 @@ tSupplier* TCreditorsSystem::SyncAccountantSupplier(const TNewSupplierOffer& off
     return InsertNewSupplier(*this, std::move(supplier));
 }
 
+// --- What can still change -----------------------------------------------------------------
+
+std::string TCreditorsSystem::TransactionLockReason(TInvoice& item) {
+    const TTxStatus status = item.Status();
+    if (item.IsInvoice() ? status != TTxStatus::Unpaid : status == TTxStatus::Used)
+        return std::string("it is ") + TxStatusText(status);
+    if (tSupplier* supplier = SupplierOfItem(item); supplier && !supplier->IsActive())
+        return "its supplier " + Quoted(supplier->GetName()) + " is marked deleted";
+    return std::string();
+}
+
+std::string TCreditorsSystem::PaymentLockReason(TPayment& payment) {
+    if (payment.IsVoid()) return "it is voided";
+    if (tSupplier* supplier = SupplierOfItem(payment); supplier && !supplier->IsActive())
+        return "its supplier " + Quoted(supplier->GetName()) + " is marked deleted";
+    return std::string();
+}
+
 // --- Invoices and credit notes -------------------------------------------------------------
 
 TInvoice* TCreditorsSystem::AddInvoice(std::unique_ptr<TInvoice> invoice) {
@@ -231,6 +279,7 @@ TInvoice* TCreditorsSystem::AddInvoice(std::unique_ptr<TInvoice> invoice) {
         Refuse("There is no supplier with the LRN " + std::to_string(invoice->Rec.Supplier_LRN));
     if (invoice->PaymentLinks().Count() != 0)
         Refuse("A new " + KindWord(invoice.get()) + " cannot have payments linked to it");
+    RefuseNul(*invoice, KindWord(invoice.get()));
     invoice->Rec.LRN = NextInvoiceLRN();
     Invoices.Insert(invoice.get());
     TInvoice* added = invoice.release();
@@ -248,6 +297,7 @@ void TCreditorsSystem::ChangeInvoice(TInvoice* invoice, const TInvoice& edited) 
     tSupplier* supplier = SupplierOf(*this, edited.Rec.Supplier_LRN);
     if (!supplier)
         Refuse("There is no supplier with the LRN " + std::to_string(edited.Rec.Supplier_LRN));
+    RefuseNul(edited, KindWord(invoice));
     const bool moved = edited.Rec.Supplier_LRN != invoice->Rec.Supplier_LRN;
     if (invoice->PaymentLinks().Count() != 0) {
         // The links carry the supplier and settle the item by its kind.
@@ -308,7 +358,11 @@ TPayment* TCreditorsSystem::PostPayment(std::unique_ptr<TPayment> payment) {
     Payment_Rec& rec = payment->Rec;
     tSupplier* supplier = SupplierOf(*this, rec.Supplier_LRN);
     if (!supplier) Refuse("There is no supplier with the LRN " + std::to_string(rec.Supplier_LRN));
+    // Its payment could never be voided, nor the supplier made active again to void it.
+    if (!supplier->IsActive())
+        Refuse("Supplier " + Quoted(supplier->GetName()) + " is marked deleted and cannot be paid");
     CheckMethodAndAccount(*this, rec.Payment_Method_LRN, rec.Bank_Account);
+    RefuseNul({rec.Reference, rec.Notes, rec.Void_Reason}, "payment");
 
     // Every link is checked before anything is touched.
     std::unordered_set<const TInvoice*> seen;
@@ -388,8 +442,14 @@ void TCreditorsSystem::ChangePostedPayment(TPayment* payment, const TPostedPayme
     if (!payment || Payments.FindByLRN(payment->Rec.LRN) != payment)
         Refuse("The payment is not one of the open company's");
     Payment_Rec& rec = payment->Rec;
+    // The lists offer no edit for these; the note alone may still change, as from the lists.
+    if (change.Reference || change.PaymentMethodLRN || change.BankAccountLRN)
+        if (std::string reason = PaymentLockReason(*payment); !reason.empty())
+            Refuse("The payment cannot be changed: " + reason);
     CheckMethodAndAccount(*this, change.PaymentMethodLRN.value_or(0),
                           change.BankAccountLRN.value_or(0));
+    RefuseNul({change.Reference.value_or(std::string()), change.Notes.value_or(std::string())},
+              "payment");
     if (change.Reference) rec.Reference = *change.Reference;
     if (change.Notes) rec.Notes = *change.Notes;
     if (change.PaymentMethodLRN) rec.Payment_Method_LRN = *change.PaymentMethodLRN;
@@ -417,6 +477,7 @@ void TCreditorsSystem::ChangePostedPayment(TPayment* payment, const TPostedPayme
 
 void TCreditorsSystem::ChangeNote(tSupplier* supplier, const std::string& notes) {
     IndexInList(Suppliers, supplier, "supplier");
+    RefuseNul({notes}, "note");
     supplier->Rec.Notes = notes;
     Broadcast(msgSuppliersChanged, bkChanged, supplier);
 }
@@ -424,6 +485,7 @@ void TCreditorsSystem::ChangeNote(tSupplier* supplier, const std::string& notes)
 void TCreditorsSystem::ChangeNote(TInvoice* invoice, const std::string& notes) {
     if (!invoice || Invoices.FindByLRN(invoice->Rec.LRN) != invoice)
         Refuse("The invoice or credit note is not one of the open company's");
+    RefuseNul({notes}, "note");
     invoice->Rec.Notes = notes;
     Broadcast(msgInvoicesChanged, bkChanged, invoice);
 }
@@ -431,6 +493,7 @@ void TCreditorsSystem::ChangeNote(TInvoice* invoice, const std::string& notes) {
 void TCreditorsSystem::ChangeNote(TPayment* payment, const std::string& notes) {
     if (!payment || Payments.FindByLRN(payment->Rec.LRN) != payment)
         Refuse("The payment is not one of the open company's");
+    RefuseNul({notes}, "note");
     payment->Rec.Notes = notes;
     Broadcast(msgPaymentChanged, bkChanged, payment);
 }
@@ -445,6 +508,7 @@ std::unique_ptr<TBank_Account> TCreditorsSystem::NewBankAccount() {
 
 TBank_Account* TCreditorsSystem::AddBankAccount(std::unique_ptr<TBank_Account> account) {
     if (!account) Refuse("No bank account was given");
+    RefuseNul({account->Rec.Bank_Account_Number, account->Rec.Bank_Account_Name}, "bank account");
     if (BankAccounts.FindByNumber(account->Rec.Bank_Account_Number.View()))
         Refuse("Bank account already exists, please check the account number");
     CheckMethodAndAccount(*this, account->Rec.Payment_Method_LRN, 0);
@@ -459,6 +523,7 @@ TBank_Account* TCreditorsSystem::AddBankAccount(std::unique_ptr<TBank_Account> a
 
 void TCreditorsSystem::ChangeBankAccount(TBank_Account* account, const Bank_Account_Rec& changed) {
     const int index = IndexInList(BankAccounts, account, "bank account");
+    RefuseNul({changed.Bank_Account_Number, changed.Bank_Account_Name}, "bank account");
     TBank_Account* holder = BankAccounts.FindByNumber(changed.Bank_Account_Number.View());
     if (holder && holder != account)
         Refuse("Bank account already exists, please check the account number");
@@ -496,6 +561,7 @@ std::unique_ptr<TPaymentMethod> TCreditorsSystem::NewPaymentMethod() {
 
 TPaymentMethod* TCreditorsSystem::AddPaymentMethod(std::unique_ptr<TPaymentMethod> method) {
     if (!method) Refuse("No payment method was given");
+    RefuseNul({method->Rec.Payment_Method}, "payment method");
     int index = 0;
     if (PaymentMethods.Search(method.get(), index))
         Refuse("The payment method '" + method->Rec.Payment_Method.Str() +
@@ -512,6 +578,7 @@ TPaymentMethod* TCreditorsSystem::AddPaymentMethod(std::unique_ptr<TPaymentMetho
 
 void TCreditorsSystem::ChangePaymentMethod(TPaymentMethod* method, std::string_view name) {
     const int index = IndexInList(PaymentMethods, method, "payment method");
+    RefuseNul({name}, "payment method");
     // The methods every company starts with keep their names: "Cash" has a meaning of its own.
     if (!method->Rec.Allow_Edit)
         Refuse("The payment method '" + method->Rec.Payment_Method.Str() + "' cannot be changed");
@@ -553,6 +620,7 @@ void TCreditorsSystem::RemovePaymentMethod(TPaymentMethod* method) {
 
 Account_Rec* TCreditorsSystem::AddAccount(std::unique_ptr<Account_Rec> account) {
     if (!account) Refuse("No account was given");
+    RefuseNul({account->Account_Code, account->Account_Description}, "account");
     // An empty code could never be looked up again.
     if (account->Account_Code.Empty()) Refuse("An account needs a code");
     if (Chart.FindByCode(account->Account_Code.View()))
@@ -567,6 +635,7 @@ Account_Rec* TCreditorsSystem::AddAccount(std::unique_ptr<Account_Rec> account) 
 void TCreditorsSystem::ChangeAccount(Account_Rec* account, const Account_Rec& changed) {
     const int index = IndexInList(Chart, account, "account");
     if (changed.Account_Code.Empty()) Refuse("An account needs a code");
+    RefuseNul({changed.Account_Code, changed.Account_Description}, "account");
     Account_Rec* holder = Chart.FindByCode(changed.Account_Code.View());
     if (holder && holder != account)
         Refuse("The account code " + Quoted(changed.Account_Code.View()) + " already exists");

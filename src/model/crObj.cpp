@@ -7,6 +7,7 @@
 #include "common/lib/UserDialogs.h"
 #include "model/CompanyFile.h"
 #include "model/MoneyUtils.h"
+#include "model/Validation.h"
 
 #include <limits>
 #include <memory>
@@ -113,6 +114,9 @@ bool TCreditorsSystem::OpenCompany(const std::string& guid) {
 }
 
 void TCreditorsSystem::NewCompany(const std::string& name) {
+    // Refused before anything changes: the record would keep only the first 60 characters.
+    if (std::string problem = CompanyNameLengthProblem(name); !problem.empty())
+        throw Exception(problem);
     Broadcast(msgBeforeCompanyChanged, bkGeneral, nullptr);
     SetCompanyLock(false);
     struct TRelock {
@@ -240,6 +244,11 @@ std::string TCreditorsSystem::DeleteConfirmationText(TInvoice* item) {
 }
 
 bool TCreditorsSystem::DeleteTransaction(TInvoice* item) {
+    // Whoever asks, what the lists would not offer is not done.
+    if (std::string reason = TransactionLockReason(*item); !reason.empty())
+        throw EChangeRefused("The " +
+                             std::string(item->IsCreditNote() ? "credit note" : "invoice") + " \"" +
+                             item->GetReference() + "\" cannot be deleted: " + reason);
     if (!UserDialogs().AskYesNo(DeleteConfirmationText(item))) return false;
     TDBItem* supplier = item->GetSupplier();
     Broadcast(msgInvoicesChanged, bkDeleted, item);
@@ -252,6 +261,8 @@ bool TCreditorsSystem::DeleteTransaction(TInvoice* item) {
 }
 
 bool TCreditorsSystem::VoidPayment(TPayment* payment) {
+    if (std::string reason = PaymentLockReason(*payment); !reason.empty())
+        throw EChangeRefused("The payment cannot be voided: " + reason);
     const Date today = SessionDate();
     std::string reason;
     if (!UserDialogs().InputText("Void Payment", "Please enter a reason for voiding this payment.",

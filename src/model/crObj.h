@@ -113,11 +113,21 @@ public:
 
     // --- Transactions ----------------------------------------------------------------------
 
+    // Why an invoice or credit note can no longer be edited or deleted, or "" when it can: an
+    // invoice once anything is paid on it ("it is Part Paid"), a credit note once used ("it is
+    // Used"), either while its supplier is marked deleted ("its supplier \"...\" is marked
+    // deleted"). The lists, the screens and the command line all go by it.
+    static std::string TransactionLockReason(TInvoice& item);
+    // The same for a posted payment: "it is voided", or its supplier is marked deleted.
+    static std::string PaymentLockReason(TPayment& payment);
+
     // The delete confirmation text for an invoice or credit note.
     std::string DeleteConfirmationText(TInvoice* item);
-    // Asks for confirmation, then removes and destroys the item; true when it was deleted.
+    // Asks for confirmation, then removes and destroys the item; true when it was deleted. An
+    // item that TransactionLockReason keeps raises EChangeRefused before anything is asked.
     bool DeleteTransaction(TInvoice* item);
-    // Asks for the reason, then voids the payment; true when it was voided.
+    // Asks for the reason, then voids the payment; true when it was voided. A payment that
+    // PaymentLockReason keeps raises EChangeRefused before anything is asked.
     bool VoidPayment(TPayment* payment);
 
     LRN NextSupplierLRN() { return NextLRN(CompanyRec.Supplier_LRN_Count); }
@@ -177,9 +187,11 @@ public:
 
     // Posts a new payment whose links name their invoices and credit notes (Invoice_LRN or
     // Invoice): numbers it, links both sides, inserts it, broadcasts, saves, broadcasts the
-    // supplier, whose last-used method and bank account follow. Amount must be the links' sum.
+    // supplier, whose last-used method and bank account follow. Amount must be the links' sum;
+    // a supplier marked deleted is not paid (the payment could never be voided).
     TPayment* PostPayment(std::unique_ptr<TPayment> payment);
-    // What may change once a payment is posted; what is not given stays.
+    // What may change once a payment is posted; what is not given stays. Only the note of a
+    // payment that PaymentLockReason keeps may change.
     struct TPostedPaymentChange {
         std::optional<LRN> PaymentMethodLRN;
         std::optional<LRN> BankAccountLRN;

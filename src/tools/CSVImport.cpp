@@ -247,11 +247,15 @@ std::vector<TImportFileLine> ReadImportLines(std::string_view bytes) {
         std::size_t end = bytes.find_first_of("\r\n", pos);
         std::string_view text =
             bytes.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-        if (utf8) {
-            lines.push_back(ConvertUtf8Line(text));
-        } else {
-            lines.push_back(TImportFileLine{std::string(text), false});
-        }
+        TImportFileLine line = utf8 ? ConvertUtf8Line(text) : TImportFileLine{std::string(text)};
+        // No record text holds a NUL (it would cut a code or name short): it goes as any
+        // character the company cannot store.
+        for (char& c : line.Text)
+            if (c == '\0') {
+                c = '?';
+                line.CharactersReplaced = true;
+            }
+        lines.push_back(std::move(line));
         if (end == std::string_view::npos) break;
         pos = end + 1;
         if (bytes[end] == '\r' && pos < bytes.size() && bytes[pos] == '\n') ++pos;

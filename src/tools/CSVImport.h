@@ -27,7 +27,7 @@ extern const char* const ImportWarnCodeChanged; // "Code changed"
 extern const char* const ImportWarnNameBlank;   // "Name was blank"
 extern const char* const ImportWarnEmail;       // "Email rejected"
 extern const char* const ImportWarnWebsite;     // "Website rejected"
-// A character of a UTF-8 file that Windows-1252 cannot store was replaced by "?".
+// A character that Windows-1252 cannot store (of a UTF-8 file), or a NUL, was replaced by "?".
 extern const char* const ImportWarnCharacters; // "Characters replaced"
 
 // One data row of the preview grid (grid row Line; the header is row 0).
@@ -62,7 +62,7 @@ struct TImportFileLine {
 // The lines of a file's bytes (ended by CR LF, LF or CR). A file that begins with the UTF-8
 // byte-order mark, or that is valid UTF-8 holding non-ASCII characters, is UTF-8 and is
 // converted; characters Windows-1252 cannot store become "?" and mark their line. Any other
-// file is Windows-1252 and taken as it is.
+// file is Windows-1252 and taken as it is. In either, a NUL becomes "?" and marks its line.
 std::vector<TImportFileLine> ReadImportLines(std::string_view bytes);
 
 // How the import talks to the user; the dialog and the command line answer it.

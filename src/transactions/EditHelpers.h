@@ -9,9 +9,8 @@
 // the range of a date edit, what typed dates and money texts mean, and how a money cell of a
 // grid reads back. The widgets only move text in and out.
 
-// Money edits: at most 12 typed characters and 999,999,999,999.99 at most.
+// Money edits: at most 12 typed characters; the amount at most MaxMoneyAmount (MoneyUtils.h).
 constexpr int MoneyEditLength = 12;
-constexpr Money MaxEditMoney = 99999999999999;
 
 // The dates a date edit accepts: 01/01/2000 to 31/12/2099.
 Date MinEditDate();

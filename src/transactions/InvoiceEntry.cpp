@@ -29,9 +29,7 @@ const char* EntryControlName(TEntryControl control) {
 }
 
 bool EntryEditAllowed(TInvoice& transaction) {
-    const TTxStatus status = transaction.Status();
-    if (transaction.IsInvoice()) return status == TTxStatus::Unpaid;
-    return status != TTxStatus::Used;
+    return TCreditorsSystem::TransactionLockReason(transaction).empty();
 }
 
 TInvoiceEntry::TInvoiceEntry(TCreditorsSystem& system, TEntryKind kind)
@@ -423,9 +421,15 @@ std::optional<TEntryFailure> TInvoiceEntry::NegativeAmount(Money amount,
     return TEntryFailure{control, "Cannot enter a negative " + what + " amount"};
 }
 
+std::optional<TEntryFailure> TInvoiceEntry::AboveMaximum(Money amount, TEntryControl control,
+                                                         int row, int column) {
+    if (WithinMoneyMaximum(amount)) return std::nullopt;
+    return TEntryFailure{control, MaxMoneyAmountText(), row, column};
+}
+
 std::optional<TEntryFailure> TInvoiceEntry::EnterTotal(Money amount) {
     if (auto refused = NegativeAmount(amount, TEntryControl::Total)) return refused;
-    amount = std::min(amount, MaxEditMoney);
+    if (auto refused = AboveMaximum(amount, TEntryControl::Total)) return refused;
     if (amount != FTotal) {
         FTotal = amount;
         HeaderChanged();
@@ -435,7 +439,7 @@ std::optional<TEntryFailure> TInvoiceEntry::EnterTotal(Money amount) {
 
 std::optional<TEntryFailure> TInvoiceEntry::EnterTax(Money amount) {
     if (auto refused = NegativeAmount(amount, TEntryControl::Tax)) return refused;
-    amount = std::min(amount, MaxEditMoney);
+    if (auto refused = AboveMaximum(amount, TEntryControl::Tax)) return refused;
     if (amount != FTax) {
         FTax = amount;
         HeaderChanged();
@@ -445,7 +449,7 @@ std::optional<TEntryFailure> TInvoiceEntry::EnterTax(Money amount) {
 
 std::optional<TEntryFailure> TInvoiceEntry::EnterDiscountAmount(Money amount) {
     if (auto refused = NegativeAmount(amount, TEntryControl::DiscountAmount)) return refused;
-    amount = std::min(amount, MaxEditMoney);
+    if (auto refused = AboveMaximum(amount, TEntryControl::DiscountAmount)) return refused;
     if (amount != FDiscountAmount) {
         FDiscountAmount = amount;
         HeaderChanged();
@@ -569,16 +573,30 @@ Money TInvoiceEntry::ProRataTax(Money amount, Money total, Money tax, bool net) 
     return static_cast<Money>(quotient);
 }
 
-void TInvoiceEntry::EnterLineAmount(int row, Money amount) {
+std::optional<TEntryFailure> TInvoiceEntry::EnterLineAmount(int row, Money amount) {
     TEntryLine& line = Row(row);
+    if (auto refused = AboveMaximum(amount, TEntryControl::Lines, row, lcAmount)) return refused;
+    std::optional<Money> tax = line.Tax;
+    if (FTax != 0 && amount != 0) {
+        tax = ProRataTax(amount, FTotal, FTax, FNetEntry);
+        // A header tax close to its total makes the share of a line many times its amount.
+        if (!WithinMoneyMaximum(*tax))
+            return TEntryFailure{TEntryControl::Lines,
+                                 "The " + TaxName() + " of this line would be more than " +
+                                     MaxMoneyAmountFigure() + ".",
+                                 row, lcAmount};
+    }
     line.Amount = amount;
-    if (FTax != 0 && amount != 0) line.Tax = ProRataTax(amount, FTotal, FTax, FNetEntry);
+    line.Tax = tax;
     GridChanged();
+    return std::nullopt;
 }
 
-void TInvoiceEntry::EnterLineTax(int row, Money amount) {
+std::optional<TEntryFailure> TInvoiceEntry::EnterLineTax(int row, Money amount) {
+    if (auto refused = AboveMaximum(amount, TEntryControl::Lines, row, lcTax)) return refused;
     Row(row).Tax = amount;
     GridChanged();
+    return std::nullopt;
 }
 
 bool TInvoiceEntry::KeyOpensLookup(int functionKey, int column) {

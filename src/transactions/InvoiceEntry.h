@@ -193,7 +193,7 @@ public:
     // "Enter amounts:    ", the caption of the net/gross group.
     static const char* AmountsCaption();
     // Most characters the control takes: 12 for the reference and the money edits, else 0 (no
-    // limit of its own). Money edits hold at most MaxEditMoney (EditHelpers.h).
+    // limit of its own). Money edits hold at most MaxMoneyAmount (MoneyUtils.h).
     static int FieldLength(TEntryControl control);
     bool Visible(TEntryControl control) const;
     bool Enabled(TEntryControl control) const;
@@ -236,8 +236,9 @@ public:
     Money GetTotal() const;
     Money GetTax() const;
 
-    // Typing into the header. The money edits refuse a negative amount with their message and
-    // keep the previous value; an accepted change asks for a recalculation.
+    // Typing into the header. The money edits refuse a negative amount and one beyond
+    // MaxMoneyAmount with their message and keep the previous value; an accepted change asks for
+    // a recalculation.
     void SetDate(Date date) { FDate = date; }
     // A choice in the combo: the supplier's own mode (Invoice_Net) follows.
     void SelectSupplier(tSupplier* supplier);
@@ -276,11 +277,13 @@ public:
     // a row without text), a refusal without hint is silent (view mode, computed cells).
     bool CanEditCell(int row, int column, std::string* hint = nullptr) const;
     // A cell edit ended. The code is looked up in the chart (red when missing); an amount derives
-    // the line's tax pro rata from the header.
+    // the line's tax pro rata from the header. An amount beyond MaxMoneyAmount either way, or
+    // one whose pro-rata tax would be, is refused with its message at the cell and the line
+    // keeps what it held.
     void EnterAccountCode(int row, const std::string& text);
     void EnterDescription(int row, const std::string& text);
-    void EnterLineAmount(int row, Money amount);
-    void EnterLineTax(int row, Money amount);
+    std::optional<TEntryFailure> EnterLineAmount(int row, Money amount);
+    std::optional<TEntryFailure> EnterLineTax(int row, Money amount);
     // F2 (any column) and F3 (account-code column only) open the look-up.
     static bool KeyOpensLookup(int functionKey, int column);
     // The account picker on the row's code: a confirmed choice replaces it. False when the
@@ -326,6 +329,8 @@ private:
     void GridChanged();
     std::optional<TEntryFailure> SaveWith(IInvoiceEntryDialogs& dialogs);
     std::optional<TEntryFailure> NegativeAmount(Money amount, TEntryControl control) const;
+    static std::optional<TEntryFailure> AboveMaximum(Money amount, TEntryControl control,
+                                                     int row = -1, int column = -1);
     // The row the recalculation writes the difference into, appending one when needed.
     int FindBalancingRow();
     TEntryLine& Row(int row);
@@ -354,5 +359,6 @@ private:
 };
 
 // Whether a stored invoice or credit note may be edited from the lists and the supplier
-// screen: an invoice while it is unpaid, a credit note while it is not used.
+// screen: an invoice while it is unpaid, a credit note while it is not used, and neither while
+// its supplier is marked deleted (TCreditorsSystem::TransactionLockReason).
 bool EntryEditAllowed(TInvoice& transaction);

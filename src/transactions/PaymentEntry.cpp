@@ -219,12 +219,17 @@ TPaymentOutcome TPaymentEntry::Open(TPaymentMode mode, int origin, TDBItem* obje
         }
         break;
     case pmEdit:
-    case pmView:
+    case pmView: {
+        auto* payment = dynamic_cast<TPayment*>(object);
+        // A voided payment, or one of a supplier marked deleted, can only be looked at.
+        if (mode == pmEdit && payment && !TCreditorsSystem::PaymentLockReason(*payment).empty())
+            mode = pmView;
         FMode = mode;
         FExisting = true;
         FCanChangeMethod = mode == pmEdit;
-        if (auto* payment = dynamic_cast<TPayment*>(object)) LoadPayment(payment);
+        if (payment) LoadPayment(payment);
         break;
+    }
     }
     RecalcTotals();
     return outcome;
@@ -642,8 +647,11 @@ bool TPaymentEntry::HasInvalidCoding(const TInvoice& item, bool trimCodes) const
     return false;
 }
 
-std::optional<TPaymentFailure> TPaymentEntry::ValidatePayment() {
-    FFixInvoiceRow = FFixCreditRow = -1;
+std::string TPaymentEntry::MarkedDeletedText(const std::string& name) {
+    return "Supplier \"" + name + "\" is marked deleted and cannot be paid";
+}
+
+std::optional<TPaymentFailure> TPaymentEntry::ValidateSupplier() const {
     if (!FSupplier) return Hint(TPaymentControl::Supplier, SelectSupplierText);
     if (!FExisting) {
         // Found by identity, not through the record: a removed supplier's record is gone.
@@ -656,10 +664,17 @@ std::optional<TPaymentFailure> TPaymentEntry::ValidatePayment() {
         if (!present)
             return Hint(TPaymentControl::Supplier,
                         "This supplier has been removed. Please select another supplier");
-        if (!FSupplier->IsActive())
-            return Hint(TPaymentControl::Supplier,
-                        "This supplier has been marked deleted. Please select another supplier");
     }
+    // Its payment could never be voided; the combo does not offer it, but an invoice or credit
+    // note of its own can still bring it here.
+    if (!FExisting && !FSupplier->IsActive())
+        return Hint(TPaymentControl::Supplier, MarkedDeletedText(FSupplier->GetName()));
+    return std::nullopt;
+}
+
+std::optional<TPaymentFailure> TPaymentEntry::ValidatePayment() {
+    FFixInvoiceRow = FFixCreditRow = -1;
+    if (std::optional<TPaymentFailure> failure = ValidateSupplier()) return failure;
     // A posted payment's date and allocation are fixed; only what may change is stored, so
     // there is nothing more to check.
     if (FExisting) return std::nullopt;

@@ -207,9 +207,10 @@ public:
     TCreditorsSystem& System() const { return FSystem; }
 
     // The open request: mode, origin and, for a new payment, none, a supplier to select, an
-    // invoice to pay in full or a credit note to use; for edit and view the payment. First
-    // a pending coding correction is returned to (the rest of the request is dropped), or
-    // unsaved input is offered for saving.
+    // invoice to pay in full or a credit note to use; for edit and view the payment (a payment
+    // that cannot be edited, being voided or of a supplier marked deleted, opens for viewing).
+    // First a pending coding correction is returned to (the rest of the request is dropped),
+    // or unsaved input is offered for saving.
     TPaymentOutcome Open(TPaymentMode mode, int origin, TDBItem* object,
                          IPaymentEntryDialogs& dialogs);
     // The new, empty state.
@@ -312,6 +313,8 @@ public:
     // The checks of both save buttons in their order; the first failure, or none. A bad date
     // is reset to the session date.
     std::optional<TPaymentFailure> ValidatePayment();
+    // Their first check: a supplier chosen and, for a new payment, not one marked deleted.
+    std::optional<TPaymentFailure> ValidateSupplier() const;
     // After ValidatePayment passed: posts a new payment, or changes what a stored payment
     // allows; saves the company. The payment posted or changed.
     TPayment* PostPayment(IPaymentEntryDialogs* dialogs = nullptr);
@@ -332,6 +335,8 @@ public:
     unsigned HandleBroadcast(int message, int kind, TDBItem* object);
 
     // Message texts.
+    // "Supplier \"...\" is marked deleted and cannot be paid"
+    static std::string MarkedDeletedText(const std::string& name);
     static std::string CreditAmountText();
     static std::string NothingToPayText();
     static std::string InvalidInvoiceCodingText();

@@ -425,24 +425,29 @@ TTransactionActions TSupplierScreen::TransactionActions() const {
     a.AttachNote = {(hasNote ? "Edit the note for this " : "Attach a note to this ") + kindText,
                     true, FSelectedTxnRows == 1, hasNote ? imgEditNote : imgAttachNote};
 
+    // Edit and delete as the company allows them (nothing paid or used, the supplier active).
+    const bool open = kind != tkPayment &&
+                      TCreditorsSystem::TransactionLockReason(*static_cast<TInvoice*>(tx)).empty();
     switch (kind) {
     case tkInvoice: {
-        const bool untouched = status != tsPaid && status != tsPartPaid;
         a.DeleteVoid.Caption = "Delete this " + kindText;
-        a.Change.Enabled = a.DeleteVoid.Enabled = untouched;
-        a.PayInvoice = {"Pay this invoice", true, status != tsPaid};
+        a.Change.Enabled = a.DeleteVoid.Enabled = open;
+        // Payment entry pays only suppliers that are not marked deleted.
+        a.PayInvoice = {"Pay this invoice", true,
+                        status != tsPaid && !(supplier && !supplier->IsActive())};
         break;
     }
     case tkCreditNote:
         a.DeleteVoid.Caption = "Delete this " + kindText;
-        a.Change.Enabled = a.DeleteVoid.Enabled = status != tsUsed;
+        a.Change.Enabled = a.DeleteVoid.Enabled = open;
         a.UseCredit = {"Use this credit note", true,
                        status != tsUsed && supplier && TCreditorsSystem::HasUnpaid(supplier)};
         break;
     case tkPayment:
         a.DeleteVoid.Caption = "Void this " + kindText;
         a.Change.Enabled = true;
-        a.DeleteVoid.Enabled = !tx->IsVoid() && !(supplier && !supplier->IsActive());
+        a.DeleteVoid.Enabled =
+            TCreditorsSystem::PaymentLockReason(*static_cast<TPayment*>(tx)).empty();
         break;
     }
     return a;

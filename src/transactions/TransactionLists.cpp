@@ -522,23 +522,22 @@ void TTransactionList::Select(std::vector<TTxItem*> selected) {
 
 bool TTransactionList::EditEnabled() const {
     if (!FCurrent) return false;
+    // The company's own rule, which refuses the change to anyone who asks.
     switch (FKind) {
-    case tkInvoice: {
-        const TTxStatus status = static_cast<TInvoice*>(FCurrent)->Status();
-        return status != TTxStatus::Paid && status != TTxStatus::PartPaid;
-    }
+    case tkInvoice:
     case tkCreditNote:
-        return static_cast<TInvoice*>(FCurrent)->Status() != TTxStatus::Used;
-    case tkPayment: {
-        auto* supplier = static_cast<tSupplier*>(FCurrent->GetSupplier());
-        return !FCurrent->IsVoid() && !(supplier && !supplier->IsActive());
-    }
+        return TCreditorsSystem::TransactionLockReason(*static_cast<TInvoice*>(FCurrent)).empty();
+    case tkPayment:
+        return TCreditorsSystem::PaymentLockReason(*static_cast<TPayment*>(FCurrent)).empty();
     }
     return false;
 }
 
 bool TTransactionList::ExtraEnabled() const {
     if (!FCurrent) return false;
+    // Payment entry pays only suppliers that are not marked deleted.
+    auto* supplier = static_cast<tSupplier*>(FCurrent->GetSupplier());
+    if (supplier && !supplier->IsActive()) return false;
     switch (FKind) {
     case tkInvoice:
         return static_cast<TInvoice*>(FCurrent)->Status() != TTxStatus::Paid;

@@ -1,8 +1,10 @@
 #include "app/EntryEdits.h"
 
 #include "app/Grid.h"
+#include "app/MsgAsHint.h"
 #include "app/QtText.h"
 #include "model/DateUtils.h"
+#include "model/MoneyUtils.h"
 #include "transactions/EditHelpers.h"
 
 #include <QCalendarWidget>
@@ -173,7 +175,7 @@ TEST(MoneyEditTest, TypedTextsBecomeCentsAndShowInTheFormat) {
         {"0.125", 12, false, "$0.12"},
         {"0.135", 14, false, "$0.14"},
         // At most twelve characters can be typed.
-        {"1234567890123", 12345678901200, false, "$123,456,789,012.00"},
+        {"9999999999.999", 999999999990, false, "$9,999,999,999.90"},
         {"", 0, true, ""},
         // Letters cannot be typed.
         {"1x2", 1200, false, "$12.00"},
@@ -228,6 +230,33 @@ TEST(MoneyEditTest, ARefusedAmountKeepsThePreviousValue) {
     TypeMoney(edit, "20.00");
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(asked, (std::vector<Money>{-2000, 2000}));
+}
+
+TEST(MoneyEditTest, AnAmountBeyondTheMaximumIsRefusedWithItsAlert) {
+    TMoneyEdit edit;
+    std::vector<Money> asked;
+    edit.SetValidateHandler([&](Money value) {
+        asked.push_back(value);
+        return true;
+    });
+    TypeMoney(edit, "10000000000"); // the maximum itself
+    EXPECT_EQ(GetMoneyEditValue(&edit), MaxMoneyAmount);
+    EXPECT_EQ(edit.Alert(), nullptr);
+
+    for (const char* typed : {"10000000001", "-10000000001"}) {
+        SCOPED_TRACE(typed);
+        TypeMoney(edit, typed);
+        EXPECT_EQ(GetMoneyEditValue(&edit), MaxMoneyAmount);
+        EXPECT_EQ(edit.text(), "$10,000,000,000.00");
+        // The alert follows the focus change that ended the typing.
+        QCoreApplication::processEvents();
+        ASSERT_NE(edit.Alert(), nullptr);
+        EXPECT_TRUE(edit.Alert()->Showing());
+        EXPECT_EQ(edit.Alert()->Text(), "The amount must not be more than 10,000,000,000.00.");
+        edit.Alert()->Hide();
+    }
+    // The screen is never asked about an amount beyond the maximum.
+    EXPECT_EQ(asked, (std::vector<Money>{MaxMoneyAmount}));
 }
 
 TEST(MoneyEditTest, ANeverEmptyEditHoldsZero) {

@@ -58,6 +58,10 @@ TEST(QtTextTest, StorableCharactersAreThoseOfWindows1252) {
             EXPECT_NE(FromQ(text).find('?'), std::string::npos);
         }
     }
+    // A NUL would cut a record's text short wherever it is shown.
+    const QString nul = QString("AB") + QChar(0) + "C";
+    EXPECT_FALSE(IsStorableText(nul));
+    EXPECT_EQ(FromQ(nul), "AB?C");
 }
 
 TEST(QtTextTest, AcceleratorsAndEscapes) {

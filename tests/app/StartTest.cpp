@@ -44,6 +44,10 @@ TEST(StartOptionsTest, SessionDateOption) {
         {{"ravelin", "--session-date"}, false, NoDate},
         {{"ravelin", "--session-date", "31/03/2024"}, false, NoDate},
         {{"ravelin", "--session-date=2024-02-30"}, false, NoDate},
+        // Day 0 means "no date": refused rather than replaced by today's date.
+        {{"ravelin", "--session-date", "1600-01-01"}, false, NoDate},
+        {{"ravelin", "--session-date", "4000-01-01"}, false, NoDate},
+        {{"ravelin", "--session-date", "1600-01-02"}, true, 1},
         {{"ravelin", "--data-dir", "/tmp/books", "--session-date", "2024-03-31"},
          true,
          expected,
@@ -58,6 +62,16 @@ TEST(StartOptionsTest, SessionDateOption) {
         EXPECT_EQ(options.SessionDate, c.SessionDate) << c.Args.back();
         EXPECT_EQ(options.DataDir, c.DataDir) << c.Args.back();
     }
+}
+
+TEST(StartOptionsTest, ASessionDateThatCannotBeKeptIsNamedWithTheRange) {
+    const char* args[] = {"ravelin", "--session-date", "1600-01-01"};
+    EXPECT_EQ(ParseStartOptions(3, args).Error,
+              "Invalid session date \"1600-01-01\" (the program keeps dates from 02/01/1600 to "
+              "31/12/3999)");
+    const char* bad[] = {"ravelin", "--session-date=2024-02-30"};
+    EXPECT_EQ(ParseStartOptions(2, bad).Error,
+              "Invalid session date \"2024-02-30\" (expected YYYY-MM-DD)");
 }
 
 TEST(StartOptionsTest, NoDisplayMessageNamesTheWaysOut) {

@@ -225,6 +225,38 @@ TEST_F(CliTest, ReportsAndUsageErrors) {
         EXPECT_EQ(Cli(Data(), c.Args).Status, c.Status) << c.Args;
 }
 
+TEST_F(CliTest, DatesTheProgramCannotKeepAreRefused) {
+    const std::string range = " cannot be kept; the program keeps dates from 02/01/1600 to "
+                              "31/12/3999\n";
+    struct Case {
+        std::string Args;
+        int Status;
+        std::string Err;
+    } cases[] = {
+        // 1 January 1600 is day 0, "no date": it used to give way to today's date.
+        {"--session-date 1600-01-01 companies", 2,
+         "ravelin-cli: --session-date: 1600-01-01" + range},
+        {"--session-date 01/01/1600 companies", 2,
+         "ravelin-cli: --session-date: 01/01/1600" + range},
+        {"--session-date 4000-01-01 companies", 2,
+         "ravelin-cli: --session-date: 4000-01-01" + range},
+        {"--session-date 31/12/4000 companies", 2,
+         "ravelin-cli: --session-date: 31/12/4000" + range},
+        {"--session-date 2010-02-30 companies", 2,
+         "ravelin-cli: --session-date takes a date as YYYY-MM-DD or dd/mm/yyyy\n"},
+        {"--session-date 02/01/1600 companies", 0, ""},
+        {"--session-date 3999-12-31 companies", 0, ""},
+        // An option's date is read before any company is looked for.
+        {"pay --supplier ACME --date 1600-01-01", 2, "ravelin-cli: --date: 1600-01-01" + range},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args);
+        TRun r = Cli(Data(), c.Args);
+        EXPECT_EQ(r.Status, c.Status);
+        EXPECT_EQ(r.Err, c.Err);
+    }
+}
+
 TEST_F(CliTest, ImportBackupAndRestore) {
     ASSERT_EQ(Cli(Data(), "demo --suppliers 2 --invoices 10 --name Alpha").Status, 0);
     std::string csv = Dir.File("suppliers.csv");
@@ -403,10 +435,13 @@ TEST_F(CliTest, FileNamesInMessagesAreShownAsTheyAre) {
 }
 
 TEST_F(CliTest, CompanyNamesArePrintableAndPickedUnambiguously) {
+    const std::string tooLong(61, 'N');
     struct Case {
         const char* Name;
         const char* Message;
     } refused[] = {
+        // Refused, not cut to the 60 characters the company record keeps.
+        {tooLong.c_str(), "The company name takes at most 60 characters"},
         {"Acme\nLtd", "line breaks or other control characters"},
         {"Acme\r\nLtd", "line breaks or other control characters"},
         {"Tab\tCompany", "line breaks or other control characters"},

@@ -257,7 +257,28 @@ TEST_F(InvoiceEntryCliTest, RefusalsNameTheFieldAndChangeNothing) {
         {"add-invoice " + valid + "--total 12,50", 2,
          "ravelin-cli: --total takes an amount such as 1234.56, 1,234.56 or $1,234.56\n"},
         {"add-invoice " + valid + "--total 1000000000000", 2,
-         "ravelin-cli: --total takes at most 999,999,999,999.99\n"},
+         "ravelin-cli: --total: The amount must not be more than 10,000,000,000.00.\n"},
+        {"add-invoice " + valid + "--total 10000000000.01", 2,
+         "ravelin-cli: --total: The amount must not be more than 10,000,000,000.00.\n"},
+        {"add-invoice " + valid + "--total 1.999", 2,
+         "ravelin-cli: --total: 1.999 has more than two decimals\n"},
+        {"add-invoice " + valid + "--tax 0.005", 2,
+         "ravelin-cli: --tax: 0.005 has more than two decimals\n"},
+        {"add-invoice " + valid + "--line '400|Paper|60.001'", 2,
+         "ravelin-cli: the AMOUNT of --line: 60.001 has more than two decimals\n"},
+        {"add-invoice " + valid + "--line '400|Paper|60|-10000000000.01'", 2,
+         "ravelin-cli: the TAX of --line: The amount must not be more than "
+         "10,000,000,000.00.\n"},
+        // The most that may be typed, with a tax a cent short of it: a line's share of the tax
+        // would be beyond what can be added up.
+        {"add-invoice --supplier ACME --reference R-1 --total 10000000000 --tax 9999999999.99 "
+         "--due 2010-04-30 --line '400|Paper|10000000000'",
+         1,
+         "Line 1 (--line 1), Net Amount: The GST of this line would be more than "
+         "10,000,000,000.00.\n"},
+        {"add-invoice " + valid + "--date 1600-01-01", 2,
+         "ravelin-cli: --date: 1600-01-01 cannot be kept; the program keeps dates from "
+         "02/01/1600 to 31/12/3999\n"},
         {"add-invoice " + valid + "--date 31/02/2010", 2,
          "ravelin-cli: --date takes a date as YYYY-MM-DD or dd/mm/yyyy\n"},
         {"add-invoice " + valid + "--net --gross", 2,

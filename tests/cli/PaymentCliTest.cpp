@@ -14,7 +14,9 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -42,12 +44,14 @@ protected:
     }
 
     // Writes the company and gives it up, as the window does when it closes.
-    void MakeCompany(bool bankAccounts, bool useChart = false) {
+    void MakeCompany(bool bankAccounts, bool useChart = false,
+                     const std::function<void(TPaymentCompany&)>& more = nullptr) {
         TCreditorsSystem& sys = CreditorsSystem();
         sys.NewCompany("Hart & Sons");
         ASSERT_TRUE(sys.HasOpenCompany());
         TPaymentCompany company(sys);
         if (bankAccounts) company.AddBankAccounts();
+        if (more) more(company);
         sys.CompanyRec.Use_Chart = useChart;
         sys.SaveCompany();
         File = sys.DataFilePath();
@@ -364,4 +368,160 @@ TEST_F(PaymentCliTest, EditPaymentChangesOnlyWhatAPostedPaymentAllows) {
         EXPECT_TRUE(Has(bad.Err, c.Message)) << bad.Err;
     }
     EXPECT_EQ(FileBytes(), before);
+}
+
+// "A=5" may be a reference, or $5.00 typed on the invoice "A": the readings are told apart by
+// the supplier's invoices, and when both name one the script must say which.
+TEST_F(PaymentCliTest, AReferenceHoldingAnEqualsSignIsNeverTakenForAnAmount) {
+    std::map<std::string, LRN> lrn;
+    MakeCompany(false, false, [&](TPaymentCompany& c) {
+        tSupplier* s1 = c.AddSupplier("S1", "Supplier One");
+        const Date d = TPaymentCompany::D(2010, 3, 1);
+        for (auto [ref, amount] :
+             {std::pair{"A", 10000}, std::pair{"A=5", 70000}, std::pair{"B=5", 30000},
+              std::pair{"C", 5000}, std::pair{"DUP", 2000}, std::pair{"DUP", 2500}})
+            lrn[std::string(ref) + (lrn.count(ref) ? "#2" : "")] =
+                c.AddInvoice(s1, d, amount, ref)->Rec.LRN;
+    });
+    const std::string n = std::to_string(lrn["A"]), n5 = std::to_string(lrn["A=5"]);
+    struct TCase {
+        std::string Options;
+        int Status;
+        LRN Paid;     // the invoice the payment settles
+        Money Amount; // and how much
+        std::string Err;
+    } cases[] = {
+        {"--invoice A=5", 2, 0, 0,
+         "ravelin-cli: --invoice \"A=5\" names two invoices: the invoice \"A=5\" (LRN " + n5 +
+             ") paid in full, or $5.00 paid on the invoice \"A\" (LRN " + n +
+             "); name the one meant with --invoice-lrn N or --invoice-lrn N=AMOUNT\n"},
+        {"--invoice-lrn " + n5, 0, lrn["A=5"], 70000, ""},
+        {"--invoice-lrn " + n + "=5", 0, lrn["A"], 500, ""},
+        {"--invoice-lrn=" + n, 0, lrn["A"], 10000, ""},
+        // Only one reading names an invoice: that one.
+        {"--invoice B=5", 0, lrn["B=5"], 30000, ""},
+        {"--invoice C=5", 0, lrn["C"], 500, ""},
+        {"--invoice A", 0, lrn["A"], 10000, ""},
+        // Two invoices with one reference: only the LRN tells them apart.
+        {"--invoice DUP", 2, 0, 0,
+         "ravelin-cli: --invoice \"DUP\": 2 open invoices of the supplier have this reference; "
+         "name one with --invoice-lrn\n"},
+        {"--invoice-lrn " + std::to_string(lrn["DUP#2"]), 0, lrn["DUP#2"], 2500, ""},
+        {"--invoice-lrn 99", 2, 0, 0,
+         "ravelin-cli: --invoice-lrn 99: the supplier has no open invoice with this LRN\n"},
+        {"--invoice-lrn A", 2, 0, 0,
+         "ravelin-cli: --invoice-lrn takes N or N=AMOUNT, N the LRN, a whole number from 1 up; "
+         "not \"A\"\n"},
+        {"--credit-note-lrn " + n, 2, 0, 0,
+         "ravelin-cli: --credit-note-lrn " + n +
+             ": the supplier has no unused credit note with this LRN\n"},
+    };
+    LRN next = 3;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Options);
+        const std::string before = FileBytes();
+        TCliRun r = Cli("pay --supplier S1 " + c.Options);
+        EXPECT_EQ(r.Status, c.Status);
+        EXPECT_EQ(r.Err, c.Err);
+        if (c.Status != 0) {
+            EXPECT_EQ(FileBytes(), before);
+            continue;
+        }
+        ASSERT_EQ(r.Out, std::to_string(next) + "\n");
+        auto sys = Saved();
+        TPayment* p = sys->Payments.FindByLRN(next);
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->PaymentLinks.Count(), 1);
+        EXPECT_EQ(p->PaymentLinks.At(0)->Rec.Invoice_LRN, c.Paid);
+        EXPECT_EQ(p->Rec.Amount, c.Amount);
+        // Voided again, so that the next case finds every invoice open.
+        ASSERT_EQ(Cli("void-payment " + std::to_string(next) + " --reason Test").Status, 0);
+        ++next;
+    }
+}
+
+TEST_F(PaymentCliTest, AmountsAreNeverRoundedNorBeyondTheMaximum) {
+    MakeCompany(false);
+    const std::string before = FileBytes();
+    struct TCase {
+        const char* Options;
+        const char* Err;
+    } cases[] = {
+        {"--invoice A-LIVE=1.999", "ravelin-cli: --invoice \"A-LIVE=1.999\": 1.999 has more than "
+                                   "two decimals\n"},
+        {"--invoice A-LIVE=0.005", "ravelin-cli: --invoice \"A-LIVE=0.005\": 0.005 has more than "
+                                   "two decimals\n"},
+        {"--invoice A-LIVE=10000000000.01",
+         "ravelin-cli: --invoice \"A-LIVE=10000000000.01\": The amount must not be more than "
+         "10,000,000,000.00.\n"},
+        {"--invoice-lrn 5=1.999", "ravelin-cli: --invoice-lrn \"5=1.999\": 1.999 has more than "
+                                  "two decimals\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Options);
+        TCliRun r = Cli(std::string("pay --supplier ACME ") + c.Options);
+        EXPECT_EQ(r.Status, 2);
+        EXPECT_EQ(r.Err, c.Err);
+        EXPECT_EQ(r.Out, "");
+    }
+    EXPECT_EQ(FileBytes(), before);
+    // Two decimals, or more that are only zeros, are typed as they are.
+    TCliRun r = Cli("pay --supplier ACME --invoice A-LIVE=1.990");
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(Saved()->Payments.FindByLRN(3)->Rec.Amount, 199);
+}
+
+// DEAD is marked deleted: an unpaid invoice X-1 of 100.00, the credit note X-CN of 100.00, and
+// X-OLD paid by a payment. ACME has a voided payment. The lists offer none of these changes,
+// and neither does the command line.
+TEST_F(PaymentCliTest, ASupplierMarkedDeletedIsNotPaidAndItsItemsStayAsTheyAre) {
+    LRN invoice = 0, credit = 0, payment = 0, voided = 0;
+    MakeCompany(false, false, [&](TPaymentCompany& c) {
+        TPayment* lost = c.Post(c.Acme, TPaymentCompany::D(2010, 3, 20), {{c.APlain, 1000}});
+        c.Sys.ApplyVoid(lost, TPaymentCompany::D(2010, 3, 21), "Cheque lost");
+        voided = lost->Rec.LRN;
+        tSupplier* dead = c.AddSupplier("DEAD", "Dead Ltd");
+        const Date d = TPaymentCompany::D(2010, 2, 1);
+        invoice = c.AddInvoice(dead, d, 10000, "X-1")->Rec.LRN;
+        credit = c.AddInvoice(dead, d, -10000, "X-CN")->Rec.LRN;
+        TInvoice* old = c.AddInvoice(dead, d, 3000, "X-OLD");
+        payment = c.Post(dead, TPaymentCompany::D(2010, 2, 10), {{old, 3000}})->Rec.LRN;
+        dead->Rec.Tagged_As_Deleted = TPaymentCompany::D(2010, 2, 28);
+    });
+    const std::string inv = std::to_string(invoice), cn = std::to_string(credit),
+                      pay = std::to_string(payment), gone = std::to_string(voided);
+    const std::string before = FileBytes();
+    struct TCase {
+        std::string Args;
+        std::string Err;
+    } cases[] = {
+        {"pay --supplier DEAD --invoice X-1",
+         "Supplier \"Dead Ltd\" is marked deleted and cannot be paid\n"},
+        {"pay --supplier DEAD --credit-note X-CN",
+         "Supplier \"Dead Ltd\" is marked deleted and cannot be paid\n"},
+        {"edit-payment " + pay + " --reference NEW",
+         "Payment " + pay + " cannot be edited: its supplier \"Dead Ltd\" is marked deleted\n"},
+        {"edit-payment " + gone + " --reference NEW --note 'Reissued'",
+         "Payment " + gone + " cannot be edited: it is voided\n"},
+        {"void-payment " + pay + " --reason x", "The payment's supplier is marked deleted\n"},
+        {"edit-invoice " + inv + " --reference X-2",
+         "Invoice " + inv + " cannot be edited: its supplier \"Dead Ltd\" is marked deleted\n"},
+        {"edit-credit-note " + cn + " --total 90",
+         "Credit note " + cn + " cannot be edited: its supplier \"Dead Ltd\" is marked deleted\n"},
+        {"delete-transaction " + inv + " --yes",
+         "The invoice \"X-1\" cannot be deleted: its supplier \"Dead Ltd\" is marked deleted\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Args);
+        TCliRun r = Cli(c.Args);
+        EXPECT_EQ(r.Status, 1);
+        EXPECT_EQ(r.Err, c.Err);
+        EXPECT_EQ(r.Out, "");
+    }
+    EXPECT_EQ(FileBytes(), before);
+
+    // Made active again, it is paid as any other.
+    ASSERT_EQ(Cli("undelete-supplier DEAD").Status, 0);
+    TCliRun paid = Cli("pay --supplier DEAD --invoice X-1 --credit-note X-CN");
+    EXPECT_EQ(paid.Status, 0) << paid.Err;
 }

@@ -129,3 +129,40 @@ TEST(DateUtilsTest, TodayIsAValidDate) {
     EXPECT_TRUE(DecodeDate(SystemToday(), y, m, d));
     EXPECT_GE(y, 2024);
 }
+
+TEST(DateUtilsTest, CommandLineDatesAreDaysARecordCanHold) {
+    struct Case {
+        const char* Text;
+        bool DayFirst;
+        TDateArgument Read;
+        Date Expected;
+    } cases[] = {
+        {"2010-03-31", false, TDateArgument::Ok, EncodeDate(2010, 3, 31)},
+        {"31/03/2010", true, TDateArgument::Ok, EncodeDate(2010, 3, 31)},
+        {"1/3/2010", true, TDateArgument::Ok, EncodeDate(2010, 3, 1)},
+        {"31/03/2010", false, TDateArgument::NotADate, NoDate},
+        // Day 0 is "no date": it would be replaced by today's date without a word.
+        {"1600-01-01", false, TDateArgument::NotStorable, NoDate},
+        {"01/01/1600", true, TDateArgument::NotStorable, NoDate},
+        {"1600-01-02", false, TDateArgument::Ok, 1},
+        {"02/01/1600", true, TDateArgument::Ok, 1},
+        {"3999-12-31", false, TDateArgument::Ok, EncodeDate(3999, 12, 31)},
+        {"4000-01-01", false, TDateArgument::NotStorable, NoDate},
+        {"31/12/4000", true, TDateArgument::NotStorable, NoDate},
+        {"1599-12-31", false, TDateArgument::NotStorable, NoDate},
+        {"0000-01-01", false, TDateArgument::NotStorable, NoDate},
+        {"2010-02-30", false, TDateArgument::NotADate, NoDate},
+        {"31/02/2010", true, TDateArgument::NotADate, NoDate},
+        {"2010-13-01", false, TDateArgument::NotADate, NoDate},
+        {"1/1/10", true, TDateArgument::NotADate, NoDate}, // no two-digit years here
+        {"2010-3-31", false, TDateArgument::NotADate, NoDate},
+        {" 2010-03-31", false, TDateArgument::NotADate, NoDate},
+        {"", true, TDateArgument::NotADate, NoDate},
+    };
+    for (const Case& c : cases) {
+        Date date = NoDate;
+        EXPECT_EQ(ParseDateArgument(c.Text, c.DayFirst, date), c.Read) << c.Text;
+        EXPECT_EQ(date, c.Expected) << c.Text;
+    }
+    EXPECT_EQ(StorableDatesText(), "dates from 02/01/1600 to 31/12/3999");
+}

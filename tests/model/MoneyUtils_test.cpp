@@ -167,3 +167,42 @@ TEST(MoneyUtilsTest, TextRoundTripsThroughMoneyToText) {
         }
     }
 }
+
+TEST(MoneyUtilsTest, TypedAmountsAreNeverRoundedNorBeyondTheMaximum) {
+    struct Case {
+        const char* Text;
+        TMoneyRead Read;
+        Money Cents;
+    };
+    const Case cases[] = {
+        {"1.99", TMoneyRead::Ok, 199},
+        {"1.990", TMoneyRead::Ok, 199}, // trailing zeros change nothing
+        {"$1,234.5", TMoneyRead::Ok, 123450},
+        {"-0.05", TMoneyRead::Ok, -5},
+        {"1.999", TMoneyRead::TooManyDecimals, 0},
+        {"0.005", TMoneyRead::TooManyDecimals, 0},
+        {"0.0001", TMoneyRead::TooManyDecimals, 0},
+        {"10,000,000,000.00", TMoneyRead::Ok, MaxMoneyAmount},
+        {"-10000000000", TMoneyRead::Ok, -MaxMoneyAmount},
+        {"10000000000.01", TMoneyRead::AboveMaximum, 0},
+        {"-10000000000.01", TMoneyRead::AboveMaximum, 0},
+        {"999,999,999,999.99", TMoneyRead::AboveMaximum, 0},
+        {"99999999999999999999", TMoneyRead::AboveMaximum, 0}, // beyond the Money range too
+        {"", TMoneyRead::NotAnAmount, 0},
+        {"abc", TMoneyRead::NotAnAmount, 0},
+        {"12,50", TMoneyRead::NotAnAmount, 0},
+        {"99999999999999999999x", TMoneyRead::NotAnAmount, 0},
+    };
+    for (const Case& c : cases) {
+        Money amount = 777;
+        EXPECT_EQ(ReadMoneyAmount(c.Text, amount, ",", "."), c.Read) << "'" << c.Text << "'";
+        EXPECT_EQ(amount, c.Read == TMoneyRead::Ok ? c.Cents : 777) << "'" << c.Text << "'";
+    }
+    // The other separators of a locale.
+    Money amount = 0;
+    EXPECT_EQ(ReadMoneyAmount("1.234,567", amount, ".", ","), TMoneyRead::TooManyDecimals);
+    EXPECT_EQ(ReadMoneyAmount("1.234,56", amount, ".", ","), TMoneyRead::Ok);
+    EXPECT_EQ(amount, 123456);
+
+    EXPECT_EQ(MaxMoneyAmountText(), "The amount must not be more than 10,000,000,000.00.");
+}

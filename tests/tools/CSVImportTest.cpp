@@ -314,6 +314,30 @@ TEST_F(CSVImportTest, UnstorableCharactersGiveTheirOwnWarning) {
     EXPECT_EQ(import.Warnings(), 1);
 }
 
+TEST_F(CSVImportTest, ANulIsReplacedWithAWarningAndNeverReachesASupplier) {
+    // A NUL in a Windows-1252 file and in a UTF-8 one, in the code and in the name.
+    using namespace std::string_literals;
+    const std::string files[] = {"Nul\0Name,AB\0C\nPlain,pl\n"s,
+                                 "Caf\xC3\xA9\0,UT\0F\nPlain,pl\n"s};
+    const std::string codes[] = {"AB?C", "UT?F"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "Windows-1252" : "UTF-8");
+        TCSVImport import(Sys, ikSuppliers);
+        import.LoadImportBytes(files[i]);
+        ASSERT_EQ(import.Rows().size(), 2u);
+        EXPECT_EQ(import.Rows()[0].Code(), codes[i]);
+        EXPECT_EQ(import.Rows()[0].Fields[1], i == 0 ? "Nul?Name" : "Caf\xE9?");
+        EXPECT_EQ(import.Rows()[0].Warnings, (Fields{"Characters replaced"}));
+        EXPECT_TRUE(import.Rows()[1].Warnings.empty());
+        TRecordingDialogs dialogs;
+        ASSERT_TRUE(import.Import(dialogs, nullptr));
+        tSupplier* s = Sys.Suppliers.FindByCode(codes[i]);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Rec.Code.View().find('\0'), std::string_view::npos);
+        EXPECT_EQ(s->Rec.Name.View().find('\0'), std::string_view::npos);
+    }
+}
+
 // --- Chart lines -----------------------------------------------------------------------
 
 TEST_F(CSVImportTest, ChartLinesKeepCaseCutCodesAndDescriptions) {

@@ -2,6 +2,7 @@
 
 #include "model/DBSystem.h"
 #include "model/DateUtils.h"
+#include "model/MoneyUtils.h"
 #include "model/crObj.h"
 #include "support/BroadcastLog.h"
 #include "transactions/EditHelpers.h"
@@ -324,7 +325,7 @@ TEST_F(InvoiceEntryTest, ARowWithoutTextIsEmptiedBeforeItBalances) {
 }
 
 TEST_F(InvoiceEntryTest, ProRataTaxTruncatesTowardZeroWithoutOverflowing) {
-    constexpr Money Max = MaxEditMoney; // 999,999,999,999.99
+    constexpr Money Max = 99999999999999; // 999,999,999,999.99, far beyond what can be typed
     constexpr Money MoneyMax = std::numeric_limits<Money>::max();
     struct TCase {
         const char* Name;
@@ -638,6 +639,68 @@ TEST_F(InvoiceEntryTest, NegativeHeaderAmountsAreRefusedAtTheEdit) {
         EXPECT_EQ(entry.DiscountAmount(), 450);
         EXPECT_FALSE(entry.NeedsRecalc());
     }
+}
+
+TEST_F(InvoiceEntryTest, AmountsBeyondTheMaximumAreRefusedAndKeepWhatWasThere) {
+    const std::string beyond = "The amount must not be more than 10,000,000,000.00.";
+    TInvoiceEntry entry(Sys, TEntryKind::Invoice);
+    entry.OpenNew(Acme, TEntryOrigin::SupplierScreen);
+    EXPECT_FALSE(entry.EnterTotal(11500));
+    EXPECT_FALSE(entry.EnterTax(1500));
+    EXPECT_FALSE(entry.EnterDiscountAmount(11000));
+    entry.AddRow();
+    entry.EnterDescription(0, "Paper");
+    EXPECT_FALSE(entry.EnterLineAmount(0, 6000));
+    entry.Recalculate();
+    ASSERT_EQ(entry.Lines()[0].TaxValue(), 900);
+
+    struct TCase {
+        const char* Name;
+        std::function<std::optional<TEntryFailure>()> Enter;
+        TEntryControl Control;
+        int Column;
+    } cases[] = {
+        {"total", [&] { return entry.EnterTotal(MaxMoneyAmount + 1); }, TEntryControl::Total, -1},
+        {"tax", [&] { return entry.EnterTax(MaxMoneyAmount + 1); }, TEntryControl::Tax, -1},
+        {"amount due", [&] { return entry.EnterDiscountAmount(MaxMoneyAmount + 1); },
+         TEntryControl::DiscountAmount, -1},
+        {"line amount", [&] { return entry.EnterLineAmount(0, MaxMoneyAmount + 1); },
+         TEntryControl::Lines, lcAmount},
+        {"negative line amount", [&] { return entry.EnterLineAmount(0, -MaxMoneyAmount - 1); },
+         TEntryControl::Lines, lcAmount},
+        {"line tax", [&] { return entry.EnterLineTax(0, MaxMoneyAmount + 1); },
+         TEntryControl::Lines, lcTax},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::optional<TEntryFailure> refused = c.Enter();
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->Control, c.Control);
+        EXPECT_EQ(refused->Message, beyond);
+        EXPECT_EQ(refused->Row, c.Column < 0 ? -1 : 0);
+        EXPECT_EQ(refused->Column, c.Column);
+        EXPECT_EQ(entry.Total(), 11500);
+        EXPECT_EQ(entry.Tax(), 1500);
+        EXPECT_EQ(entry.DiscountAmount(), 11000);
+        EXPECT_EQ(entry.Lines()[0].AmountValue(), 6000);
+        EXPECT_EQ(entry.Lines()[0].TaxValue(), 900);
+        EXPECT_FALSE(entry.NeedsRecalc());
+    }
+
+    // The maximum itself is taken. With a tax a cent short of it, a line's share of the tax is
+    // many times the line: refused before it could overflow the sums.
+    EXPECT_FALSE(entry.EnterTotal(MaxMoneyAmount));
+    EXPECT_FALSE(entry.EnterTax(MaxMoneyAmount - 1));
+    entry.Recalculate();
+    const Money amount = entry.Lines()[0].AmountValue(), tax = entry.Lines()[0].TaxValue();
+    const std::optional<TEntryFailure> share = entry.EnterLineAmount(0, 2);
+    ASSERT_TRUE(share);
+    EXPECT_EQ(share->Message, "The GST of this line would be more than 10,000,000,000.00.");
+    EXPECT_EQ(share->Column, lcAmount);
+    EXPECT_EQ(entry.Lines()[0].AmountValue(), amount);
+    EXPECT_EQ(entry.Lines()[0].TaxValue(), tax);
+    EXPECT_FALSE(entry.EnterLineAmount(0, 1));
+    EXPECT_EQ(entry.Lines()[0].TaxValue(), MaxMoneyAmount - 1);
 }
 
 // --- Saving -----------------------------------------------------------------------------------
@@ -1127,6 +1190,10 @@ TEST_F(InvoiceEntryTest, EditingIsOfferedByStatus) {
     EXPECT_FALSE(EntryEditAllowed(*partPaid));
     EXPECT_TRUE(EntryEditAllowed(*available));
     EXPECT_FALSE(EntryEditAllowed(*used));
+    // Nothing of a supplier marked deleted, as in the lists.
+    Acme->Rec.Tagged_As_Deleted = D(2010, 3, 30);
+    EXPECT_FALSE(EntryEditAllowed(*unpaid));
+    EXPECT_FALSE(EntryEditAllowed(*available));
 }
 
 TEST_F(InvoiceEntryTest, ItemsThatGoAwayAreLetGo) {

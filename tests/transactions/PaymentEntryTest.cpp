@@ -773,6 +773,48 @@ TEST_F(PaymentEntryTest, AVoidedPaymentShowsItsVoidAndNoGrids) {
     EXPECT_FALSE(Entry.HasUnsavedChanges());
 }
 
+TEST_F(PaymentEntryTest, APaymentThatCannotBeEditedOpensForViewingOnly) {
+    TPayment* voided = Co.Post(Co.Acme, TPaymentCompany::D(2010, 3, 20), {{Co.APlain, 1000}});
+    Sys.ApplyVoid(voided, EncodeDate(2010, 3, 30), "Cheque lost");
+    TPayment* open = Co.Post(Co.Acme, TPaymentCompany::D(2010, 3, 21), {{Co.APlain, 1000}});
+    TPayment* ofDeleted =
+        Co.Post(Co.Beta, TPaymentCompany::D(2010, 3, 22), {{Co.BCN, -1000}, {Co.B1, 1000}});
+    Co.Beta->Rec.Tagged_As_Deleted = EncodeDate(2010, 3, 25);
+    struct TCase {
+        TPayment* Payment;
+        TPaymentMode Mode;
+    } cases[] = {{voided, pmView}, {ofDeleted, pmView}, {open, pmEdit}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Payment->Rec.LRN);
+        Entry.Open(pmEdit, poSupplierScreen, c.Payment, Dialogs);
+        EXPECT_EQ(Entry.Mode(), c.Mode);
+        EXPECT_EQ(Entry.CanChangeMethod(), c.Mode == pmEdit);
+        EXPECT_EQ(Entry.ControlStates().SaveVisible, c.Mode == pmEdit);
+        EXPECT_EQ(Entry.Title(),
+                  c.Mode == pmEdit ? "Hart & Sons - Edit payment" : "Hart & Sons - View payment");
+    }
+}
+
+TEST_F(PaymentEntryTest, ASupplierMarkedDeletedIsNotPaid) {
+    TInvoice* z1 = Co.AddInvoice(Co.Zeta, TPaymentCompany::D(2010, 3, 1), 2000, "Z-1");
+    Co.Zeta->Rec.Tagged_As_Deleted = EncodeDate(2010, 3, 25);
+    const int payments = Sys.Payments.Count();
+    // "Pay this invoice" of a list still brings it here.
+    Entry.Open(pmNew, poInvoiceList, z1, Dialogs);
+    ASSERT_EQ(Entry.Supplier(), Co.Zeta);
+    EXPECT_EQ(Entry.PaymentTotal(), 2000);
+    const TPaymentOutcome outcome = Entry.SaveAndExit(Dialogs);
+    EXPECT_EQ(outcome.Posted, nullptr);
+    EXPECT_EQ(outcome.Next, TPaymentNext::Stay);
+    ASSERT_EQ(Dialogs.Shown.size(), 1u);
+    EXPECT_EQ(Dialogs.Shown[0].Kind, TPaymentFailureKind::Hint);
+    EXPECT_EQ(Dialogs.Shown[0].Control, TPaymentControl::Supplier);
+    EXPECT_EQ(Dialogs.Shown[0].Message,
+              "Supplier \"Zeta Ltd\" is marked deleted and cannot be paid");
+    EXPECT_EQ(Sys.Payments.Count(), payments);
+    EXPECT_EQ(z1->Balance(), 2000);
+}
+
 TEST_F(PaymentEntryTest, CodingCorrectionKeepsThePaymentBeingEntered) {
     Sys.CompanyRec.Use_Chart = true;
     Entry.SelectSupplier(Co.Beta);

@@ -410,6 +410,17 @@ TEST_F(SupplierScreenTest, TransactionActionsFollowTheCurrentTransaction) {
          "Void this payment", "Attach a note to this payment", true, false, false, false, false,
          false},
     };
+    // Of a supplier marked deleted: looked at only, as in the lists.
+    TInvoice* deadInvoice = Co.AddInvoice(Co.Delta, TSupplierScreenCompany::D(2010, 1, 5), 4000,
+                                          TSupplierScreenCompany::D(2010, 2, 5), "D-2");
+    TInvoice* deadCredit =
+        Co.AddInvoice(Co.Delta, TSupplierScreenCompany::D(2010, 1, 6), -4000, 0, "D-CN");
+    cases.push_back({"unpaid invoice of a deleted supplier", deadInvoice, "View this invoice",
+                     "Edit this invoice", "Delete this invoice", "Attach a note to this invoice",
+                     false, false, true, false, false, false});
+    cases.push_back({"credit note of a deleted supplier", deadCredit, "View this credit note",
+                     "Edit this credit note", "Delete this credit note",
+                     "Attach a note to this credit note", false, false, false, false, true, false});
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Screen.SetCurrentTransaction(c.Tx, 1);

@@ -454,6 +454,35 @@ TEST_F(TransactionListsTest, ActionsFollowTheStatus) {
     }
 }
 
+TEST_F(TransactionListsTest, ItemsOfASupplierMarkedDeletedAreNeitherChangedNorPaid) {
+    // Nothing owing overall: an unpaid invoice against an available credit note of its sum.
+    TInvoice* open = Co.AddInvoice(Co.Delta->Rec.LRN, TListCompany::D(2010, 1, 5), 4000,
+                                   TListCompany::D(2010, 2, 5), "D-2");
+    TInvoice* credit =
+        Co.AddInvoice(Co.Delta->Rec.LRN, TListCompany::D(2010, 1, 6), -4000, 0, "D-CN");
+    TScriptedUserDialogs dialogs;
+    SetUserDialogs(&dialogs);
+    for (auto [list, item] : {std::pair{&Invoices, open}, std::pair{&Credits, credit}}) {
+        SCOPED_TRACE(item->GetReference());
+        list->Select({item});
+        const TListActions a = list->Actions();
+        EXPECT_TRUE(a.View.Enabled);
+        EXPECT_FALSE(a.Edit.Enabled);
+        EXPECT_FALSE(a.DeleteVoid.Enabled);
+        EXPECT_FALSE(a.Extra.Enabled);
+        EXPECT_FALSE(list->EditRequest() || list->ExtraRequest());
+        EXPECT_FALSE(list->DeleteOrVoid());
+        EXPECT_NE(Sys.Invoices.FindByLRN(item->Rec.LRN), nullptr);
+    }
+    EXPECT_TRUE(dialogs.Asked.empty());
+
+    // Active again, it is offered as any other.
+    Co.Delta->Rec.Tagged_As_Deleted = 0;
+    Invoices.Select({open});
+    EXPECT_TRUE(Invoices.Actions().Edit.Enabled);
+    EXPECT_TRUE(Invoices.Actions().Extra.Enabled);
+}
+
 TEST_F(TransactionListsTest, CaptionsNameTheKind) {
     Invoices.Select({Co.I1});
     TListActions a = Invoices.Actions();

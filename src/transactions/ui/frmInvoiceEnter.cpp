@@ -845,6 +845,7 @@ void TInvoiceEnterForm::DiscountClicked(bool checked) {
 void TInvoiceEnterForm::CellEdited(int row, int column, const QString& text) {
     if (row < 0 || row >= FRules.RowCount()) return;
     const std::string typed = FromQ(text);
+    std::optional<TEntryFailure> refused;
     switch (column) {
     case lcChart:
         FRules.EnterAccountCode(row, typed);
@@ -853,17 +854,23 @@ void TInvoiceEnterForm::CellEdited(int row, int column, const QString& text) {
         FRules.EnterDescription(row, typed);
         break;
     case lcAmount:
-        FRules.EnterLineAmount(
+        refused = FRules.EnterLineAmount(
             row, GridMoneyValue(typed, FSystem.ThousandSeparator(), FSystem.DecimalPoint()));
         break;
     case lcTax:
-        FRules.EnterLineTax(
+        refused = FRules.EnterLineTax(
             row, GridMoneyValue(typed, FSystem.ThousandSeparator(), FSystem.DecimalPoint()));
         break;
     default:
         return;
     }
     PaintRow(row);
+    if (refused) {
+        // Shown once the cell editor has closed on the line's previous amount.
+        const TEntryFailure failure = *refused;
+        QTimer::singleShot(0, this, [this, failure] { ShowFailure(failure); });
+        return;
+    }
     ScheduleRecalc();
 }
 

@@ -869,6 +869,148 @@ TEST_F(PaymentChangesTest, NotesChangeInMemoryAndAreTold) {
     EXPECT_EQ(Saves(), saves);
 }
 
+TEST_F(PaymentChangesTest, WhatTheListsDoNotOfferTheOperationsRefuseToAnyone) {
+    TPayment* pay = Sys().PostPayment(NewPayment(S, {{Discounted, 11000}, {Plain, 2000}}));
+    TInvoice* used = Invoice(S, -2000, "CN-USED");
+    Sys().PostPayment(NewPayment(S, {{Plain, 2000}, {used, -2000}}));
+    Data.Dialogs.Questions.clear();
+    Data.Dialogs.AnswerYes = true;
+    Data.Dialogs.InputAnswer = "Cheque lost";
+
+    struct TCase {
+        TInvoice* Item;
+        std::string Lock;
+    } items[] = {
+        {Discounted, "it is Paid"},
+        {Plain, "it is Part Paid"},
+        {used, "it is Used"},
+        {Credit, ""},
+        {Foreign, ""},
+    };
+    for (const TCase& c : items) {
+        SCOPED_TRACE(c.Item->GetReference());
+        EXPECT_EQ(TCreditorsSystem::TransactionLockReason(*c.Item), c.Lock);
+        if (c.Lock.empty()) continue;
+        // Refused before the question, and the item stays.
+        EXPECT_EQ(RefusalOf([&] { Sys().DeleteTransaction(c.Item); }),
+                  std::string("The ") + (c.Item->IsCreditNote() ? "credit note" : "invoice") +
+                      " \"" + c.Item->GetReference() + "\" cannot be deleted: " + c.Lock);
+        EXPECT_EQ(Sys().Invoices.FindByLRN(c.Item->Rec.LRN), c.Item);
+    }
+    EXPECT_TRUE(Data.Dialogs.Questions.empty());
+
+    // A voided payment: not voided again, and only its note changes.
+    ASSERT_TRUE(Sys().VoidPayment(pay));
+    Data.Dialogs.Questions.clear();
+    EXPECT_EQ(TCreditorsSystem::PaymentLockReason(*pay), "it is voided");
+    EXPECT_EQ(RefusalOf([&] { Sys().VoidPayment(pay); }),
+              "The payment cannot be voided: it is voided");
+    TCreditorsSystem::TPostedPaymentChange reference;
+    reference.Reference = "NEW-REF";
+    reference.Notes = "Reissued";
+    EXPECT_EQ(RefusalOf([&] { Sys().ChangePostedPayment(pay, reference); }),
+              "The payment cannot be changed: it is voided");
+    EXPECT_EQ(pay->GetReference(), "000123");
+    EXPECT_EQ(pay->Rec.Notes, LongNote);
+    TCreditorsSystem::TPostedPaymentChange note;
+    note.Notes = "Reissued";
+    Sys().ChangePostedPayment(pay, note);
+    EXPECT_EQ(pay->Rec.Notes, "Reissued");
+
+    // A supplier marked deleted: nothing of its own changes, and it is not paid.
+    TPayment* open = Sys().PostPayment(NewPayment(S, {{Discounted, 11000}}));
+    S->Rec.Tagged_As_Deleted = D(2010, 3, 30);
+    const int payments = Sys().Payments.Count();
+    EXPECT_EQ(RefusalOf([&] {
+                  Sys().PostPayment(NewPayment(S, {{Credit, -3000}}));
+              }),
+              "Supplier \"Acme & Co\" is marked deleted and cannot be paid");
+    EXPECT_EQ(Sys().Payments.Count(), payments);
+    EXPECT_EQ(Credit->PaymentLinks().Count(), 0);
+    EXPECT_EQ(TCreditorsSystem::TransactionLockReason(*Credit),
+              "its supplier \"Acme & Co\" is marked deleted");
+    EXPECT_EQ(RefusalOf([&] { Sys().DeleteTransaction(Credit); }),
+              "The credit note \"CN-1\" cannot be deleted: its supplier \"Acme & Co\" is "
+              "marked deleted");
+    EXPECT_EQ(RefusalOf([&] { Sys().VoidPayment(open); }),
+              "The payment cannot be voided: its supplier \"Acme & Co\" is marked deleted");
+    EXPECT_FALSE(open->IsVoid());
+    EXPECT_EQ(RefusalOf([&] { Sys().ChangePostedPayment(open, reference); }),
+              "The payment cannot be changed: its supplier \"Acme & Co\" is marked deleted");
+    EXPECT_TRUE(Data.Dialogs.Questions.empty());
+
+    // Active again, it is as before.
+    S->Rec.Tagged_As_Deleted = 0;
+    EXPECT_TRUE(Sys().DeleteTransaction(Credit));
+}
+
+TEST_F(CompanyChangesTest, NoRecordTextTakesANul) {
+    const std::string nul("A\0B", 3);
+    tSupplier* s = Supplier("ACME");
+    TInvoice* inv = Invoice(s, 1000, "INV-1");
+    const int saves = Saves();
+    Screen.Clear();
+
+    const std::string supplierRefusal =
+        "A text of the supplier holds a NUL character, which cannot be stored";
+    struct TCase {
+        const char* Name;
+        std::function<void()> Change;
+        std::string Refusal;
+    };
+    const TCase cases[] = {
+        {"a new supplier's code", [&] { Sys().AddSupplier(NewSupplier(nul)); }, supplierRefusal},
+        {"a supplier's name",
+         [&] {
+             Supplier_Rec rec = s->Rec;
+             rec.Name.Assign(nul);
+             Sys().ChangeSupplier(s, rec);
+         },
+         supplierRefusal},
+        {"an invoice's line",
+         [&] {
+             auto draft = NewInvoice(s, 500, "INV-2");
+             draft->Lines.At(0)->Rec.Description = nul;
+             Sys().AddInvoice(std::move(draft));
+         },
+         "A text of the invoice holds a NUL character, which cannot be stored"},
+        {"an edited reference",
+         [&] {
+             auto edited = NewInvoice(s, 1000, nul);
+             Sys().ChangeInvoice(inv, *edited);
+         },
+         "A text of the invoice holds a NUL character, which cannot be stored"},
+        {"a payment's reference",
+         [&] {
+             auto pay = NewPayment(s, {{inv, 100}});
+             pay->Rec.Reference.Assign(nul);
+             Sys().PostPayment(std::move(pay));
+         },
+         "A text of the payment holds a NUL character, which cannot be stored"},
+        {"a note", [&] { Sys().ChangeNote(inv, nul); },
+         "A text of the note holds a NUL character, which cannot be stored"},
+        {"a payment method",
+         [&] {
+             auto method = Sys().NewPaymentMethod();
+             method->Rec.Payment_Method.Assign(nul);
+             Sys().AddPaymentMethod(std::move(method));
+         },
+         "A text of the payment method holds a NUL character, which cannot be stored"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(RefusalOf(c.Change), c.Refusal);
+    }
+    EXPECT_EQ(Sys().Suppliers.Count(), 1);
+    EXPECT_EQ(s->Rec.Name.Str(), "Supplier");
+    EXPECT_EQ(Sys().Invoices.Count(), 1);
+    EXPECT_EQ(inv->GetReference(), "INV-1");
+    EXPECT_EQ(inv->Rec.Notes, LongNote);
+    EXPECT_EQ(Sys().Payments.Count(), 0);
+    EXPECT_TRUE(Screen.Calls.empty());
+    EXPECT_EQ(Saves(), saves);
+}
+
 // --- Bank accounts, payment methods, chart
 // ---------------------------------------------------------
 

@@ -71,3 +71,17 @@ TEST_F(NewCompanyTest, AFirstCompanyThatCannotBeWrittenLeavesNothingOpen) {
     Sys().SaveCompany();
     EXPECT_FALSE(fs::exists(Data.DataDir() + "Company0001"));
 }
+
+TEST_F(NewCompanyTest, ANameLongerThanTheRecordKeepsIsRefusedNotCut) {
+    try {
+        Sys().NewCompany(std::string(61, 'N'));
+        ADD_FAILURE() << "a 61-character name was taken";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "The company name takes at most 60 characters");
+    }
+    EXPECT_EQ(CompanyListManager().Count(), 0);
+    EXPECT_FALSE(fs::exists(Data.DataDir() + "Company0001"));
+
+    Sys().NewCompany(std::string(60, 'N'));
+    EXPECT_EQ(Sys().CompanyRec.Company_Name.Str(), std::string(60, 'N'));
+}
