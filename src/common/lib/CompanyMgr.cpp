@@ -44,9 +44,18 @@ bool IsRavelin() {
     return DirManager().ProductKind() != TDirManager::pkCorvane;
 }
 
-// Case-insensitive order of whole lines, as the company list has always been sorted.
-bool LineBefore(const std::string& a, const std::string& b) {
-    return CompareTextNoCase(a, b) < 0;
+// A company folder found by the scan: what the list is ordered by (the GUID; Corvane: the
+// folder's name) and its data file, kept apart since a path may hold any byte.
+struct TFoundCompany {
+    std::string Key;
+    std::string Path;
+};
+
+// Case-insensitive, by key, then by path.
+bool FoundBefore(const TFoundCompany& a, const TFoundCompany& b) {
+    if (int c = CompareTextNoCase(a.Key, b.Key)) return c < 0;
+    if (int c = CompareTextNoCase(a.Path, b.Path)) return c < 0;
+    return a.Path < b.Path;
 }
 
 // Now as a date-time value (days since 30 December 1899), in local time.
@@ -176,7 +185,6 @@ void TCompanyListManager::RebuildList() {
     const std::string dataDir = DirManager().DataDir();
     const std::string dataFileName = DirManager().GetDataFileName();
     const bool ravelin = IsRavelin();
-    const std::string separator = "\xA6";
 
     std::vector<std::string> folders;
     std::error_code ec;
@@ -186,7 +194,7 @@ void TCompanyListManager::RebuildList() {
         folders.push_back(name);
     }
 
-    std::vector<std::string> lines;
+    std::vector<TFoundCompany> found;
     for (const std::string& name : folders) {
         std::string path = dataDir + name + "/" + dataFileName;
         if (!FileExists(path)) continue;
@@ -198,16 +206,15 @@ void TCompanyListManager::RebuildList() {
             } catch (const std::exception&) {
                 UserDialogs().ShowInformation("Data cannot be loaded from disk.\r\r" + path);
             }
-            if (read) lines.push_back(DecodeCompanyHeader(block).GUID + separator + path);
+            if (read) found.push_back({DecodeCompanyHeader(block).GUID, path});
         } else {
-            lines.push_back(name + separator + path);
+            found.push_back({name, path});
         }
     }
-    std::sort(lines.begin(), lines.end(), LineBefore);
+    std::sort(found.begin(), found.end(), FoundBefore);
 
-    for (const std::string& line : lines) {
-        size_t at = line.rfind(separator);
-        std::string path = line.substr(at + 1);
+    for (const TFoundCompany& company : found) {
+        const std::string& path = company.Path;
         if (!FileExists(path)) continue;
         TCompanyListItem* item = Append();
         if (ravelin) {
@@ -216,9 +223,8 @@ void TCompanyListManager::RebuildList() {
             else
                 Remove(item);
         } else {
-            std::string folderName = line.substr(0, at);
             item->GUID = NewGUID();
-            item->Name = folderName;
+            item->Name = company.Key;
             item->Folder = ExtractFilePath(path);
             item->BackupDate = NowAsDateTime();
             item->Active = true;

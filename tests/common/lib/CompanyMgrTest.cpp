@@ -66,3 +66,51 @@ TEST(CompanyListTest, GridSettingsFollowTheCurrentCompany) {
     list.SetCurrentCompany(first);
     EXPECT_EQ(ReadCompanyInt("GridSettings", "SupplierRow", 0), 5);
 }
+
+#include "common/lib/DataFileIO.h"
+#include "common/lib/SysUtils.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+// Points the directory manager at a data folder inside the test's folder and forgets the
+// company list and the open company, as a new start does.
+void StartIn(const TDataFolder& folder, const std::string& dataDir) {
+    FreeCreditorsSystem();
+    FreeCompanyListManager();
+    TDirManagerEnvironment env;
+    env.ProgramPath = folder.Root + "/bin/ravelin";
+    env.DatapathValue = dataDir;
+    env.UserName = "tester";
+    SetDirManager(std::make_unique<TDirManager>(env));
+}
+
+} // namespace
+
+// Whatever bytes the data folder's path holds (UTF-8 letters whose last byte is 0xA6
+// included), its companies are listed, and a start finds them instead of making another.
+TEST(CompanyListTest, DataFolderPathsWithAnyByteListTheirCompanies) {
+    TDataFolder folder;
+    for (const std::string place :
+         {"m\u00e6hle", "\u0426\u0435\u0445", "\u03a6", "a\u00a6b", "plain", "Donn\u00e9es"}) {
+        SCOPED_TRACE(place);
+        const std::string dataDir = folder.Root + "/" + place + "/data/";
+        StartIn(folder, dataDir);
+        CreditorsSystem().OpenCompany(""); // the first start makes the first company
+        CreditorsSystem().NewCompany("Acme");
+
+        StartIn(folder, dataDir);
+        TCompanyListManager& list = CompanyListManager();
+        list.RebuildList();
+        ASSERT_EQ(list.Count(), 2);
+        std::vector<std::string> folders{list.Item(0)->Folder, list.Item(1)->Folder};
+        std::sort(folders.begin(), folders.end());
+        EXPECT_EQ(folders,
+                  (std::vector<std::string>{dataDir + "Company0001/", dataDir + "Company0002/"}));
+        EXPECT_TRUE(CreditorsSystem().OpenCompany(""));
+        EXPECT_EQ(list.Count(), 2) << "a start made another company";
+    }
+    EXPECT_TRUE(folder.Dialogs.Errors.empty());
+}
