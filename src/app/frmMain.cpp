@@ -416,13 +416,12 @@ void TMainForm::BuildCompaniesMenu() {
     std::stable_sort(items.begin(), items.end(), [&list](int a, int b) {
         return ToQ(list.Item(a)->Name).compare(ToQ(list.Item(b)->Name), Qt::CaseInsensitive) < 0;
     });
-    const std::string user = DirManager().UserName();
     for (int index : items) {
         TCompanyListItem* company = list.Item(index);
         QAction* action = FChangeCompanyMenu->addAction(ToQ(EscapeAmpersands(company->Name)));
         action->setData(index);
         action->setCheckable(true);
-        action->setChecked(company->InUseBy == user);
+        action->setChecked(company == list.CurrentCompany());
         action->setEnabled(company->IsAvailable());
         connect(action, &QAction::triggered, this, [this, index] { ChangeCompany(index); });
     }
@@ -596,9 +595,10 @@ void TMainForm::ChangeCompany(int listIndex) {
     if (!CanLeaveScreens()) return;
     TCompanyListManager& list = CompanyListManager();
     if (listIndex < 0 || listIndex >= list.Count()) return;
-    std::string guid = list.Item(listIndex)->GUID;
+    // By its folder: another folder may carry the same GUID.
+    const std::string folder = list.Item(listIndex)->Folder;
     TWaitCursor wait;
-    FSystem.ChangeCompany(guid);
+    FSystem.ChangeCompanyFolder(folder);
 }
 
 void TMainForm::EditCompanyDetails() {
@@ -606,9 +606,8 @@ void TMainForm::EditCompanyDetails() {
     if (!form || form->isVisible()) return;
     form->EditCompanyDetails();
     TCreditorsSystem& system = FSystem;
-    if (system.HasOpenCompany())
-        CompanyListManager().RenameCompany(system.CompanyGUID(),
-                                           system.CompanyRec.Company_Name.Str());
+    if (TCompanyListItem* item = system.HasOpenCompany() ? system.CompanyItem() : nullptr)
+        CompanyListManager().RenameCompany(*item, system.CompanyRec.Company_Name.Str());
     UpdateForCompany();
 }
 

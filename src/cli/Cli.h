@@ -92,19 +92,23 @@ void PrintTable(const std::vector<std::string>& titles, const std::vector<bool>&
 // Answers the core's questions from the command's flags.
 void SetCliAnswers(bool yes, const std::string& inputText);
 
-// The company a command means: a GUID or an exact name; without one, the company the program
-// would open (the last one used, else the first). Raises when there is none, and when the
-// name belongs to several companies (exit status 2, listing them).
+// The folder of the company a command means: a GUID, a folder's name or an exact company
+// name; without one, the company the program would open (the last one used, else the first).
+// Raises when there is none, and when the words fit several companies, a GUID carried by
+// several folders included (exit status 2, listing them by folder).
 std::string ResolveCompany(const std::optional<std::string>& which);
 // The name of the company's own folder, e.g. "Company0001".
 std::string CompanyFolderName(const TCompanyListItem& item);
-// Loads the company's data file for reading only: no lock is taken and nothing is saved.
-TCreditorsSystem& LoadCompanyForReading(const std::string& guid);
-// Opens the company under its lock, as the program does, for a command that changes it.
-TCreditorsSystem& OpenCompanyForChange(const std::string& guid);
+// Loads the data file of the company in the folder for reading only: no lock is taken and
+// nothing is saved.
+TCreditorsSystem& LoadCompanyForReading(const std::string& folder);
+// Opens the company in the folder under its lock, as the program does, for a command that
+// changes it.
+TCreditorsSystem& OpenCompanyForChange(const std::string& folder);
 
 int CmdCompanies(const std::vector<std::string>& args);
 int CmdNewCompany(const std::vector<std::string>& args);
+int CmdNewIdentity(const std::vector<std::string>& args);
 int CmdShow(const std::vector<std::string>& args);
 int CmdCheck(const std::vector<std::string>& args);
 int CmdDemo(const std::vector<std::string>& args);

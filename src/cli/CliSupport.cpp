@@ -230,40 +230,69 @@ void SetCliAnswers(bool yes, const std::string& inputText) {
 }
 
 std::string CompanyFolderName(const TCompanyListItem& item) {
-    std::string folder = item.Folder;
-    if (!folder.empty() && folder.back() == '/') folder.pop_back();
-    size_t slash = folder.find_last_of('/');
-    return slash == std::string::npos ? folder : folder.substr(slash + 1);
+    return item.FolderName();
 }
+
+namespace {
+
+// Picking one of several companies could change or show the wrong books: the command stops
+// and lists them, each with the folder that names it for sure.
+[[noreturn]] void Ambiguous(const std::string& what, const std::vector<TCompanyListItem*>& items,
+                            const std::string& advice) {
+    std::string text = std::to_string(items.size()) + " companies have " + what +
+                       "; name one by its folder (--company FOLDER):";
+    for (const TCompanyListItem* item : items)
+        text += "\n  " + item->GUID + "  " + CompanyFolderName(*item) + "  " + ToUtf8(item->Name);
+    if (!advice.empty()) text += "\n" + TerminalText(advice);
+    throw ECliFailure(text, 2);
+}
+
+// The one company with the GUID; several are refused.
+TCompanyListItem* ByGUID(const std::string& guid) {
+    TCompanyListManager& list = CompanyListManager();
+    std::vector<TCompanyListItem*> found = list.FindAllByGUID(guid);
+    if (found.size() > 1)
+        Ambiguous("the identifier " + guid, found, list.SharedGUIDWarning(*found.front()));
+    return found.empty() ? nullptr : found.front();
+}
+
+} // namespace
 
 std::string ResolveCompany(const std::optional<std::string>& which) {
     TCompanyListManager& list = CompanyListManager();
     list.RebuildList();
     if (list.Count() == 0) throw ECliFailure("There is no company in the data folder yet");
     if (which) {
-        if (TCompanyListItem* item = list.FindByGUID(*which)) return item->GUID;
-        const std::string name = ToAnsi(*which, "The company name");
+        if (TCompanyListItem* item = ByGUID(*which)) return item->Folder;
+        // A folder's name (as the file system has it), or the company's name (Windows-1252;
+        // words that cannot be one still name a folder).
+        std::string name;
+        const bool asName = Utf8ToWin1252(*which, name).Ok;
         std::vector<TCompanyListItem*> named;
-        for (int i = 0; i < list.Count(); ++i)
-            if (list.Item(i)->Name == name) named.push_back(list.Item(i));
-        if (named.size() == 1) return named[0]->GUID;
+        for (int i = 0; i < list.Count(); ++i) {
+            TCompanyListItem* item = list.Item(i);
+            if (CompanyFolderName(*item) == *which || (asName && item->Name == name))
+                named.push_back(item);
+        }
+        if (named.size() == 1) return named[0]->Folder;
         if (named.empty())
-            throw ECliFailure("No company has the identifier or name \"" + *which + "\"");
-        // Picking one of them could change the wrong books.
-        std::string text = std::to_string(named.size()) + " companies have the name \"" + *which +
-                           "\"; name one by its identifier (--company GUID):";
-        for (const TCompanyListItem* item : named)
-            text += "\n  " + item->GUID + "  " + CompanyFolderName(*item);
-        throw ECliFailure(text, 2);
+            throw ECliFailure("No company has the identifier, folder or name \"" + *which + "\"");
+        Ambiguous("the name \"" + *which + "\"", named, std::string());
     }
     const std::string last = IniFileSettings().Last_Company;
-    if (!last.empty() && list.FindByGUID(last)) return last;
-    return list.Item(0)->GUID;
+    if (!last.empty())
+        if (TCompanyListItem* item = ByGUID(last)) return item->Folder;
+    return list.Item(0)->Folder;
 }
 
-TCreditorsSystem& LoadCompanyForReading(const std::string& guid) {
+TCreditorsSystem& LoadCompanyForReading(const std::string& folder) {
+    TCompanyListManager& list = CompanyListManager();
+    TCompanyListItem* item = list.FindByFolder(folder);
+    const std::string path = item ? item->DataFilePath() : std::string();
+    if (item)
+        if (std::string warning = list.SharedGUIDWarning(*item); !warning.empty())
+            UserDialogs().ShowInformation(warning);
     TCreditorsSystem& sys = CreditorsSystem();
-    const std::string path = CompanyListManager().DataFilePath(guid);
     try {
         LoadCompanyFile(sys, path);
     } catch (const std::exception& e) {
@@ -272,20 +301,19 @@ TCreditorsSystem& LoadCompanyForReading(const std::string& guid) {
     return sys;
 }
 
-TCreditorsSystem& OpenCompanyForChange(const std::string& guid) {
-    TCompanyListItem* item = CompanyListManager().FindByGUID(guid);
+TCreditorsSystem& OpenCompanyForChange(const std::string& folder) {
+    TCompanyListItem* item = CompanyListManager().FindByFolder(folder);
+    if (!item) throw ECliFailure("Nothing was changed: there is no company in " + folder);
     const std::string company =
-        item ? "the company \"" + ToUtf8(item->Name) + "\" in " + CompanyFolderName(*item)
-             : "the company " + guid;
-    // The company lock and the settings name a company by its identifier: without one it
-    // cannot be opened for a change.
-    if (guid.empty())
+        "the company \"" + ToUtf8(item->Name) + "\" in " + CompanyFolderName(*item);
+    // The settings name a company by its identifier: without one it cannot be opened for a
+    // change.
+    if (item->GUID.empty())
         throw ECliFailure("Nothing was changed: " + company +
-                          " has no identifier in the header of " +
-                          (item ? item->DataFilePath() : std::string("its data file")));
+                          " has no identifier in the header of " + item->DataFilePath());
     TCreditorsSystem& sys = CreditorsSystem();
     // A failed open has shown its reason ("Error loading database: ...") already.
-    if (!sys.OpenCompany(guid) || sys.CompanyGUID() != guid)
+    if (!sys.OpenCompanyFolder(item->Folder) || sys.CompanyItem() != item)
         throw ECliFailure("Nothing was changed: " + company + " could not be opened");
     return sys;
 }

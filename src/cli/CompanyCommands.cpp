@@ -10,8 +10,10 @@
 #include "model/crObj.h"
 #include "tools/DemoCompany.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -203,12 +205,29 @@ void RememberLastCompany(const std::string& guid) {
     }
 }
 
+// The folders of the other companies that carry the item's GUID.
+std::vector<std::string> FoldersSharingGUID(const TCompanyListItem& item) {
+    std::vector<std::string> folders;
+    for (const TCompanyListItem* other : CompanyListManager().SharingGUID(item))
+        folders.push_back(CompanyFolderName(*other));
+    return folders;
+}
+
 } // namespace
 
 int CmdCompanies(const std::vector<std::string>& raw) {
     TCliArgs args(raw, {}, {"json"});
     TCompanyListManager& list = CompanyListManager();
     list.RebuildList();
+    // Each group of folders that carry one GUID is told about once, on standard error.
+    std::vector<std::string> warned;
+    auto warn = [&](const TCompanyListItem& item) {
+        if (std::find(warned.begin(), warned.end(), item.GUID) != warned.end()) return;
+        std::string warning = list.SharedGUIDWarning(item);
+        if (warning.empty()) return;
+        warned.push_back(item.GUID);
+        std::fprintf(stderr, "Warning: %s\n", TerminalText(warning).c_str());
+    };
     if (args.Flag("json")) {
         TJsonWriter json;
         json.BeginArray();
@@ -220,19 +239,30 @@ int CmdCompanies(const std::vector<std::string>& raw) {
             json.Text("name", item->Name);
             json.Text("lastBackup", BackupText(item->BackupDate));
             json.Boolean("inUse", item->IsLockedElsewhere());
+            json.BeginArray("sameGUIDAs");
+            for (const std::string& folder : FoldersSharingGUID(*item))
+                json.Text({}, folder);
+            json.EndArray();
             json.EndObject();
         }
         json.EndArray();
         std::printf("%s\n", json.Result().c_str());
+        for (int i = 0; i < list.Count(); ++i)
+            warn(*list.Item(i));
         return 0;
     }
     for (int i = 0; i < list.Count(); ++i) {
         TCompanyListItem* item = list.Item(i);
-        std::printf("%s  %s  %s  last backup: %s%s\n", item->GUID.c_str(),
+        std::string shared;
+        for (const std::string& folder : FoldersSharingGUID(*item))
+            shared += (shared.empty() ? "  same identifier as " : ", ") + folder;
+        std::printf("%s  %s  %s  last backup: %s%s%s\n", item->GUID.c_str(),
                     CompanyFolderName(*item).c_str(), ToUtf8(item->Name).c_str(),
                     BackupText(item->BackupDate).c_str(),
-                    item->IsLockedElsewhere() ? "  in use" : "");
+                    item->IsLockedElsewhere() ? "  in use" : "", shared.c_str());
     }
+    for (int i = 0; i < list.Count(); ++i)
+        warn(*list.Item(i));
     return 0;
 }
 
@@ -246,10 +276,31 @@ int CmdNewCompany(const std::vector<std::string>& raw) {
     return 0;
 }
 
+int CmdNewIdentity(const std::vector<std::string>& raw) {
+    TCliArgs args(raw, {"company"}, {});
+    NoMoreWords(args, 0);
+    // Only for a company named on purpose: its backups will no longer match it.
+    if (!args.Value("company"))
+        throw ECliUsage("--company FOLDER is needed: the company to give an identifier of its own");
+    const std::string folder = ResolveCompany(args.Value("company"));
+    TCompanyListItem* item = CompanyListManager().FindByFolder(folder);
+    if (!item || CompanyListManager().SharingGUID(*item).empty())
+        throw ECliFailure("Nothing was changed: no other folder carries the identifier of the "
+                          "company in " +
+                          (item ? CompanyFolderName(*item) : folder));
+    TCreditorsSystem& sys = OpenCompanyForChange(folder);
+    try {
+        sys.GiveNewIdentity();
+    } catch (const std::exception& e) {
+        throw ECliFailure(std::string("The company was not given a new identifier: ") + e.what());
+    }
+    std::printf("%s\n", sys.CompanyGUID().c_str());
+    return 0;
+}
+
 int CmdShow(const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company"}, {});
-    std::string guid = ResolveCompany(args.Value("company"));
-    TCreditorsSystem& sys = LoadCompanyForReading(guid);
+    TCreditorsSystem& sys = LoadCompanyForReading(ResolveCompany(args.Value("company")));
 
     TJsonWriter json;
     json.BeginObject();
@@ -351,8 +402,7 @@ int CmdDemo(const std::vector<std::string>& raw) {
 int CmdDeleteTransaction(const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company"}, {"yes"});
     int lrn = args.RequiredLRN(0, "the invoice or credit note number (LRN)");
-    std::string guid = ResolveCompany(args.Value("company"));
-    TCreditorsSystem& sys = OpenCompanyForChange(guid);
+    TCreditorsSystem& sys = OpenCompanyForChange(ResolveCompany(args.Value("company")));
     TInvoice* item = sys.Invoices.FindByLRN(lrn);
     if (!item)
         throw ECliFailure("There is no invoice or credit note with the LRN " + std::to_string(lrn));
@@ -374,8 +424,7 @@ int CmdVoidPayment(const std::vector<std::string>& raw) {
     if (reason.find_first_not_of(' ') == std::string::npos)
         throw ECliUsage("--reason is needed: the reason for voiding the payment");
     if (reason.size() > 60) throw ECliUsage("--reason takes at most 60 characters");
-    std::string guid = ResolveCompany(args.Value("company"));
-    TCreditorsSystem& sys = OpenCompanyForChange(guid);
+    TCreditorsSystem& sys = OpenCompanyForChange(ResolveCompany(args.Value("company")));
     TPayment* pay = sys.Payments.FindByLRN(lrn);
     if (!pay) throw ECliFailure("There is no payment with the LRN " + std::to_string(lrn));
     if (pay->IsVoid()) throw ECliFailure("The payment is void already");

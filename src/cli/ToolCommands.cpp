@@ -95,8 +95,7 @@ int CmdImport(const std::vector<std::string>& raw) {
     else if (S_ISDIR(st.st_mode))
         throw ECliFailure("Cannot open the file " + file + ": it is a folder");
 
-    std::string guid = ResolveCompany(args.Value("company"));
-    TCreditorsSystem& sys = OpenCompanyForChange(guid);
+    TCreditorsSystem& sys = OpenCompanyForChange(ResolveCompany(args.Value("company")));
     TCliToolHost host(args.Flag("yes"));
     TCSVImport import(sys, kind);
     import.SetFileName(file);
@@ -123,9 +122,11 @@ int CmdImport(const std::vector<std::string>& raw) {
 
 namespace {
 
-TBackupListEntry* FindEntry(TBackupRestore& br, const std::string& guid) {
+// The entry of the company in the folder.
+TBackupListEntry* FindEntry(TBackupRestore& br, const std::string& folder) {
+    TCompanyListItem* company = CompanyListManager().FindByFolder(folder);
     for (TBackupListEntry& e : br.Entries())
-        if (e.Company && e.Company->GUID == guid) return &e;
+        if (company && e.Company == company) return &e;
     return nullptr;
 }
 
@@ -134,11 +135,11 @@ TBackupListEntry* FindEntry(TBackupRestore& br, const std::string& guid) {
 int CmdBackup(const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company", "to"}, {"all"});
     // Resolving a company builds the list; --all builds it here.
-    std::string guid;
+    std::string folder;
     if (args.Flag("all"))
         CompanyListManager().RebuildList();
     else
-        guid = ResolveCompany(args.Value("company"));
+        folder = ResolveCompany(args.Value("company"));
     TCliToolHost host(true);
     TBackupRestore br(brBackup, host);
     if (auto to = args.Value("to")) br.SetLocation(*to);
@@ -147,7 +148,7 @@ int CmdBackup(const std::vector<std::string>& raw) {
         if (br.Entries().empty()) throw ECliFailure("There is no company to back up");
         br.SelectAll();
     } else {
-        TBackupListEntry* e = FindEntry(br, guid);
+        TBackupListEntry* e = FindEntry(br, folder);
         if (!e) throw ECliFailure("That company cannot be backed up");
         e->Checked = true;
     }
@@ -172,12 +173,12 @@ int CmdBackups(const std::vector<std::string>& raw) {
 
 int CmdRestore(const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company", "from"}, {"yes"});
-    std::string guid = ResolveCompany(args.Value("company"));
+    const std::string folder = ResolveCompany(args.Value("company"));
     TCliToolHost host(args.Flag("yes"));
     TBackupRestore br(brRestore, host);
     if (auto from = args.Value("from")) br.SetLocation(*from);
     br.FillCompanyList();
-    TBackupListEntry* e = FindEntry(br, guid);
+    TBackupListEntry* e = FindEntry(br, folder);
     if (!e) throw ECliFailure("There is no backup of that company in " + br.Location());
     e->Checked = true;
     std::vector<std::string> done = br.RestoreSelected();

@@ -44,7 +44,9 @@ const char* const HelpText =
     "Commands:\n"
     "  companies [--json]                      list the companies of the data folder\n"
     "  new-company NAME                        create a company; prints its identifier\n"
-    "  show [--company GUID|NAME]              the company as JSON\n"
+    "  new-identity --company FOLDER           give a company (a folder copied by hand) an\n"
+    "                                          identifier of its own; prints it\n"
+    "  show [--company GUID|FOLDER|NAME]       the company as JSON\n"
     "  check FILE                              verify a company data file\n"
     "  demo [--suppliers N] [--invoices N] [--seed S] [--name NAME]\n"
     "                                          create a company filled with sample data\n"
@@ -136,6 +138,9 @@ const char* const HelpText =
     "  payments [--filter all|cash|voided|ACCOUNT-NUMBER] [--cutoff all|3|6|12] [--json]\n"
     "           [--company C]                  the payment list\n"
     "\n"
+    "C names a company by its folder (Company0001), its identifier (GUID) or its name; one that\n"
+    "fits several companies is refused.\n"
+    "\n"
     "Exit status: 0 done, 1 failed, 2 wrong use, 3 a report with no data.\n";
 
 using TCommand = std::function<int(const std::vector<std::string>&)>;
@@ -144,6 +149,7 @@ const std::map<std::string, TCommand>& Commands() {
     static const std::map<std::string, TCommand> commands = {
         {"companies", CmdCompanies},
         {"new-company", CmdNewCompany},
+        {"new-identity", CmdNewIdentity},
         {"show", CmdShow},
         {"check", CmdCheck},
         {"demo", CmdDemo},

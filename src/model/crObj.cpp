@@ -48,17 +48,27 @@ TCreditorsSystem::~TCreditorsSystem() {
     }
 }
 
+TCompanyListItem* TCreditorsSystem::CompanyItem() const {
+    return FCompanyFolder.empty() ? nullptr : CompanyListManager().FindByFolder(FCompanyFolder);
+}
+
+TCompanyListItem* TCreditorsSystem::ListedByGUID(const std::string& guid) const {
+    if (!guid.empty() && guid == FCompanyGUID && !FCompanyFolder.empty()) return CompanyItem();
+    return CompanyListManager().FindByGUID(guid);
+}
+
 bool TCreditorsSystem::HasOpenCompany() const {
-    return !FCompanyGUID.empty() && CompanyListManager().FindByGUID(FCompanyGUID) != nullptr;
+    return !FCompanyGUID.empty() && CompanyItem() != nullptr;
 }
 
 std::string TCreditorsSystem::DataFilePath() const {
-    return FCompanyGUID.empty() ? std::string() : CompanyListManager().DataFilePath(FCompanyGUID);
+    TCompanyListItem* item = FCompanyGUID.empty() ? nullptr : CompanyItem();
+    return item ? item->DataFilePath() : std::string();
 }
 
 void TCreditorsSystem::SetCompanyLock(bool on) {
     if (on == FCompanyLocked) return;
-    if (TCompanyListItem* item = CompanyListManager().FindByGUID(FCompanyGUID)) {
+    if (TCompanyListItem* item = CompanyItem()) {
         if (on)
             ObtainLock(ltCompanyFile, item->LockReference());
         else
@@ -75,35 +85,48 @@ void TCreditorsSystem::CloseFailedOpen() {
     } catch (...) {
     }
     FCompanyGUID.clear();
+    FCompanyFolder.clear();
 }
 
 bool TCreditorsSystem::OpenCompany(const std::string& guid) {
+    const std::string asked = guid; // may be FCompanyGUID itself
+    return OpenListed(asked.empty() ? nullptr : ListedByGUID(asked), asked);
+}
+
+bool TCreditorsSystem::OpenCompanyFolder(const std::string& folder) {
+    return OpenListed(CompanyListManager().FindByFolder(folder), folder);
+}
+
+bool TCreditorsSystem::OpenListed(TCompanyListItem* item, const std::string& asked) {
     ClearCompany();
     SetCompanyLock(false);
     try {
         TCompanyListManager& list = CompanyListManager();
-        std::string id = guid;
         if (list.Count() == 0) {
             NewCompany("Your company name goes here");
             return false;
         }
-        if (id.empty()) {
-            id = list.CurrentCompanyGUID();
-            if (!list.IsAvailable(id)) id = list.FirstAvailableGUID();
+        if (asked.empty()) {
+            item = list.CurrentCompany();
+            if (!item || !item->IsAvailable()) item = list.FirstAvailable();
+            if (!item) {
+                // Every company is open elsewhere.
+                FCompanyGUID.clear();
+                FCompanyFolder.clear();
+                return false;
+            }
         }
-        if (id.empty()) {
-            // Every company is open elsewhere.
-            FCompanyGUID.clear();
-            return false;
-        }
-        const std::string path = list.DataFilePath(id);
+        const std::string path = item ? item->DataFilePath() : std::string();
         if (!FileExists(path))
-            throw Exception("The data file " + (path.empty() ? id : path) + " does not exist");
-        FCompanyGUID = id;
-        list.SetCurrentCompany(id);
+            throw Exception("The data file " + (path.empty() ? asked : path) + " does not exist");
+        FCompanyGUID = item->GUID;
+        FCompanyFolder = item->Folder;
+        list.SetCurrentCompany(item);
         SetCompanyLock(true);
         LoadCompanyFile(*this, path);
         IniFileSettings().Last_Company = FCompanyGUID;
+        if (std::string warning = list.SharedGUIDWarning(*item); !warning.empty())
+            UserDialogs().ShowInformation(warning);
         Broadcast(msgCompanyChanged, bkGeneral, nullptr);
         return true;
     } catch (const std::exception& e) {
@@ -131,17 +154,19 @@ void TCreditorsSystem::NewCompany(const std::string& name) {
     } relock{*this};
 
     FPreviousCompanyGUID = FCompanyGUID;
+    FPreviousCompanyFolder = FCompanyFolder;
     TCompanyListManager& list = CompanyListManager();
     std::string newGuid;
     list.AddCompany(name, std::string(), newGuid, std::string());
     FCompanyGUID = newGuid;
     TCompanyListItem* item = list.FindByGUID(FCompanyGUID);
+    FCompanyFolder = item ? item->Folder : std::string();
     if (!item) return;
     try {
         ClearCompany();
         CompanyRec.Supplier_From_Practice = true;
         CompanyRec.Country = static_cast<std::uint8_t>(IniFileSettings().Country);
-        list.SetCurrentCompany(FCompanyGUID);
+        list.SetCurrentCompany(item);
         CompanyRec.Company_Name.Assign(item->Name);
         CompanyRec.GUID.Assign(item->GUID);
         SaveCompany();
@@ -157,28 +182,42 @@ void TCreditorsSystem::AbandonNewCompany(const std::string& guid) {
     // the emptied memory there, and its folder would be a leftover.
     ClearCompany();
     FCompanyGUID.clear();
+    FCompanyFolder.clear();
     TCompanyListManager& list = CompanyListManager();
     try {
-        list.DeleteCompany(guid);
+        list.DeleteCompany(guid); // a new GUID: no other folder carries it
     } catch (...) {
     }
     // The company open before was emptied in memory: read it again from its file.
-    const std::string previous = FPreviousCompanyGUID;
-    if (!previous.empty() && list.FindByGUID(previous)) OpenCompany(previous);
+    const std::string previous = FPreviousCompanyFolder;
+    if (!previous.empty() && list.FindByFolder(previous)) OpenCompanyFolder(previous);
 }
 
 void TCreditorsSystem::ChangeCompany(const std::string& guid) {
     if (guid == FCompanyGUID) return;
+    ChangeToListed(guid.empty() ? nullptr : ListedByGUID(guid), guid);
+}
+
+void TCreditorsSystem::ChangeCompanyFolder(const std::string& folder) {
+    TCompanyListItem* item = CompanyListManager().FindByFolder(folder);
+    if (folder.empty() ? FCompanyFolder.empty() : item && item == CompanyItem()) return;
+    ChangeToListed(item, folder);
+}
+
+void TCreditorsSystem::ChangeToListed(TCompanyListItem* item, const std::string& asked) {
     Broadcast(msgBeforeCompanyChanged, bkGeneral, nullptr);
-    const std::string old = FCompanyGUID;
+    const std::string oldGUID = FCompanyGUID, oldFolder = FCompanyFolder;
     SaveCompany();
-    if (guid.empty()) return;
-    if (OpenCompany(guid)) {
-        FPreviousCompanyGUID = old;
+    if (asked.empty()) return;
+    if (OpenListed(item, asked)) {
+        FPreviousCompanyGUID = oldGUID;
+        FPreviousCompanyFolder = oldFolder;
         return;
     }
-    CompanyListManager().SetCurrentCompany(old);
-    if (!OpenCompany(old)) {
+    TCompanyListManager& list = CompanyListManager();
+    TCompanyListItem* old = list.FindByFolder(oldFolder);
+    list.SetCurrentCompany(old);
+    if (!OpenListed(old, oldFolder)) {
         UserDialogs().ShowError("Error loading database - Company not found.");
         OpenCompany(std::string());
     }
@@ -186,24 +225,45 @@ void TCreditorsSystem::ChangeCompany(const std::string& guid) {
 
 void TCreditorsSystem::RemoveCompany(const std::string& guid) {
     TCompanyListManager& list = CompanyListManager();
-    TCompanyListItem* item = list.FindByGUID(guid);
-    if (item && guid != FCompanyGUID && item->IsLockedElsewhere())
+    TCompanyListItem* item = ListedByGUID(guid);
+    const bool open = item && item == CompanyItem();
+    if (item && !open && item->IsLockedElsewhere())
         throw Exception("The company " + item->Name + " is open in another copy of the program");
     // Release the lock while the item still exists to name it.
-    if (guid == FCompanyGUID) SetCompanyLock(false);
-    list.DeleteCompany(guid);
-    if (guid == FCompanyGUID) {
+    if (open) SetCompanyLock(false);
+    if (item) list.DeleteCompany(*item);
+    if (open) {
         ClearCompany();
         FCompanyGUID.clear();
+        FCompanyFolder.clear();
     }
-    if (!FPreviousCompanyGUID.empty() && list.FindByGUID(FPreviousCompanyGUID))
-        OpenCompany(FPreviousCompanyGUID);
+    if (!FPreviousCompanyFolder.empty() && list.FindByFolder(FPreviousCompanyFolder))
+        OpenCompanyFolder(FPreviousCompanyFolder);
     else
         OpenCompany(std::string());
 }
 
+void TCreditorsSystem::GiveNewIdentity() {
+    TCompanyListItem* item = CompanyItem();
+    if (!item || FCompanyGUID.empty()) return;
+    const std::string old = FCompanyGUID, guid = CompanyListManager().NewGUID();
+    auto identify = [&](const std::string& id) {
+        item->GUID = id;
+        CompanyRec.GUID.Assign(id);
+        FCompanyGUID = id;
+    };
+    identify(guid);
+    try {
+        SaveCompany();
+    } catch (...) {
+        identify(old); // the file still carries the old one
+        throw;
+    }
+    IniFileSettings().Last_Company = guid;
+}
+
 void TCreditorsSystem::SaveCompany() {
-    TCompanyListItem* item = CompanyListManager().FindByGUID(FCompanyGUID);
+    TCompanyListItem* item = CompanyItem();
     if (!item || FCompanyGUID.empty()) return;
     const std::string notSaved =
         "The company \"" + CompanyRec.Company_Name.Str() + "\" was not saved: ";
@@ -222,8 +282,11 @@ void TCreditorsSystem::SaveCompany() {
 }
 
 bool TCreditorsSystem::IsCompanyNameFree(const std::string& name) const {
-    TCompanyListItem* item = CompanyListManager().FindByName(name);
-    return !item || item->GUID == FCompanyGUID;
+    const TCompanyListManager& list = CompanyListManager();
+    TCompanyListItem* open = CompanyItem();
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Item(i) != open && list.Item(i)->Name == name) return false;
+    return true;
 }
 
 std::string TCreditorsSystem::DeleteConfirmationText(TInvoice* item) {

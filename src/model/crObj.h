@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+class TCompanyListItem;
+
 // Raised when a record number counter would pass the largest 32-bit value.
 class EIntOverflow : public Exception {
 public:
@@ -76,17 +78,23 @@ public:
     void ClearCompany();
 
     // --- Companies (with the company list and the company lock) ---------------------------
+    // A company is the folder it lives in. Two folders may carry one GUID (one copied by
+    // hand), so a GUID given here means the open company's folder when that one carries it,
+    // else the first folder with it; the folder operations are exact.
 
     // Opens the company (or, with no identifier, the current or first available one). A
     // failure is shown as "Error loading database: " + the reason and leaves no company open
-    // that a save could write over.
+    // that a save could write over. A company that shares its GUID with another folder is
+    // opened with a warning naming both.
     bool OpenCompany(const std::string& guid);
+    bool OpenCompanyFolder(const std::string& folder);
     // Creates a company in a new folder, saves it and opens it. When its data file cannot be
     // written the company is removed again, folder and all, the company open before is opened
     // again, and the error is raised.
     void NewCompany(const std::string& name);
     // Saves the open company and opens another; falls back to the old one on failure.
     void ChangeCompany(const std::string& guid);
+    void ChangeCompanyFolder(const std::string& folder);
     // Deletes the company with its folder, then opens the previous or the default company.
     void RemoveCompany(const std::string& guid);
     // Raised by a save that would undo another process's work: nothing is written and the
@@ -106,8 +114,14 @@ public:
     bool HasOpenCompany() const;
     // The open company's data file, or empty.
     std::string DataFilePath() const;
+    // The open company's item of the company list, or null.
+    TCompanyListItem* CompanyItem() const;
+    // Gives the open company a GUID of its own, in its record and its header, and saves it:
+    // the way out for a folder copied by hand. The folder, and so the lock, stay.
+    void GiveNewIdentity();
 
     const std::string& CompanyGUID() const { return FCompanyGUID; }
+    const std::string& CompanyFolder() const { return FCompanyFolder; }
     const std::string& PreviousCompanyGUID() const { return FPreviousCompanyGUID; }
     bool CompanyLocked() const { return FCompanyLocked; }
 
@@ -242,9 +256,16 @@ private:
     static LRN NextLRN(std::int32_t& counter);
     void CloseFailedOpen();
     void AbandonNewCompany(const std::string& guid);
+    // The item a GUID means here: the open company's when it carries the GUID, else the first.
+    TCompanyListItem* ListedByGUID(const std::string& guid) const;
+    // Opens the item; with nothing asked for, the current or first available company.
+    bool OpenListed(TCompanyListItem* item, const std::string& asked);
+    void ChangeToListed(TCompanyListItem* item, const std::string& asked);
 
     std::string FCompanyGUID;
+    std::string FCompanyFolder; // what names the open company
     std::string FPreviousCompanyGUID;
+    std::string FPreviousCompanyFolder;
     bool FCompanyLocked = false;
     void RebuildTransactionIndex();
     void ReindexChangedTransactions();

@@ -58,6 +58,13 @@ private:
     IBackupRestoreHost& FHost;
 };
 
+// Whether this process has the company open (and so holds its lock): the company of that GUID
+// that is the list's current one, as two folders may carry one GUID.
+bool OpenHere(const TCompanyListItem& company, const std::string& openGUID) {
+    return !openGUID.empty() && company.GUID == openGUID &&
+           CompanyListManager().CurrentCompany() == &company;
+}
+
 // Holds a company's lock for the length of a restore unless this process holds it already.
 // The lock is named by the company's lock reference, as the process that has it open names it.
 class TCompanyLockGuard {
@@ -66,7 +73,7 @@ public:
         : FReference(company.LockReference()) {
         FHeld = TryToLock(ltCompanyFile, FReference);
         // A lock that cannot be taken is ours when this process has the company open.
-        if (!FHeld && company.GUID != openGUID)
+        if (!FHeld && !OpenHere(company, openGUID))
             throw EBackupRestoreError("The company " + company.Name +
                                       " is open in another copy of the program. Close it there "
                                       "and try again.");
@@ -494,7 +501,15 @@ bool TBackupRestore::RestoreCompany(TCompanyListItem& company, TCompanyListItem*
         if (!FHost.AskWithButtons("Restore", question, "Restore", false, "Cancel")) return false;
 
         TCompanyListManager& list = CompanyListManager();
-        TCompanyListItem* target = list.FindByGUID(header.GUID);
+        // The ticked company's own archive goes to its own folder, whichever other folder
+        // carries its GUID too; another company's goes to the one folder that carries it.
+        TCompanyListItem* target = &company;
+        if (header.GUID != company.GUID) {
+            std::vector<TCompanyListItem*> carriers = list.FindAllByGUID(header.GUID);
+            if (carriers.size() > 1)
+                throw EBackupRestoreError(list.SharedGUIDWarning(*carriers.front()));
+            target = carriers.empty() ? nullptr : carriers.front();
+        }
         bool added = false;
         if (!target) {
             std::string newGUID;
@@ -538,7 +553,7 @@ void TBackupRestore::RemoveLeftovers(const TCompanyListItem& company,
     bool held = false;
     try {
         held = TryToLock(ltCompanyFile, reference);
-        if (held || company.GUID == FHost.OpenCompanyGUID())
+        if (held || OpenHere(company, FHost.OpenCompanyGUID()))
             RemoveRestoreLeftovers(FolderOf(company));
     } catch (const std::exception&) {
     }

@@ -14,6 +14,7 @@
 #include "common/lib/IniSettings.h"
 #include "model/CompanyFile.h"
 #include "model/crObj.h"
+#include "support/CopiedCompany.h"
 #include "support/DataFolder.h"
 
 #include <QAction>
@@ -758,6 +759,37 @@ TEST_F(MainWindowTest, AltRDropsTheReportsMenuDown) {
     QApplication::sendEvent(Main->pcMain(), &altR);
     EXPECT_TRUE(altR.isAccepted());
     QTRY_VERIFY_WITH_TIMEOUT(reportsShown, 2000);
+}
+
+// A company folder copied by hand and the copy renamed: the menu reaches the copy by its
+// folder and ticks it alone, the original stays free, and each opening says which folders
+// share the GUID.
+TEST_F(MainWindowTest, ACopiedCompanyIsChangedToByItsFolder) {
+    MakeCompany("Acme");
+    const std::string data = Folder->DataDir();
+    const std::string fileName = DirManager().GetDataFileName();
+    CopyCompanyFolder(data + "Company0001", data + "Company0002");
+    RenameCompanyFile(data + "Company0002/" + fileName, "Copy Co");
+    FreeCreditorsSystem();
+    Folder->Dialogs.Informations.clear();
+    Start(false);
+    EXPECT_EQ(CreditorsSystem().DataFilePath(), data + "Company0001/" + fileName);
+    ASSERT_EQ(Folder->Dialogs.Informations.size(), 1u);
+    EXPECT_NE(Folder->Dialogs.Informations[0].find("Company0001 (Acme) and Company0002 (Copy Co)"),
+              std::string::npos)
+        << Folder->Dialogs.Informations[0];
+
+    QAction* copy = ChangeCompanyItem("Copy Co");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->isChecked());
+    EXPECT_TRUE(copy->isEnabled());
+    copy->trigger();
+    EXPECT_EQ(CreditorsSystem().DataFilePath(), data + "Company0002/" + fileName);
+    EXPECT_EQ(Main->windowTitle().toStdString().rfind("Copy Co - ", 0), 0u);
+    EXPECT_TRUE(ChangeCompanyItem("Copy Co")->isChecked());
+    EXPECT_FALSE(ChangeCompanyItem("Acme")->isChecked());
+    EXPECT_TRUE(ChangeCompanyItem("Acme")->isEnabled());
+    EXPECT_EQ(Folder->Dialogs.Informations.size(), 2u);
 }
 
 } // namespace

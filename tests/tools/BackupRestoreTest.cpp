@@ -1175,4 +1175,27 @@ TEST_F(BackupRestoreTest, ArchiveMadeWithTheZipToolRestores) {
     EXPECT_EQ(Snapshot(company->Folder), archived);
 }
 
+// A folder copied by hand carries its original's GUID: restoring the copy's backup replaces
+// the copy and leaves the original alone.
+TEST_F(BackupRestoreTest, RestoringACopiedFolderReplacesTheCopyOnly) {
+    MakeCompany("Acme");
+    fs::copy(Root + "data/Company0001", Root + "data/Company0002", fs::copy_options::recursive);
+    CompanyListManager().RebuildList();
+    TCompanyListItem* original = CompanyListManager().FindByFolder(Root + "data/Company0001/");
+    TCompanyListItem* copy = CompanyListManager().FindByFolder(Root + "data/Company0002/");
+    ASSERT_TRUE(original && copy);
+    ASSERT_EQ(copy->GUID, original->GUID);
+    copy->Name = "Copy Co";
+    ASSERT_TRUE(copy->SaveHeaderToFile());
+    Backup({copy});
+    WriteAll(copy->Folder + "marker.txt", "after the backup");
+    WriteAll(original->Folder + "marker.txt", "the original's own");
+    const auto before = Snapshot(original->Folder);
+
+    TRecordingHost host;
+    EXPECT_EQ(Restore(host, copy), (std::vector<std::string>{"Copy Co"}));
+    EXPECT_FALSE(fs::exists(copy->Folder + "marker.txt"));
+    EXPECT_EQ(Snapshot(original->Folder), before);
+}
+
 } // namespace

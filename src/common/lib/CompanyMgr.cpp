@@ -44,9 +44,28 @@ bool IsRavelin() {
     return DirManager().ProductKind() != TDirManager::pkCorvane;
 }
 
-// Case-insensitive order of whole lines, as the company list has always been sorted.
-bool LineBefore(const std::string& a, const std::string& b) {
-    return CompareTextNoCase(a, b) < 0;
+// A company folder found by the scan: what the list is ordered by (the GUID; Corvane: the
+// folder's name) and its data file, kept apart since a path may hold any byte.
+struct TFoundCompany {
+    std::string Key;
+    std::string Path;
+};
+
+// Case-insensitive, by key, then by path.
+bool FoundBefore(const TFoundCompany& a, const TFoundCompany& b) {
+    if (int c = CompareTextNoCase(a.Key, b.Key)) return c < 0;
+    if (int c = CompareTextNoCase(a.Path, b.Path)) return c < 0;
+    return a.Path < b.Path;
+}
+
+// A name as a message box shows it: "&" doubled so that it marks no shortcut.
+std::string Shown(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        out += c;
+        if (c == '&') out += '&';
+    }
+    return out;
 }
 
 // Now as a date-time value (days since 30 December 1899), in local time.
@@ -123,14 +142,31 @@ bool TCompanyListItem::SaveHeaderToFile() {
     return RewriteCompanyHeader(DataFilePath(), Header);
 }
 
+std::string TCompanyListItem::FolderName() const {
+    return ExtractFileName(ExcludeTrailingPathDelimiter(Folder));
+}
+
 int TCompanyListItem::LockReference() const {
-    // FNV-1a over the GUID text, folded into the lock module's reference range.
+    // The lock file belongs to the data folder, where a folder's name is unique. The program's
+    // own folders, Company0001 to Company10000, each have the byte of their number.
+    const std::string name = FolderName();
+    constexpr int OwnFolders = 10000;
+    if ((name.size() == 11 || name.size() == 12) && name.compare(0, 7, "Company") == 0 &&
+        std::all_of(name.begin() + 7, name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const int n = std::stoi(name.substr(7));
+        char canonical[32];
+        std::snprintf(canonical, sizeof canonical, "Company%04d", n);
+        if (n >= 1 && n <= OwnFolders && name == canonical) return n;
+    }
+    // Any other name hashes (FNV-1a) to a byte above those. Two names that meet on one byte
+    // only keep each other out, never let two copies into one folder.
     std::uint32_t h = 2166136261u;
-    for (unsigned char c : GUID) {
+    for (unsigned char c : name) {
         h ^= c;
         h *= 16777619u;
     }
-    return static_cast<int>(h % 1000000u);
+    constexpr std::uint32_t first = OwnFolders + 1, count = 1000000 - first;
+    return static_cast<int>(first + h % count);
 }
 
 bool TCompanyListItem::IsLockedElsewhere() const {
@@ -166,17 +202,19 @@ void TCompanyListManager::Remove(TCompanyListItem* item) {
     auto it = std::find_if(
         FItems.begin(), FItems.end(),
         [item](const std::unique_ptr<TCompanyListItem>& p) { return p.get() == item; });
-    if (it != FItems.end()) FItems.erase(it);
+    if (it == FItems.end()) return;
+    if ((*it)->ID() == FCurrentID) FCurrentID = -1;
+    FItems.erase(it);
 }
 
 void TCompanyListManager::RebuildList() {
     TListLockGuard guard(*this);
     FItems.clear();
+    FCurrentID = -1;
 
     const std::string dataDir = DirManager().DataDir();
     const std::string dataFileName = DirManager().GetDataFileName();
     const bool ravelin = IsRavelin();
-    const std::string separator = "\xA6";
 
     std::vector<std::string> folders;
     std::error_code ec;
@@ -186,7 +224,7 @@ void TCompanyListManager::RebuildList() {
         folders.push_back(name);
     }
 
-    std::vector<std::string> lines;
+    std::vector<TFoundCompany> found;
     for (const std::string& name : folders) {
         std::string path = dataDir + name + "/" + dataFileName;
         if (!FileExists(path)) continue;
@@ -198,16 +236,15 @@ void TCompanyListManager::RebuildList() {
             } catch (const std::exception&) {
                 UserDialogs().ShowInformation("Data cannot be loaded from disk.\r\r" + path);
             }
-            if (read) lines.push_back(DecodeCompanyHeader(block).GUID + separator + path);
+            if (read) found.push_back({DecodeCompanyHeader(block).GUID, path});
         } else {
-            lines.push_back(name + separator + path);
+            found.push_back({name, path});
         }
     }
-    std::sort(lines.begin(), lines.end(), LineBefore);
+    std::sort(found.begin(), found.end(), FoundBefore);
 
-    for (const std::string& line : lines) {
-        size_t at = line.rfind(separator);
-        std::string path = line.substr(at + 1);
+    for (const TFoundCompany& company : found) {
+        const std::string& path = company.Path;
         if (!FileExists(path)) continue;
         TCompanyListItem* item = Append();
         if (ravelin) {
@@ -216,9 +253,8 @@ void TCompanyListManager::RebuildList() {
             else
                 Remove(item);
         } else {
-            std::string folderName = line.substr(0, at);
             item->GUID = NewGUID();
-            item->Name = folderName;
+            item->Name = company.Key;
             item->Folder = ExtractFilePath(path);
             item->BackupDate = NowAsDateTime();
             item->Active = true;
@@ -243,10 +279,13 @@ void TCompanyListManager::AddCompany(const std::string& name, const std::string&
 
 void TCompanyListManager::DeleteCompany(const std::string& guid) {
     TListLockGuard guard(*this);
-    TCompanyListItem* item = FindByGUID(guid);
-    if (!item) return;
-    std::string folder = ExtractFilePath(item->DataFilePath());
-    Remove(item);
+    if (TCompanyListItem* item = FindByGUID(guid)) DeleteCompany(*item);
+}
+
+void TCompanyListManager::DeleteCompany(TCompanyListItem& item) {
+    TListLockGuard guard(*this);
+    std::string folder = ExtractFilePath(item.DataFilePath());
+    Remove(&item);
     if (!folder.empty()) DeleteDirectoryTree(folder);
 }
 
@@ -256,6 +295,47 @@ TCompanyListItem* TCompanyListManager::FindByGUID(const std::string& guid) const
     return nullptr;
 }
 
+std::vector<TCompanyListItem*> TCompanyListManager::FindAllByGUID(const std::string& guid) const {
+    std::vector<TCompanyListItem*> found;
+    for (const auto& item : FItems)
+        if (item->GUID == guid) found.push_back(item.get());
+    return found;
+}
+
+TCompanyListItem* TCompanyListManager::FindByFolder(const std::string& folder) const {
+    if (folder.empty()) return nullptr;
+    const std::string wanted = IncludeTrailingPathDelimiter(folder);
+    for (const auto& item : FItems)
+        if (!item->Folder.empty() && IncludeTrailingPathDelimiter(item->Folder) == wanted)
+            return item.get();
+    return nullptr;
+}
+
+std::vector<TCompanyListItem*>
+TCompanyListManager::SharingGUID(const TCompanyListItem& item) const {
+    std::vector<TCompanyListItem*> others;
+    if (item.GUID.empty()) return others;
+    for (TCompanyListItem* other : FindAllByGUID(item.GUID))
+        if (other != &item) others.push_back(other);
+    return others;
+}
+
+std::string TCompanyListManager::SharedGUIDWarning(const TCompanyListItem& item) const {
+    if (SharingGUID(item).empty()) return std::string();
+    const std::vector<TCompanyListItem*> all = FindAllByGUID(item.GUID);
+    std::string folders;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i > 0) folders += i + 1 == all.size() ? " and " : ", ";
+        // Folder names are UTF-8 on disk; messages are Windows-1252.
+        folders += Utf8ToWin1252Lenient(all[i]->FolderName()) + " (" + Shown(all[i]->Name) + ")";
+    }
+    return "The folders " + folders + " hold companies with the same identifier " + item.GUID +
+           ": one is probably a copy of another. Each is opened and changed in its own "
+           "folder, but the identifier cannot tell them apart.\r\rGive the copy an identifier "
+           "of its own (ravelin-cli new-identity --company FOLDER), or delete it if it is not "
+           "wanted.";
+}
+
 TCompanyListItem* TCompanyListManager::FindByName(const std::string& name) const {
     for (const auto& item : FItems)
         if (item->Name == name) return item.get();
@@ -263,9 +343,14 @@ TCompanyListItem* TCompanyListManager::FindByName(const std::string& name) const
 }
 
 std::string TCompanyListManager::FirstAvailableGUID() const {
+    TCompanyListItem* item = FirstAvailable();
+    return item ? item->GUID : std::string();
+}
+
+TCompanyListItem* TCompanyListManager::FirstAvailable() const {
     for (const auto& item : FItems)
-        if (item->IsAvailable()) return item->GUID;
-    return std::string();
+        if (item->IsAvailable()) return item.get();
+    return nullptr;
 }
 
 bool TCompanyListManager::IsAvailable(const std::string& guid) const {
@@ -296,20 +381,31 @@ std::string TCompanyListManager::NewCompanyFolder() const {
 
 void TCompanyListManager::SetCurrentCompany(const std::string& key) {
     TListLockGuard guard(*this);
-    const std::string user = DirManager().UserName();
     const bool ravelin = IsRavelin();
-    for (const auto& item : FItems) {
-        bool match = ravelin ? item->GUID == key : item->Name == key;
-        item->InUseBy = match ? user : std::string();
-        if (match && !ravelin) DirManager().SetCompanyFolder(item->Name);
-    }
+    TCompanyListItem* match = ravelin ? FindByGUID(key) : FindByName(key);
+    SetCurrentCompany(match);
+    if (match && !ravelin) DirManager().SetCompanyFolder(match->Name);
+}
+
+void TCompanyListManager::SetCurrentCompany(const TCompanyListItem* current) {
+    TListLockGuard guard(*this);
+    // Known by its ID, not by the user marked in InUseBy: an empty user name would match
+    // every item.
+    const std::string user = DirManager().UserName();
+    for (const auto& item : FItems)
+        item->InUseBy = item.get() == current ? user : std::string();
+    FCurrentID = current ? current->ID() : -1;
+}
+
+TCompanyListItem* TCompanyListManager::CurrentCompany() const {
+    for (const auto& item : FItems)
+        if (item->ID() == FCurrentID) return item.get();
+    return nullptr;
 }
 
 std::string TCompanyListManager::CurrentCompanyGUID() const {
-    const std::string user = DirManager().UserName();
-    for (const auto& item : FItems)
-        if (item->InUseBy == user) return item->GUID;
-    return std::string();
+    TCompanyListItem* item = CurrentCompany();
+    return item ? item->GUID : std::string();
 }
 
 std::string TCompanyListManager::DataFilePath(const std::string& guid) const {
@@ -333,13 +429,18 @@ void TCompanyListManager::RenameCompany(const std::string& guid, const std::stri
     if (TCompanyListItem* item = FindByGUID(guid)) item->Name = name;
 }
 
+void TCompanyListManager::RenameCompany(TCompanyListItem& item, const std::string& name) {
+    TListLockGuard guard(*this);
+    item.Name = name;
+}
+
 TCompanyListManager& CompanyListManager() {
     if (!GCompanyList) {
         GCompanyList = std::make_unique<TCompanyListManager>();
         // The current company's settings files follow the list's current company.
         SetCurrentCompanyDataFileQuery([] {
-            return GCompanyList ? GCompanyList->DataFilePath(GCompanyList->CurrentCompanyGUID())
-                                : std::string();
+            TCompanyListItem* current = GCompanyList ? GCompanyList->CurrentCompany() : nullptr;
+            return current ? current->DataFilePath() : std::string();
         });
     }
     return *GCompanyList;

@@ -17,9 +17,12 @@ public:
     // Numbered 0, 1, 2 … in order of addition for the life of the process; the company lock's
     // reference.
     int ID() const { return FID; }
-    // The company lock's reference: derived from the GUID, so that every process agrees on
-    // it whatever order it added its items in.
+    // The company lock's reference: derived from the folder's name, so that every process
+    // agrees on it whatever order it added its items in, and two folders that carry one GUID
+    // (one copied by hand) lock apart.
     int LockReference() const;
+    // The last part of Folder ("Company0001").
+    std::string FolderName() const;
 
     bool Active = false;
     std::int32_t Reserved3 = 0;
@@ -65,18 +68,36 @@ public:
     void AddCompany(const std::string& name, const std::string& guid, std::string& newGuid,
                     const std::string& folder);
     void DeleteCompany(const std::string& guid);
+    // Deletes this company (it must be in the list) with its folder.
+    void DeleteCompany(TCompanyListItem& item);
+    // The first item with the GUID. A GUID names a company only as long as no two folders
+    // carry it (see SharingGUID); a folder always does.
     TCompanyListItem* FindByGUID(const std::string& guid) const;
+    std::vector<TCompanyListItem*> FindAllByGUID(const std::string& guid) const;
+    // The item of this folder (with or without its trailing separator), or none.
+    TCompanyListItem* FindByFolder(const std::string& folder) const;
     TCompanyListItem* FindByName(const std::string& name) const;
+    // The other items whose data files carry the item's GUID; none for an empty GUID.
+    std::vector<TCompanyListItem*> SharingGUID(const TCompanyListItem& item) const;
+    // What to tell the user when the item shares its GUID with other folders; else empty.
+    std::string SharedGUIDWarning(const TCompanyListItem& item) const;
     std::string FirstAvailableGUID() const;
+    TCompanyListItem* FirstAvailable() const;
     bool IsAvailable(const std::string& guid) const;
     std::string NewGUID() const;
     std::string NewCompanyFolder() const;
+    // Ravelin: the first item with the GUID becomes the current one; Corvane: the first with
+    // the name.
     void SetCurrentCompany(const std::string& key);
+    // This item becomes the current one; none leaves no current company.
+    void SetCurrentCompany(const TCompanyListItem* item);
+    TCompanyListItem* CurrentCompany() const;
     std::string CurrentCompanyGUID() const;
     std::string DataFilePath(const std::string& guid) const;
     void LockList(bool on);
     bool ListLocked() const { return FListLocked; }
     void RenameCompany(const std::string& guid, const std::string& name);
+    void RenameCompany(TCompanyListItem& item, const std::string& name);
 
 private:
     TCompanyListItem* Append();
@@ -84,6 +105,7 @@ private:
 
     std::vector<std::unique_ptr<TCompanyListItem>> FItems;
     int FNextID = 0;
+    int FCurrentID = -1; // the current item's ID; -1 for none
     bool FListLocked = false;
 };
 
