@@ -6,10 +6,13 @@
 #include "common/lib/IniSettings.h"
 #include "common/lib/SysUtils.h"
 #include "common/lib/utils/clSerializers.h"
+#include "platform/Environment.h"
 #include "tools/upgConstants.h"
 
+#include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <unistd.h>
 
@@ -142,9 +145,39 @@ void ChooseUpdateHost(const TUpdateSettings& settings, int country, std::string&
     }
 }
 
-TVmCommonUpgrader::TVmCommonUpgrader(const std::string& programDir)
+const char* const PackageUpdatesTitle = "Check for updates";
+const char* const PackageUpdatesText =
+    "Ravelin was installed from its package, so its updates come from the system's package "
+    "manager, with the computer's other software updates.";
+
+bool InstalledFromPackage(const std::string& programPath, const std::string& dpkgInfoDir) {
+    if (programPath.empty()) return false;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dpkgInfoDir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        // "ravelin.list", or "ravelin:amd64.list" for a package of one architecture.
+        const std::string name = it->path().filename().string();
+        if (name != "ravelin.list" && !(name.rfind("ravelin:", 0) == 0 && name.size() > 13 &&
+                                        name.compare(name.size() - 5, 5, ".list") == 0))
+            continue;
+        std::ifstream list(it->path());
+        for (std::string line; std::getline(list, line);)
+            if (line == programPath) return true;
+    }
+    return false;
+}
+
+std::string UpdateShadowParentDir() {
+    std::optional<std::string> runtime = GetEnvironmentValue("XDG_RUNTIME_DIR");
+    if (runtime && !runtime->empty() && DirectoryExists(*runtime))
+        return IncludeTrailingPathDelimiter(*runtime);
+    return IncludeTrailingPathDelimiter(GetPlatformTempPath());
+}
+
+TVmCommonUpgrader::TVmCommonUpgrader(const std::string& programDir,
+                                     const std::string& shadowParentDir)
     : FLibraryPath(IncludeTrailingPathDelimiter(programDir) + UpdateLibraryFileName),
-      FShadowPath(FLibraryPath + UpdateShadowExtension) {}
+      FShadowParentDir(IncludeTrailingPathDelimiter(shadowParentDir)) {}
 
 TVmCommonUpgrader::~TVmCommonUpgrader() {
     UnloadUpdateLibrary();
@@ -161,13 +194,18 @@ bool TVmCommonUpgrader::LoadUpdateLibrary() {
         TCurrentDirGuard inProgramDir(ExtractFilePath(FLibraryPath));
         std::string loadPath = FLibraryPath;
         if (UseShadowCopy) {
-            std::error_code ec;
-            std::filesystem::remove(FShadowPath, ec);
+            RemoveShadow();
             if (!FileExists(FLibraryPath)) return false;
+            // A folder of our own (mode 0700, fresh name): nobody else can put a library in
+            // the place that is about to be loaded.
+            std::string folder = FShadowParentDir + "ravelin-update-XXXXXX";
+            if (!::mkdtemp(folder.data())) return false;
+            FShadowPath = folder + "/" + UpdateLibraryFileName + UpdateShadowExtension;
+            std::error_code ec;
             std::filesystem::copy_file(FLibraryPath, FShadowPath,
                                        std::filesystem::copy_options::overwrite_existing, ec);
             if (ec) {
-                std::filesystem::remove(FShadowPath, ec);
+                RemoveShadow();
                 return false;
             }
             loadPath = FShadowPath;
@@ -176,10 +214,7 @@ bool TVmCommonUpgrader::LoadUpdateLibrary() {
         if (!FHandle) {
             const char* error = ::dlerror();
             DebugLogFmt("Update library: %s", error ? error : "");
-            if (UseShadowCopy) {
-                std::error_code ec;
-                std::filesystem::remove(FShadowPath, ec);
-            }
+            RemoveShadow();
             return false;
         }
         FCheckForUpdates = Lookup("CheckForUpdates");
@@ -205,11 +240,16 @@ void TVmCommonUpgrader::UnloadUpdateLibrary() {
     FHandle = nullptr;
     FCheckForUpdates = FCheckForUpdatesEx = FInstallUpdates = FInstallUpdatesEx = nullptr;
     FGetLastError = FFilesWaitingToBeInstalled = FReportFirstRun = FInitDllApplication = nullptr;
-    // Once unloaded the copy serves nothing; leaving it would litter the program folder.
-    if (UseShadowCopy) {
-        std::error_code ec;
-        std::filesystem::remove(FShadowPath, ec);
-    }
+    // Once unloaded the copy serves nothing.
+    RemoveShadow();
+}
+
+void TVmCommonUpgrader::RemoveShadow() {
+    if (FShadowPath.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove(FShadowPath, ec);
+    std::filesystem::remove(ExcludeTrailingPathDelimiter(ExtractFilePath(FShadowPath)), ec);
+    FShadowPath.clear();
 }
 
 int TVmCommonUpgrader::RunCheckForUpdates(const TUpdateCheckArgs& args) {
@@ -253,12 +293,17 @@ bool CheckForUpdatesAction(IUpdateDialogs& dialogs, std::intptr_t mainWindow) {
     args.Build = static_cast<std::uint16_t>(version.LS & 0xFFFF);
     ChooseUpdateHost(LoadUpdateSettings(), IniFileSettings().Country, args.WebHost, args.Country);
     args.Config = BuildUpdateConfig();
+    args.FromPackage = InstalledFromPackage(ApplicationInfo().ExeFullPath());
     return CheckForUpdatesAction(dialogs, DirManager().ProgramDir(), args);
 }
 
 bool CheckForUpdatesAction(IUpdateDialogs& dialogs, const std::string& programDir,
-                           const TUpdateCheckArgs& args) {
-    TVmCommonUpgrader upgrader(programDir);
+                           const TUpdateCheckArgs& args, const std::string& shadowParentDir) {
+    if (args.FromPackage) {
+        dialogs.ShowInformation(PackageUpdatesTitle, PackageUpdatesText);
+        return false;
+    }
+    TVmCommonUpgrader upgrader(programDir, shadowParentDir);
     upgrader.UseShadowCopy = true;
     upgrader.MainWindow = args.MainWindow;
     int result = upgrader.RunCheckForUpdates(args);
