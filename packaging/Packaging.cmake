@@ -137,16 +137,19 @@ set(CPACK_PACKAGE_VENDOR "The Ravelin developers")
 set(CPACK_PACKAGE_CONTACT "The Ravelin developers <developers@ravelin.nz>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "accounts payable for a small business")
+# Lines of at most 79 characters: each is shown with a blank in front.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Ravelin keeps the accounts payable of a small business in New Zealand, Australia or the
-United Kingdom: suppliers, the invoices and credit notes they send (coded to a chart of
-accounts, with GST or VAT), the payments made to them with settlement discounts and credit
-notes, and at any moment what is owed to whom and since when.
+    "Ravelin keeps the accounts payable of a small business in New Zealand,
+Australia or the United Kingdom: suppliers, the invoices and credit notes they
+send (coded to a chart of accounts, with GST or VAT), the payments made to them
+with settlement discounts and credit notes, and at any moment what is owed to
+whom and since when.
 .
-It prints ten reports (aging, unpaid and paid invoices, payments lists and more) to the
-screen, the printer, PDF, spreadsheet or CSV files, or by e-mail; imports suppliers and the
-chart of accounts from CSV files; and backs companies up to zip archives. A user guide is
-included, and ravelin-cli does the same work from the command line.")
+It prints ten reports (aging, unpaid and paid invoices, payments lists and
+more) to the screen, the printer, PDF, spreadsheet or CSV files, or by e-mail;
+imports suppliers and the chart of accounts from CSV files; and backs
+companies up to zip archives. A user guide is included, and ravelin-cli does
+the same work from the command line.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

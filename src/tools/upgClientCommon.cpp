@@ -9,12 +9,18 @@
 #include "platform/Environment.h"
 #include "tools/upgConstants.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -150,21 +156,55 @@ const char* const PackageUpdatesText =
     "Ravelin was installed from its package, so its updates come from the system's package "
     "manager, with the computer's other software updates.";
 
-bool InstalledFromPackage(const std::string& programPath, const std::string& dpkgInfoDir) {
-    if (programPath.empty()) return false;
-    std::error_code ec;
-    std::filesystem::directory_iterator it(dpkgInfoDir, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        // "ravelin.list", or "ravelin:amd64.list" for a package of one architecture.
-        const std::string name = it->path().filename().string();
-        if (name != "ravelin.list" && !(name.rfind("ravelin:", 0) == 0 && name.size() > 13 &&
-                                        name.compare(name.size() - 5, 5, ".list") == 0))
-            continue;
-        std::ifstream list(it->path());
-        for (std::string line; std::getline(list, line);)
-            if (line == programPath) return true;
+std::string OwningPackage(const std::string& programPath, const std::string& query) {
+    if (programPath.empty()) return std::string();
+    // The package database is dpkg's own business: ask its query program, without a shell.
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) return std::string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string search = "--search";
+    std::vector<char*> argv{const_cast<char*>(query.c_str()), search.data(),
+                            const_cast<char*>(programPath.c_str()), nullptr};
+    pid_t pid = 0;
+    const int spawned = ::posix_spawnp(&pid, query.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe[1]);
+    std::string output;
+    if (spawned == 0) {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+            output.append(buffer, static_cast<size_t>(n));
     }
-    return false;
+    ::close(pipe[0]);
+    if (spawned != 0) return std::string();
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::string();
+    // "package[:arch][, other]: /path"; diversions and other paths are passed over.
+    const std::string tail = ": " + programPath;
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        const std::string line = output.substr(start, end - start);
+        start = end + 1;
+        if (line.size() <= tail.size() ||
+            line.compare(line.size() - tail.size(), tail.size(), tail) != 0 ||
+            line.rfind("diversion ", 0) == 0)
+            continue;
+        std::string package = line.substr(0, line.size() - tail.size());
+        package = package.substr(0, package.find(','));
+        return package.substr(0, package.find(':'));
+    }
+    return std::string();
+}
+
+bool InstalledFromPackage(const std::string& programPath, const std::string& query) {
+    return OwningPackage(programPath, query) == "ravelin";
 }
 
 std::string UpdateShadowParentDir() {

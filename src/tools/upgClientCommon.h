@@ -63,10 +63,13 @@ struct TUpdateCheckArgs {
     bool FromPackage = false;
 };
 
-// Whether the program file at programPath was installed by the system's package manager: the
-// package database (dpkgInfoDir) lists it as a file of the package "ravelin".
+// The package that installed the program file at programPath, as the package manager's own
+// query answers ("dpkg-query --search"; query names the program to run); "" when no package
+// holds the file or the query cannot be run.
+std::string OwningPackage(const std::string& programPath, const std::string& query = "dpkg-query");
+// Whether the program file was installed by its package, "ravelin".
 bool InstalledFromPackage(const std::string& programPath,
-                          const std::string& dpkgInfoDir = "/var/lib/dpkg/info");
+                          const std::string& query = "dpkg-query");
 // What "Check for updates..." says instead of checking when that is so.
 extern const char* const PackageUpdatesTitle;
 extern const char* const PackageUpdatesText;

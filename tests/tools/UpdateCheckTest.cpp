@@ -395,36 +395,41 @@ TEST_F(UpdateLibraryTest, APackagedProgramLeavesUpdatesToThePackageManager) {
     ExpectNothingLeftBehind("packaged");
 }
 
-TEST(InstalledFromPackageTest, OnlyTheRavelinPackageListingTheProgramCounts) {
-    TTempDir info;
-    auto write = [&](const std::string& name, const std::string& text) {
-        std::ofstream(info.File(name)) << text;
+TEST(InstalledFromPackageTest, ThePackageManagersAnswerNamesThePackage) {
+    TTempDir dir;
+    // A stand-in for dpkg-query: prints the answer given and exits with the status given.
+    const std::string query = dir.File("dpkg-query");
+    auto answer = [&](const std::string& text, int status) {
+        std::ofstream(query) << "#!/bin/sh\n"
+                             << "[ \"$1\" = --search ] || exit 9\n"
+                             << "printf '%s' '" << text << "'\n"
+                             << "exit " << status << "\n";
+        fs::permissions(query, fs::perms::owner_all);
     };
-    const std::string ours = "/.\n/usr\n/usr/bin\n/usr/bin/ravelin\n/usr/bin/ravelin-cli\n";
     struct Case {
-        const char* ListName; // "" for none
-        std::string Listed;
-        const char* Program;
-        bool Expected;
+        std::string Answer;
+        int Status;
+        std::string Package;
     };
+    const std::string path = "/usr/bin/ravelin";
     const Case cases[] = {
-        {"ravelin.list", ours, "/usr/bin/ravelin", true},
-        {"ravelin:amd64.list", ours, "/usr/bin/ravelin", true},
-        {"ravelin.list", ours, "/usr/local/bin/ravelin", false}, // built and installed by hand
-        {"ravelin.list", ours, "/usr/bin/ravelin-c", false},     // whole lines only
-        {"ravelin-extras.list", ours, "/usr/bin/ravelin", false}, // another package
-        {"ravelin.md5sums", ours, "/usr/bin/ravelin", false},
-        {"", "", "/usr/bin/ravelin", false},
+        {"ravelin: /usr/bin/ravelin\n", 0, "ravelin"},
+        {"ravelin:amd64: /usr/bin/ravelin\n", 0, "ravelin"},
+        {"ravelin-extras, ravelin: /usr/bin/ravelin\n", 0, "ravelin-extras"},
+        {"diversion by other from: /usr/bin/ravelin\nravelin: /usr/bin/ravelin\n", 0, "ravelin"},
+        {"ravelin: /usr/bin/ravelin-cli\n", 0, ""},
+        {"dpkg-query: no path found matching pattern /usr/bin/ravelin\n", 1, ""},
+        {"ravelin: /usr/bin/ravelin\n", 1, ""}, // a failed query counts for nothing
     };
     for (const Case& c : cases) {
-        for (const auto& e : fs::directory_iterator(info.Path()))
-            fs::remove(e.path());
-        if (*c.ListName) write(c.ListName, c.Listed);
-        EXPECT_EQ(InstalledFromPackage(c.Program, info.Path()), c.Expected)
-            << c.ListName << " " << c.Program;
+        answer(c.Answer, c.Status);
+        EXPECT_EQ(OwningPackage(path, query), c.Package) << c.Answer;
+        EXPECT_EQ(InstalledFromPackage(path, query), c.Package == "ravelin") << c.Answer;
     }
-    EXPECT_FALSE(InstalledFromPackage("/usr/bin/ravelin", info.Path() + "/missing"));
-    EXPECT_FALSE(InstalledFromPackage("", info.Path()));
+    EXPECT_EQ(OwningPackage(path, dir.File("no-such-program")), "");
+    EXPECT_EQ(OwningPackage("", query), "");
+    // This test program is in no package.
+    EXPECT_FALSE(InstalledFromPackage(std::string(RAVELIN_BIN_DIR) + "/test_tools"));
 }
 
 } // namespace

@@ -69,7 +69,7 @@ struct TCommandSyntax {
 // the options of the paragraph "X options: ..." of any command, "[options of CMD]" (also
 // "[the options of CMD ...]") those of the command CMD.
 TCommandSyntax CommandSyntax(const TProgramHelp& help, const TCommandHelp& command);
-// The options that a value belongs to: "--name VALUE" options in the help's option table.
+// The program's own options, read from its option table (before or after the command).
 std::vector<TOptionSyntax> GlobalOptionSyntax(const TProgramHelp& help);
 
 // Breaks text into lines of at most width characters (a longer word stays whole).
