@@ -11,13 +11,17 @@ command -v xvfb-run >/dev/null || { echo "xvfb-run is missing: apt-get install x
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD_DIR" -j2 --target ravelin-cli ravelin-guide-shots
 
-work="$(mktemp -d)"
+# A fixed folder, since the backup and restore pictures show where the backups are.
+work="${TMPDIR:-/tmp}/ravelin-guide"
+rm -rf "$work"
+mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
+backups="$work/USB stick/Ravelin backups"
 # The same pictures on every machine: one date, one locale, one sample company.
 export RAVELIN_DATAPATH="$work/data" RAVELIN_SESSION_DATE=2026-03-31 LANG=C.UTF-8 LC_ALL=C.UTF-8
 cli="$BUILD_DIR/bin/ravelin-cli"
 "$cli" demo --suppliers 14 --invoices 120 --seed 7 --name "Harbour Joinery Ltd" >/dev/null
-"$cli" backup --all --to "$work/backups" >/dev/null
+"$cli" backup --all --to "$backups" >/dev/null
 cat >"$work/suppliers.csv" <<'CSV'
 Name,Code,Address line 1,Address line 2,Address line 3,Address line 4,Contact,Phone,Fax,Email,Website
 Harbour Plumbing Ltd,HARB01,1 Quay Street,Auckland 1010,,,Mere Walker,09 555 0101,,accounts@harbourplumbing.example,harbourplumbing.example
@@ -28,4 +32,4 @@ CSV
 mkdir -p "$ROOT/doc/guide/images"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$BUILD_DIR/tools/ravelin-guide-shots" "$ROOT/doc/guide/images" "$work/suppliers.csv" \
-  "$work/backups"
+  "$backups"

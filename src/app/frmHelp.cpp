@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
@@ -120,7 +121,12 @@ THelpWindow::THelpWindow(const TGuide& guide, QWidget* parent)
     : QWidget(parent, Qt::Window), FGuide(guide) {
     setObjectName("HelpWindow");
     setWindowTitle("Ravelin Help");
-    resize(980, 680);
+    // Open or not, the help keeps the program running no longer than its main window.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    // Room for the guide's pictures (at most 800 pixels wide) beside the contents.
+    resize(1200, 800);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -170,7 +176,7 @@ THelpWindow::THelpWindow(const TGuide& guide, QWidget* parent)
     splitter->addWidget(FTabs);
     splitter->addWidget(FBrowser);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({260, 720});
+    splitter->setSizes({280, 900});
 
     // The contents: pages before any heading at the top, the others under their heading.
     QTreeWidgetItem* groupItem = nullptr;
@@ -214,7 +220,8 @@ THelpWindow::THelpWindow(const TGuide& guide, QWidget* parent)
     connect(home, &QToolButton::clicked, this, [this] { ShowPage("index"); });
     connect(FBrowser, &QTextBrowser::backwardAvailable, back, &QToolButton::setEnabled);
     connect(FBrowser, &QTextBrowser::forwardAvailable, forward, &QToolButton::setEnabled);
-    connect(FBrowser, &QTextBrowser::sourceChanged, this, [this] { PageChanged(); });
+    connect(FBrowser, &QTextBrowser::sourceChanged, this,
+            [this](const QUrl& url) { PageChanged(QFileInfo(url.toLocalFile()).completeBaseName()); });
     back->setEnabled(false);
     forward->setEnabled(false);
 }
@@ -245,8 +252,7 @@ void THelpWindow::Search(const QString& text) {
     }
 }
 
-void THelpWindow::PageChanged() {
-    const QString name = CurrentPage();
+void THelpWindow::PageChanged(const QString& name) {
     const TGuidePage* page = FGuide.Page(name);
     setWindowTitle(page ? "Ravelin Help - " + page->Title : QString("Ravelin Help"));
     QSignalBlocker block(FTree);

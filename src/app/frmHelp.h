@@ -63,7 +63,7 @@ public:
     QTabWidget* Tabs() const { return FTabs; }
 
 private:
-    void PageChanged();
+    void PageChanged(const QString& name);
 
     const TGuide& FGuide;
     QTabWidget* FTabs;

@@ -6,6 +6,7 @@
 // The data folder (RAVELIN_DATAPATH) must hold the sample company, the last one used.
 
 #include "app/AppDialogs.h"
+#include "app/AppHelp.h"
 #include "app/AppIdentity.h"
 #include "app/AppLook.h"
 #include "app/AppStart.h"
@@ -17,8 +18,10 @@
 #include "app/cfChart.h"
 #include "app/frmMain.h"
 #include "app/frmSettings.h"
+#include "common/lib/AppInfo.h"
 #include "common/lib/AppSettings.h"
 #include "common/lib/FontUtils.h"
+#include "common/lib/IniSettings.h"
 #include "common/lib/UserDialogs.h"
 #include "common/lib/WaitDlg.h"
 #include "model/crObj.h"
@@ -46,6 +49,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <typeinfo>
 #include <memory>
 
 namespace {
@@ -82,12 +86,12 @@ void WhenModal(const char* name, std::function<void(W&)> close, int waitMs = 500
     timer->setInterval(20);
     auto waited = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [=] {
-        auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
+        auto* window = dynamic_cast<W*>(QApplication::activeModalWidget());
         if (!window || !window->isVisible()) {
             if ((*waited += 20) < waitMs) return;
             timer->stop();
             timer->deleteLater();
-            std::fprintf(stderr, "no %s came up for %s\n", W::staticMetaObject.className(), name);
+            std::fprintf(stderr, "no %s came up for %s\n", typeid(W).name(), name);
             ++GFailures;
             if (QWidget* other = QApplication::activeModalWidget()) other->close();
             return;
@@ -121,7 +125,7 @@ public:
         FMain->UpdateActions();
         FMain->resize(980, 640);
         FMain->show();
-        QTest::qWaitForWindowExposed(FMain.get());
+        if (!QTest::qWaitForWindowExposed(FMain.get())) std::fprintf(stderr, "the window did not show\n");
         Settle(500);
     }
     void Stop() {
@@ -278,7 +282,7 @@ void TakeShots(TShots& shots, TCreditorsSystem& company, const std::string& impo
 
     // Import, backup and restore, each with its remembered file or folder.
     ApplicationSettings().Last_Customer_Import = importFile;
-    ApplicationSettings().Last_Backup_Folder = backupDir;
+    IniFileSettings().Last_Backup_Folder = backupDir;
     WhenModal<TFrmCSVImport>("import", Reject<TFrmCSVImport>);
     shots.MainAction("acImportSupplier");
     WhenModal<TBackupRestoreForm>("backup", Reject<TBackupRestoreForm>);
@@ -305,6 +309,8 @@ int main(int argc, char** argv) {
     GOutput = QString::fromLocal8Bit(argv[1]);
     const std::string importFile = argv[2], backupDir = argv[3];
     InitialiseModules(argc, argv);
+    // The guide of the build tree, so that the dialogs show their Help buttons as installed.
+    SetHelpFileName(ApplicationInfo().ExeDir() + "../bin/guide/index.html");
     int result = 0;
     {
         QApplication app(argc, argv);
