@@ -13,6 +13,10 @@ PACKAGES=(
   qt6-base-dev fonts-liberation2 fonts-dejavu-core
   poppler-utils zip unzip
   adwaita-icon-theme  # icons where the desktop names no theme, or its theme lacks one
+  # The desktop program: the guide made from Markdown, the icon sizes from the SVG
+  cmark-gfm librsvg2-bin
+  # The Debian package and its checks (./package.sh, the "package" test)
+  dpkg-dev file desktop-file-utils appstream man-db lintian
 )
 
 missing=()

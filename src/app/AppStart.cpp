@@ -2,6 +2,7 @@
 
 #include "app/AppDialogs.h"
 #include "app/AppHelp.h"
+#include "app/AppIdentity.h"
 #include "app/AppLook.h"
 #include "app/ChildFormDlg.h"
 #include "app/GuardedApplication.h"
@@ -17,6 +18,7 @@
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/DebugUtils.h"
 #include "common/lib/DirMgr.h"
+#include "common/lib/ProgramFiles.h"
 #include "common/lib/FontUtils.h"
 #include "common/lib/IniSettings.h"
 #include "common/lib/LockUtils.h"
@@ -139,7 +141,7 @@ std::string SplashPicturePath() {
     size_t slash = name.find_last_of("/\\");
     if (slash != std::string::npos) name = name.substr(slash + 1);
     if (name.empty()) return std::string();
-    std::string path = DirManager().ProgramDir() + name;
+    std::string path = ProgramDataDir() + name;
     return FileExists(path) ? path : std::string();
 }
 
@@ -241,6 +243,9 @@ int RunProgram(int argc, char** argv) {
         TGuardedApplication app(argc, argv);
         InstallFontSubstitutes();
         InstallIconTheme();
+        // Before the first window (the splash), whose window class it fixes.
+        InstallProgramIdentity();
+        InstallHelpKey();
         InstallProgramStyle();
         const QStringList families = QFontDatabase::families();
         FontUtilsInitialization(
@@ -262,8 +267,6 @@ int RunProgram(int argc, char** argv) {
         } else {
             try {
                 ShowSplash();
-                QApplication::setApplicationName(ApplicationTitle);
-                QApplication::setApplicationDisplayName(ApplicationTitle);
                 // Caught before the company is opened and locked: a signal that comes while the
                 // window is being built waits in the pipe and closes the window once it runs.
                 CatchTerminateSignals();
@@ -297,6 +300,7 @@ int RunProgram(int argc, char** argv) {
                 }
                 exitCode = app.exec();
                 terminate.reset();
+                CloseHelpWindow();
                 // Saved whether anything changed or not.
                 try {
                     CreditorsSystem().SaveCompany();

@@ -38,8 +38,9 @@ private:
     int FFile = -1;
 };
 
-// The splash picture: the program folder + the file-name part of Logo_File_Name, or "" when
-// the setting is empty or no such file exists there.
+// The splash picture: the program's data folder (beside the program in the build tree, the
+// installation's share/ravelin/ else) + the file-name part of Logo_File_Name, or "" when the
+// setting is empty or no such file exists there.
 std::string SplashPicturePath();
 // How long the splash stays: 1500 ms, or Logo_Wait_Time_Seconds × 1000 when above 0; a value
 // above 5 is first set to 5 in the settings.

@@ -24,6 +24,6 @@ private:
     QTimer* FTimer;
 };
 
-// Start-up step: the splash picture named by Logo_File_Name next to the program, when it
-// exists. Raises an Exception when the file cannot be read as a picture.
+// Start-up step: the splash picture named by Logo_File_Name in the program's data folder, when
+// it exists. Raises an Exception when the file cannot be read as a picture.
 void ShowSplash();

@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "cli/CliHelp.h"
 
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/DebugUtils.h"
@@ -27,121 +28,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const HelpText =
-    "Usage: ravelin-cli [options] COMMAND [arguments]\n"
-    "\n"
-    "Ravelin accounts payable, from the command line. It uses the same data folder, settings\n"
-    "and locks as the program's window, so a company open there cannot be changed here.\n"
-    "\n"
-    "Options:\n"
-    "  --data-dir DIR            the data folder for this run\n"
-    "  --session-date DATE       the session date (YYYY-MM-DD or dd/mm/yyyy)\n"
-    "  --wait SECONDS            longest wait for a company that is in use\n"
-    "  --help                    show this help\n"
-    "  --version                 show the product name, version and build\n"
-    "\n"
-    "Commands:\n"
-    "  companies [--json]                      list the companies of the data folder\n"
-    "  new-company NAME                        create a company; prints its identifier\n"
-    "  new-identity --company FOLDER           give a company (a folder copied by hand) an\n"
-    "                                          identifier of its own; prints it\n"
-    "  show [--company GUID|FOLDER|NAME]       the company as JSON\n"
-    "  check FILE                              verify a company data file\n"
-    "  demo [--suppliers N] [--invoices N] [--seed S] [--name NAME]\n"
-    "                                          create a company filled with sample data\n"
-    "  delete-transaction LRN --yes [--company C]   delete an unpaid invoice or unused credit "
-    "note\n"
-    "  void-payment LRN --reason TEXT [--company C] void a payment\n"
-    "  report NAME --format pdf|csv|xlsx [--output FILE] [--company C] [report options]\n"
-    "        NAME: supplier-list, aging-summary, aging-detail, unpaid-invoices, invoices-due,\n"
-    "              paid-invoices, transaction-list, payments-summary, payments-detail,\n"
-    "              credit-notes\n"
-    "        report options: --as-at DATE, --basis due|invoice, --include-notes,\n"
-    "              --supplier CODE, --from DATE, --to DATE, --days N,\n"
-    "              --order supplier|date, --bank-account NUMBER|cash|all\n"
-    "  import suppliers|chart FILE [--company C] [--yes]\n"
-    "                                          preview a CSV import; import it with --yes\n"
-    "  backup [--company C | --all] [--to DIR] back companies up to zip archives\n"
-    "  backups [--from DIR]                    the backups a restore would offer\n"
-    "  restore [--company C] [--from DIR] [--yes]   restore a company from its backup\n"
-    "  add-supplier --code CODE --name NAME [supplier options] [--company C]\n"
-    "                                          add a supplier; prints its LRN\n"
-    "  edit-supplier CODE [--code NEW] [--name NAME] [supplier options] [--company C]\n"
-    "                                          change the options given; --address replaces\n"
-    "                                          the whole address\n"
-    "        supplier options: --address LINE (up to 4 times), --contact TEXT, --phone TEXT,\n"
-    "              --fax TEXT, --email ADDRESS, --website ADDRESS, --note TEXT\n"
-    "  accounts [--json] [--company C]         the chart of accounts\n"
-    "  add-account CODE --description TEXT [--no-posting] [--company C]\n"
-    "                                          add an account to the chart\n"
-    "  delete-account CODE [--yes] [--company C]    delete an account of the chart\n"
-    "  suppliers [--filter all|current|overdue|deleted] [--json] [--company C]\n"
-    "                                          the suppliers with what they are owed\n"
-    "  transactions CODE [--show-voided] [--cutoff all|3|6|12] [--json] [--company C]\n"
-    "                                          a supplier's transactions with the running balance\n"
-    "  delete-supplier CODE [--yes] [--company C]   delete a supplier, or mark it deleted\n"
-    "  undelete-supplier CODE [--company C]    make a supplier marked deleted active again\n"
-    "  bank-accounts [--json] [--company C]    the bank accounts with their payment methods\n"
-    "  add-bank-account --number NUMBER --name NAME [--method NAME] [--company C]\n"
-    "                                          add a bank account; prints its LRN\n"
-    "  edit-bank-account NUMBER [--number NEW] [--name NAME] [--method NAME] [--company C]\n"
-    "                                          change the options given; the last cheque\n"
-    "                                          number starts again at 0\n"
-    "  delete-bank-account NUMBER [--company C]\n"
-    "                                          delete a bank account no payment was made from\n"
-    "  payment-methods [--json] [--company C]  the payment methods\n"
-    "  add-payment-method NAME [--company C]   add a payment method; prints its LRN\n"
-    "  edit-payment-method NAME --name NEW [--company C]\n"
-    "                                          rename a payment method that a user added\n"
-    "  delete-payment-method NAME [--company C]\n"
-    "                                          delete a payment method that a user added and\n"
-    "                                          no bank account or payment uses\n"
-    "  pay --supplier CODE [--date DATE] [--method NAME] [--bank-account NUMBER]\n"
-    "      [--reference REF] [--invoice REF]... [--invoice REF=AMOUNT]... [--use-discount REF]...\n"
-    "      [--credit-note REF]... [--invoice-lrn N[=AMOUNT]]... [--use-discount-lrn N]...\n"
-    "      [--credit-note-lrn N]... [--note TEXT] [--company C]\n"
-    "                                          pay a supplier; prints the payment's LRN. In the\n"
-    "                                          order given, --invoice ticks \"Pay in Full\",\n"
-    "                                          REF=AMOUNT types the amount paid, --use-discount\n"
-    "                                          ticks \"Use Discount\", --credit-note ticks\n"
-    "                                          \"Use Credit\". The -lrn forms name the invoice\n"
-    "                                          or credit note by its LRN (invoices --json), as\n"
-    "                                          when references repeat or hold \"=\": REF=AMOUNT\n"
-    "                                          is read so only when no invoice of the supplier\n"
-    "                                          has the whole text as its reference, and refused\n"
-    "                                          when both readings name an invoice\n"
-    "  edit-payment LRN [--method NAME] [--bank-account NUMBER] [--reference REF]\n"
-    "      [--note TEXT] [--company C]         change what a posted payment allows\n"
-    "  add-invoice [--supplier CODE] [--date DATE] [--reference REF] [--total AMOUNT]\n"
-    "        [--tax AMOUNT] [--due DATE] [--net|--gross] [--discount-due AMOUNT\n"
-    "        --discount-date DATE] [--line \"ACCOUNT|DESCRIPTION[|AMOUNT[|TAX]]\"]...\n"
-    "        [--note TEXT] [--company C]       enter an invoice as on its screen; prints its LRN\n"
-    "        The fields are typed in the screen's order, then each --line into the next row\n"
-    "        (a line's tax follows pro rata unless TAX is given). A field left out stays\n"
-    "        empty, except the date (the session date) and the mode (the supplier's). Lines\n"
-    "        that do not add up to the header leave a row to code, which stops the save.\n"
-    "        AMOUNT: 1234.56, 1,234.56 or $1,234.56, at most two decimals and at most\n"
-    "        10,000,000,000.00; DATE: YYYY-MM-DD or dd/mm/yyyy.\n"
-    "  add-credit-note [the options of add-invoice but --due and the discount]\n"
-    "                                          enter a credit note; prints its LRN\n"
-    "  edit-invoice LRN [options of add-invoice] [--no-discount]\n"
-    "                                          retype the fields given of an unpaid invoice;\n"
-    "                                          --net/--gross converts lines that add up,\n"
-    "                                          --line replaces all lines\n"
-    "  edit-credit-note LRN [options of add-credit-note]\n"
-    "                                          the same for a credit note not yet used\n"
-    "  invoices [--filter all|unpaid|paid|part-paid] [--cutoff all|3|6|12] [--json]\n"
-    "           [--company C]                  the invoice list\n"
-    "  credit-notes [--filter all|available|used] [--cutoff all|3|6|12] [--json]\n"
-    "           [--company C]                  the credit note list\n"
-    "  payments [--filter all|cash|voided|ACCOUNT-NUMBER] [--cutoff all|3|6|12] [--json]\n"
-    "           [--company C]                  the payment list\n"
-    "\n"
-    "C names a company by its folder (Company0001), its identifier (GUID) or its name; one that\n"
-    "fits several companies is refused.\n"
-    "\n"
-    "Exit status: 0 done, 1 failed, 2 wrong use, 3 a report with no data.\n";
 
 using TCommand = std::function<int(const std::vector<std::string>&)>;
 
@@ -264,28 +150,6 @@ TDataFolderAccess CheckDataFolderAndLockFile() {
     return found;
 }
 
-// The command's own lines of the help text: its usage line and the indented lines under it.
-std::string CommandUsage(const std::string& command) {
-    std::string usage;
-    bool inCommand = false;
-    const std::string text = HelpText;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
-        const bool commandLine = line.size() > 2 && line.compare(0, 2, "  ") == 0 && line[2] != ' ';
-        if (commandLine)
-            inCommand = line.compare(2, command.size(), command) == 0 &&
-                        (line.size() == command.size() + 2 || line[command.size() + 2] == ' ');
-        else if (line.empty() || line.compare(0, 2, "  ") != 0)
-            inCommand = false;
-        if (inCommand) usage += line + "\n";
-    }
-    return "Usage: ravelin-cli [options]" + usage.substr(1);
-}
-
 // Frees the process-wide objects in the reverse order of their creation.
 struct TShutdown {
     ~TShutdown() {
@@ -304,52 +168,86 @@ int main(int argc, char** argv) {
     std::string dataDir;
     bool dataDirGiven = false;
     int wait = -1;
-    size_t i = 0;
+    const std::string helpText = FormatHelp(CliHelp());
     try {
-        for (; i < args.size(); ++i) {
-            const std::string& a = args[i];
-            auto value = [&](const char* name) -> std::string {
-                if (i + 1 >= args.size()) throw ECliUsage(std::string(name) + " needs a value");
-                return args[++i];
+        // The options of the table, before or after the command: false when arg is none.
+        // "--name value" and "--name=value" both work.
+        bool done = false;
+        auto globalOption = [&](const std::vector<std::string>& words, size_t& k) {
+            const std::string& a = words[k];
+            const std::string name = a.substr(0, a.find('='));
+            const bool inlineValue = name.size() < a.size();
+            auto value = [&]() -> std::string {
+                if (inlineValue) return a.substr(name.size() + 1);
+                if (k + 1 >= words.size()) throw ECliUsage(name + " needs a value");
+                return words[++k];
             };
             if (a == "--help" || a == "-h") {
-                std::fputs(HelpText, stdout);
-                return 0;
+                std::fputs(helpText.c_str(), stdout);
+                done = true;
             } else if (a == "--version") {
                 std::printf("%s %s (build %d)\n", RAVELIN_PRODUCT_NAME, RAVELIN_VERSION,
                             RAVELIN_BUILD_NUMBER);
-                return 0;
-            } else if (a == "--data-dir") {
-                dataDir = value("--data-dir");
+                done = true;
+            } else if (name == "--data-dir") {
+                dataDir = value();
                 dataDirGiven = true;
-            } else if (a == "--session-date") {
-                SetSessionDateOverride(CliDate(value("--session-date"), "--session-date"));
-            } else if (a == "--wait") {
-                std::string w = value("--wait");
+            } else if (name == "--session-date") {
+                SetSessionDateOverride(CliDate(value(), "--session-date"));
+            } else if (name == "--wait") {
+                std::string w = value();
                 char* end = nullptr;
                 long n = std::strtol(w.c_str(), &end, 10);
                 if (w.empty() || *end || n < 0 || n > 86400)
                     throw ECliUsage("--wait takes a number of seconds");
                 wait = static_cast<int>(n);
-            } else if (a.rfind("-", 0) == 0) {
-                throw ECliUsage("unknown option " + a);
+            } else {
+                return false;
+            }
+            return true;
+        };
+
+        size_t i = 0;
+        for (; i < args.size(); ++i) {
+            if (globalOption(args, i)) {
+                if (done) return 0;
+            } else if (args[i].rfind("-", 0) == 0) {
+                throw ECliUsage("unknown option " + args[i]);
             } else {
                 break;
             }
         }
         if (i >= args.size()) {
-            std::fputs(HelpText, stdout);
+            std::fputs(helpText.c_str(), stdout);
             return 0;
         }
         const std::string command = args[i];
         auto found = Commands().find(command);
-        if (found == Commands().end())
+        const TCommandHelp* help = FindCommand(CliHelp(), command);
+        if (found == Commands().end() || !help)
             throw ECliUsage("unknown command \"" + command + "\"; see ravelin-cli --help");
         for (size_t k = i + 1; k < args.size(); ++k)
             if (args[k] == "--help" || args[k] == "-h") {
-                std::fputs(CommandUsage(command).c_str(), stdout);
+                std::fputs(FormatCommandUsage(CliHelp(), *help).c_str(), stdout);
                 return 0;
             }
+        // The command's own options (and their values) go to the command, the program's
+        // options are taken here wherever they stand.
+        const TCommandSyntax syntax = CommandSyntax(CliHelp(), *help);
+        std::vector<std::string> rest;
+        for (size_t k = i + 1; k < args.size(); ++k) {
+            const std::string& a = args[k];
+            const std::string name = a.substr(0, a.find('='));
+            if (const TOptionSyntax* own = syntax.Option(name)) {
+                rest.push_back(a);
+                if (own->TakesValue() && name == a && k + 1 < args.size())
+                    rest.push_back(args[++k]);
+            } else if (globalOption(args, k)) {
+                if (done) return 0;
+            } else {
+                rest.push_back(a);
+            }
+        }
 
         TDirManagerEnvironment env = CurrentDirManagerEnvironment();
         if (dataDirGiven) {
@@ -372,7 +270,6 @@ int main(int argc, char** argv) {
         if (wait >= 0) LockSettings().SetMax_Wait_Time_Seconds(wait);
         SetCliAnswers(false, std::string());
 
-        std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
         return found->second(rest);
     } catch (const ECliUsage& e) {
         std::fprintf(stderr, "ravelin-cli: %s\n", MessageToUtf8(e.what()).c_str());

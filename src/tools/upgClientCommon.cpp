@@ -6,12 +6,21 @@
 #include "common/lib/IniSettings.h"
 #include "common/lib/SysUtils.h"
 #include "common/lib/utils/clSerializers.h"
+#include "platform/Environment.h"
 #include "tools/upgConstants.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -142,9 +151,73 @@ void ChooseUpdateHost(const TUpdateSettings& settings, int country, std::string&
     }
 }
 
-TVmCommonUpgrader::TVmCommonUpgrader(const std::string& programDir)
+const char* const PackageUpdatesTitle = "Check for updates";
+const char* const PackageUpdatesText =
+    "Ravelin was installed from its package, so its updates come from the system's package "
+    "manager, with the computer's other software updates.";
+
+std::string OwningPackage(const std::string& programPath, const std::string& query) {
+    if (programPath.empty()) return std::string();
+    // The package database is dpkg's own business: ask its query program, without a shell.
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) return std::string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string search = "--search";
+    std::vector<char*> argv{const_cast<char*>(query.c_str()), search.data(),
+                            const_cast<char*>(programPath.c_str()), nullptr};
+    pid_t pid = 0;
+    const int spawned = ::posix_spawnp(&pid, query.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe[1]);
+    std::string output;
+    if (spawned == 0) {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+            output.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(pipe[0]);
+    if (spawned != 0) return std::string();
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::string();
+    // "package[:arch][, other]: /path"; diversions and other paths are passed over.
+    const std::string tail = ": " + programPath;
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        const std::string line = output.substr(start, end - start);
+        start = end + 1;
+        if (line.size() <= tail.size() ||
+            line.compare(line.size() - tail.size(), tail.size(), tail) != 0 ||
+            line.rfind("diversion ", 0) == 0)
+            continue;
+        std::string package = line.substr(0, line.size() - tail.size());
+        package = package.substr(0, package.find(','));
+        return package.substr(0, package.find(':'));
+    }
+    return std::string();
+}
+
+bool InstalledFromPackage(const std::string& programPath, const std::string& query) {
+    return OwningPackage(programPath, query) == "ravelin";
+}
+
+std::string UpdateShadowParentDir() {
+    std::optional<std::string> runtime = GetEnvironmentValue("XDG_RUNTIME_DIR");
+    if (runtime && !runtime->empty() && DirectoryExists(*runtime))
+        return IncludeTrailingPathDelimiter(*runtime);
+    return IncludeTrailingPathDelimiter(GetPlatformTempPath());
+}
+
+TVmCommonUpgrader::TVmCommonUpgrader(const std::string& programDir,
+                                     const std::string& shadowParentDir)
     : FLibraryPath(IncludeTrailingPathDelimiter(programDir) + UpdateLibraryFileName),
-      FShadowPath(FLibraryPath + UpdateShadowExtension) {}
+      FShadowParentDir(IncludeTrailingPathDelimiter(shadowParentDir)) {}
 
 TVmCommonUpgrader::~TVmCommonUpgrader() {
     UnloadUpdateLibrary();
@@ -161,13 +234,18 @@ bool TVmCommonUpgrader::LoadUpdateLibrary() {
         TCurrentDirGuard inProgramDir(ExtractFilePath(FLibraryPath));
         std::string loadPath = FLibraryPath;
         if (UseShadowCopy) {
-            std::error_code ec;
-            std::filesystem::remove(FShadowPath, ec);
+            RemoveShadow();
             if (!FileExists(FLibraryPath)) return false;
+            // A folder of our own (mode 0700, fresh name): nobody else can put a library in
+            // the place that is about to be loaded.
+            std::string folder = FShadowParentDir + "ravelin-update-XXXXXX";
+            if (!::mkdtemp(folder.data())) return false;
+            FShadowPath = folder + "/" + UpdateLibraryFileName + UpdateShadowExtension;
+            std::error_code ec;
             std::filesystem::copy_file(FLibraryPath, FShadowPath,
                                        std::filesystem::copy_options::overwrite_existing, ec);
             if (ec) {
-                std::filesystem::remove(FShadowPath, ec);
+                RemoveShadow();
                 return false;
             }
             loadPath = FShadowPath;
@@ -176,10 +254,7 @@ bool TVmCommonUpgrader::LoadUpdateLibrary() {
         if (!FHandle) {
             const char* error = ::dlerror();
             DebugLogFmt("Update library: %s", error ? error : "");
-            if (UseShadowCopy) {
-                std::error_code ec;
-                std::filesystem::remove(FShadowPath, ec);
-            }
+            RemoveShadow();
             return false;
         }
         FCheckForUpdates = Lookup("CheckForUpdates");
@@ -205,11 +280,16 @@ void TVmCommonUpgrader::UnloadUpdateLibrary() {
     FHandle = nullptr;
     FCheckForUpdates = FCheckForUpdatesEx = FInstallUpdates = FInstallUpdatesEx = nullptr;
     FGetLastError = FFilesWaitingToBeInstalled = FReportFirstRun = FInitDllApplication = nullptr;
-    // Once unloaded the copy serves nothing; leaving it would litter the program folder.
-    if (UseShadowCopy) {
-        std::error_code ec;
-        std::filesystem::remove(FShadowPath, ec);
-    }
+    // Once unloaded the copy serves nothing.
+    RemoveShadow();
+}
+
+void TVmCommonUpgrader::RemoveShadow() {
+    if (FShadowPath.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove(FShadowPath, ec);
+    std::filesystem::remove(ExcludeTrailingPathDelimiter(ExtractFilePath(FShadowPath)), ec);
+    FShadowPath.clear();
 }
 
 int TVmCommonUpgrader::RunCheckForUpdates(const TUpdateCheckArgs& args) {
@@ -253,12 +333,17 @@ bool CheckForUpdatesAction(IUpdateDialogs& dialogs, std::intptr_t mainWindow) {
     args.Build = static_cast<std::uint16_t>(version.LS & 0xFFFF);
     ChooseUpdateHost(LoadUpdateSettings(), IniFileSettings().Country, args.WebHost, args.Country);
     args.Config = BuildUpdateConfig();
+    args.FromPackage = InstalledFromPackage(ApplicationInfo().ExeFullPath());
     return CheckForUpdatesAction(dialogs, DirManager().ProgramDir(), args);
 }
 
 bool CheckForUpdatesAction(IUpdateDialogs& dialogs, const std::string& programDir,
-                           const TUpdateCheckArgs& args) {
-    TVmCommonUpgrader upgrader(programDir);
+                           const TUpdateCheckArgs& args, const std::string& shadowParentDir) {
+    if (args.FromPackage) {
+        dialogs.ShowInformation(PackageUpdatesTitle, PackageUpdatesText);
+        return false;
+    }
+    TVmCommonUpgrader upgrader(programDir, shadowParentDir);
     upgrader.UseShadowCopy = true;
     upgrader.MainWindow = args.MainWindow;
     int result = upgrader.RunCheckForUpdates(args);

@@ -59,13 +59,33 @@ struct TUpdateCheckArgs {
     std::string WebHost;
     int Country = 0;
     std::string Config;
+    // The program came from the system's package manager, which brings its updates too.
+    bool FromPackage = false;
 };
+
+// The package that installed the program file at programPath, as the package manager's own
+// query answers ("dpkg-query --search"; query names the program to run); "" when no package
+// holds the file or the query cannot be run.
+std::string OwningPackage(const std::string& programPath, const std::string& query = "dpkg-query");
+// Whether the program file was installed by its package, "ravelin".
+bool InstalledFromPackage(const std::string& programPath,
+                          const std::string& query = "dpkg-query");
+// What "Check for updates..." says instead of checking when that is so.
+extern const char* const PackageUpdatesTitle;
+extern const char* const PackageUpdatesText;
+
+// Where the shadow copy of the library goes: never the program folder, which a user may not
+// write to and which must stay as installed; a private folder of this user's runtime folder
+// ($XDG_RUNTIME_DIR), else of the temp folder.
+std::string UpdateShadowParentDir();
 
 // Drives the update library. Freeing it unloads the library.
 class TVmCommonUpgrader {
 public:
-    // programDir ends with "/"; the library is programDir + "libvmupgcor.so".
-    explicit TVmCommonUpgrader(const std::string& programDir);
+    // programDir ends with "/"; the library is programDir + "libvmupgcor.so". Its shadow copy
+    // is made in a private folder created under shadowParentDir for as long as it is loaded.
+    explicit TVmCommonUpgrader(const std::string& programDir,
+                               const std::string& shadowParentDir = UpdateShadowParentDir());
     ~TVmCommonUpgrader();
     TVmCommonUpgrader(const TVmCommonUpgrader&) = delete;
     TVmCommonUpgrader& operator=(const TVmCommonUpgrader&) = delete;
@@ -75,13 +95,14 @@ public:
     std::intptr_t MainWindow = 0;
 
     const std::string& LibraryPath() const { return FLibraryPath; }
+    // The loaded shadow copy; "" while none is loaded.
     const std::string& ShadowPath() const { return FShadowPath; }
     std::uint32_t LastCheckValue() const { return FLastCheckValue; }
     bool Loaded() const { return FHandle != nullptr; }
 
     // Loads the library when it is not loaded yet; whether it is loaded afterwards.
     bool LoadUpdateLibrary();
-    // Unloads the library and removes the shadow copy.
+    // Unloads the library and removes the shadow copy with its folder.
     void UnloadUpdateLibrary();
     // 255 when the library cannot be loaded; a 102 reloads the library and calls once more.
     int RunCheckForUpdates(const TUpdateCheckArgs& args);
@@ -90,9 +111,11 @@ public:
 
 private:
     void* Lookup(const char* name) const;
+    void RemoveShadow();
 
     void* FHandle = nullptr;
     std::string FLibraryPath;
+    std::string FShadowParentDir;
     std::string FShadowPath;
     void* FCheckForUpdates = nullptr;
     void* FCheckForUpdatesEx = nullptr;
@@ -119,6 +142,8 @@ public:
 // "Check for updates...": checks, offers to install what was downloaded and reports a
 // failure. True when an update is being installed, so the program must close.
 bool CheckForUpdatesAction(IUpdateDialogs& dialogs, std::intptr_t mainWindow);
-// The same with the library folder, product, version, country and hosts given.
+// The same with the library folder, product, version, country and hosts given; the shadow
+// copy goes under shadowParentDir.
 bool CheckForUpdatesAction(IUpdateDialogs& dialogs, const std::string& programDir,
-                           const TUpdateCheckArgs& args);
+                           const TUpdateCheckArgs& args,
+                           const std::string& shadowParentDir = UpdateShadowParentDir());

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // The update library and its result codes. The library lives in the program folder and is
-// loaded from a shadow copy, so that an update can replace the library file itself.
+// loaded from a shadow copy elsewhere, so that an update can replace the library file itself.
 
 constexpr const char* UpdateLibraryFileName = "libvmupgcor.so";
 constexpr const char* UpdateShadowExtension = ".shadow";

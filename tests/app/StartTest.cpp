@@ -123,7 +123,7 @@ protected:
     TDataFolder Folder;
 };
 
-TEST_F(SplashTest, PictureIsLookedForBesideTheProgramOnly) {
+TEST_F(SplashTest, PictureIsLookedForInTheProgramsDataFolderOnly) {
     TIniFileSettings& settings = IniFileSettings();
     settings.Logo_File_Name = "";
     EXPECT_EQ(SplashPicturePath(), "");
@@ -136,6 +136,17 @@ TEST_F(SplashTest, PictureIsLookedForBesideTheProgramOnly) {
     EXPECT_EQ(SplashPicturePath(), beside);
     settings.Logo_File_Name = "/somewhere/else/logo.png";
     EXPECT_EQ(SplashPicturePath(), beside);
+
+    // Installed, the program's files are in share/ravelin, not beside it.
+    std::filesystem::create_directories(Folder.Root + "/share/ravelin");
+    TDirManagerEnvironment env;
+    env.ProgramPath = Folder.Root + "/bin/ravelin";
+    env.DatapathValue = Folder.Root + "/data";
+    SetDirManager(std::make_unique<TDirManager>(env));
+    EXPECT_EQ(SplashPicturePath(), "");
+    const std::string installed = Folder.Root + "/share/ravelin/logo.png";
+    ASSERT_TRUE(image.save(QString::fromStdString(installed)));
+    EXPECT_EQ(SplashPicturePath(), installed);
 }
 
 TEST_F(SplashTest, WaitTimeIsClampedAndTheClampStored) {

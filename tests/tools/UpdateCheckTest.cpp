@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -170,6 +171,8 @@ protected:
         if (!FBuilt) GTEST_SKIP() << "no C compiler to build the stand-in update library";
         FProgramDir = FTemp.Path() + "/program/";
         fs::create_directories(FProgramDir);
+        FShadowParent = FTemp.Path() + "/runtime/";
+        fs::create_directories(FShadowParent);
         FLog = FTemp.File("calls.log");
         ::setenv("FAKEUPG_LOG", FLog.c_str(), 1);
         ::unsetenv("FAKEUPG_CHECK_RESULTS");
@@ -191,8 +194,22 @@ protected:
         fs::copy_file(built, Library(), fs::copy_options::overwrite_existing);
     }
     std::string Library() const { return FProgramDir + "libvmupgcor.so"; }
-    std::string Shadow() const { return FProgramDir + "libvmupgcor.so.shadow"; }
     std::vector<std::string> Log() const { return ReadLines(FLog); }
+    // What a folder holds, by name, everything below it included.
+    static std::vector<std::string> Tree(const std::string& dir) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::recursive_directory_iterator(dir))
+            names.push_back(fs::relative(e.path(), dir).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Nothing is ever written beside the program, and no shadow copy outlives its driver.
+    void ExpectNothingLeftBehind(const std::string& context) const {
+        std::vector<std::string> program = Tree(FProgramDir);
+        EXPECT_TRUE(program.empty() || program == std::vector<std::string>{"libvmupgcor.so"})
+            << context;
+        EXPECT_TRUE(Tree(FShadowParent).empty()) << context;
+    }
 
     static TUpdateCheckArgs Args() {
         TUpdateCheckArgs args;
@@ -212,35 +229,35 @@ protected:
     static inline std::string FComplete, FIncomplete;
     static inline bool FBuilt = false;
     TTempDir FTemp;
-    std::string FProgramDir, FLog;
+    std::string FProgramDir, FShadowParent, FLog;
     fs::path FOldCwd;
 };
 
 TEST_F(UpdateLibraryTest, MissingLibraryFailsToLoadAndLeavesNoShadow) {
-    std::ofstream(Shadow()) << "stale copy";
     {
-        TVmCommonUpgrader upgrader(FProgramDir);
+        TVmCommonUpgrader upgrader(FProgramDir, FShadowParent);
         EXPECT_EQ(upgrader.RunCheckForUpdates(Args()), 255);
         EXPECT_EQ(upgrader.RunInstallUpdates("Ravelin"), 255);
         EXPECT_FALSE(upgrader.Loaded());
         EXPECT_EQ(upgrader.LastCheckValue(), 0u);
+        EXPECT_EQ(upgrader.ShadowPath(), "");
     }
-    EXPECT_FALSE(fs::exists(Shadow()));
+    ExpectNothingLeftBehind("driver");
 
     TRecordingDialogs dialogs;
-    EXPECT_FALSE(CheckForUpdatesAction(dialogs, FProgramDir, Args()));
+    EXPECT_FALSE(CheckForUpdatesAction(dialogs, FProgramDir, Args(), FShadowParent));
     EXPECT_EQ(dialogs.Events, (std::vector<std::string>{"info:Unable to load|Unable to load"}));
-    EXPECT_FALSE(fs::exists(Shadow()));
+    ExpectNothingLeftBehind("action");
 }
 
 TEST_F(UpdateLibraryTest, LibraryWithoutTheRequiredFunctionsIsNotLoadable) {
     Install(FIncomplete);
     ::setenv("FAKEUPG_CHECK_RESULTS", "101", 1);
-    TVmCommonUpgrader upgrader(FProgramDir);
+    TVmCommonUpgrader upgrader(FProgramDir, FShadowParent);
     upgrader.MainWindow = 5;
     EXPECT_FALSE(upgrader.LoadUpdateLibrary());
     EXPECT_EQ(upgrader.RunCheckForUpdates(Args()), 255);
-    EXPECT_FALSE(fs::exists(Shadow()));
+    ExpectNothingLeftBehind("unusable library");
     EXPECT_EQ(CountPrefix(Log(), "Check "), 0);
     EXPECT_EQ(CountPrefix(Log(), "Init "), 0) << "an unusable library is not initialised";
 }
@@ -248,17 +265,25 @@ TEST_F(UpdateLibraryTest, LibraryWithoutTheRequiredFunctionsIsNotLoadable) {
 TEST_F(UpdateLibraryTest, CheckIsMadeOnTheShadowCopyWithTheProgramsArguments) {
     Install(FComplete);
     ::setenv("FAKEUPG_CHECK_RESULTS", "7", 1);
-    std::ofstream(Shadow()) << "an old copy that must be replaced";
+    std::string shadow;
     {
-        TVmCommonUpgrader upgrader(FProgramDir);
+        TVmCommonUpgrader upgrader(FProgramDir, FShadowParent);
         upgrader.MainWindow = 77;
         EXPECT_EQ(upgrader.RunCheckForUpdates(Args()), 7);
         EXPECT_EQ(upgrader.LastCheckValue(), 0u);
         ASSERT_TRUE(upgrader.Loaded());
-        ASSERT_TRUE(fs::exists(Shadow())) << "the shadow exists while the library is loaded";
-        EXPECT_EQ(ReadAll(Shadow()), ReadAll(Library()));
+        shadow = upgrader.ShadowPath();
+        ASSERT_TRUE(fs::exists(shadow)) << "the shadow exists while the library is loaded";
+        EXPECT_EQ(ReadAll(shadow), ReadAll(Library()));
+        EXPECT_EQ(fs::path(shadow).filename(), "libvmupgcor.so.shadow");
+        // In a folder of its own under the given one, which no other user may write to.
+        const fs::path folder = fs::path(shadow).parent_path();
+        EXPECT_EQ(folder.parent_path(), fs::path(FShadowParent).parent_path());
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+        EXPECT_EQ(Tree(FProgramDir), std::vector<std::string>{"libvmupgcor.so"})
+            << "nothing is written beside the program";
     }
-    EXPECT_FALSE(fs::exists(Shadow())) << "freeing the driver removes the shadow";
+    ExpectNothingLeftBehind("freeing the driver removes the shadow and its folder");
     EXPECT_TRUE(fs::exists(Library()));
 
     auto log = Log();
@@ -269,15 +294,16 @@ TEST_F(UpdateLibraryTest, CheckIsMadeOnTheShadowCopyWithTheProgramsArguments) {
     EXPECT_EQ(log[2], "Check Ravelin|77|10|1.2.3.65535|updates.example.nz|0|"
                       "<xml><config><UseWininet>1</UseWininet><Timeout>3600</Timeout></config>"
                       "</xml>|" +
-                          Shadow());
+                          shadow);
 }
 
 TEST_F(UpdateLibraryTest, WithoutShadowCopyTheLibraryIsLoadedDirectly) {
     Install(FComplete);
-    TVmCommonUpgrader upgrader(FProgramDir);
+    TVmCommonUpgrader upgrader(FProgramDir, FShadowParent);
     upgrader.UseShadowCopy = false;
     EXPECT_EQ(upgrader.RunCheckForUpdates(Args()), 0);
-    EXPECT_FALSE(fs::exists(Shadow()));
+    EXPECT_EQ(upgrader.ShadowPath(), "");
+    ExpectNothingLeftBehind("no shadow copy");
     auto log = Log();
     EXPECT_EQ(CountPrefix(log, "Init "), 0) << "no main window, no initialisation";
     ASSERT_EQ(CountPrefix(log, "Check "), 1);
@@ -298,7 +324,7 @@ TEST_F(UpdateLibraryTest, ReloadRequestIsFollowedOnceOnly) {
         fs::remove(FLog);
         ::setenv("FAKEUPG_CHECK_RESULTS", c.Results, 1);
         {
-            TVmCommonUpgrader upgrader(FProgramDir);
+            TVmCommonUpgrader upgrader(FProgramDir, FShadowParent);
             EXPECT_EQ(upgrader.RunCheckForUpdates(Args()), c.Result) << c.Results;
             EXPECT_EQ(upgrader.LastCheckValue(), c.Value) << c.Results;
         }
@@ -306,7 +332,7 @@ TEST_F(UpdateLibraryTest, ReloadRequestIsFollowedOnceOnly) {
         EXPECT_EQ(CountPrefix(log, "Check "), c.Checks) << c.Results;
         // Each call after a reload request runs on a freshly loaded library.
         EXPECT_EQ(CountPrefix(log, "Load "), c.Checks) << c.Results;
-        EXPECT_FALSE(fs::exists(Shadow())) << c.Results;
+        ExpectNothingLeftBehind(c.Results);
     }
 }
 
@@ -339,7 +365,8 @@ TEST_F(UpdateLibraryTest, ActionInstallsDownloadedUpdatesOnConsent) {
         ::setenv("FAKEUPG_INSTALL_RESULT", c.InstallResult, 1);
         TRecordingDialogs dialogs;
         dialogs.Answer = c.Answer;
-        EXPECT_EQ(CheckForUpdatesAction(dialogs, FProgramDir, Args()), c.Closes) << c.CheckResults;
+        EXPECT_EQ(CheckForUpdatesAction(dialogs, FProgramDir, Args(), FShadowParent), c.Closes)
+            << c.CheckResults;
         EXPECT_EQ(dialogs.Events, c.Events) << c.CheckResults << " " << c.Answer;
         auto log = Log();
         EXPECT_EQ(CountPrefix(log, "Install "), c.Installs);
@@ -350,8 +377,59 @@ TEST_F(UpdateLibraryTest, ActionInstallsDownloadedUpdatesOnConsent) {
                       CountPrefix(log, "GetLastError") + CountPrefix(log, "ReportFirstRun"),
                   0)
             << "the other functions are looked up, never called";
-        EXPECT_FALSE(fs::exists(Shadow()));
+        ExpectNothingLeftBehind(c.CheckResults);
     }
+}
+
+TEST_F(UpdateLibraryTest, APackagedProgramLeavesUpdatesToThePackageManager) {
+    Install(FComplete);
+    ::setenv("FAKEUPG_CHECK_RESULTS", "101", 1);
+    TUpdateCheckArgs args = Args();
+    args.FromPackage = true;
+    TRecordingDialogs dialogs;
+    EXPECT_FALSE(CheckForUpdatesAction(dialogs, FProgramDir, args, FShadowParent));
+    EXPECT_EQ(dialogs.Events,
+              (std::vector<std::string>{std::string("info:Check for updates|") +
+                                        PackageUpdatesText}));
+    EXPECT_TRUE(Log().empty()) << "the update library is not even loaded";
+    ExpectNothingLeftBehind("packaged");
+}
+
+TEST(InstalledFromPackageTest, ThePackageManagersAnswerNamesThePackage) {
+    TTempDir dir;
+    // A stand-in for dpkg-query: prints the answer given and exits with the status given.
+    const std::string query = dir.File("dpkg-query");
+    auto answer = [&](const std::string& text, int status) {
+        std::ofstream(query) << "#!/bin/sh\n"
+                             << "[ \"$1\" = --search ] || exit 9\n"
+                             << "printf '%s' '" << text << "'\n"
+                             << "exit " << status << "\n";
+        fs::permissions(query, fs::perms::owner_all);
+    };
+    struct Case {
+        std::string Answer;
+        int Status;
+        std::string Package;
+    };
+    const std::string path = "/usr/bin/ravelin";
+    const Case cases[] = {
+        {"ravelin: /usr/bin/ravelin\n", 0, "ravelin"},
+        {"ravelin:amd64: /usr/bin/ravelin\n", 0, "ravelin"},
+        {"ravelin-extras, ravelin: /usr/bin/ravelin\n", 0, "ravelin-extras"},
+        {"diversion by other from: /usr/bin/ravelin\nravelin: /usr/bin/ravelin\n", 0, "ravelin"},
+        {"ravelin: /usr/bin/ravelin-cli\n", 0, ""},
+        {"dpkg-query: no path found matching pattern /usr/bin/ravelin\n", 1, ""},
+        {"ravelin: /usr/bin/ravelin\n", 1, ""}, // a failed query counts for nothing
+    };
+    for (const Case& c : cases) {
+        answer(c.Answer, c.Status);
+        EXPECT_EQ(OwningPackage(path, query), c.Package) << c.Answer;
+        EXPECT_EQ(InstalledFromPackage(path, query), c.Package == "ravelin") << c.Answer;
+    }
+    EXPECT_EQ(OwningPackage(path, dir.File("no-such-program")), "");
+    EXPECT_EQ(OwningPackage("", query), "");
+    // This test program is in no package.
+    EXPECT_FALSE(InstalledFromPackage(std::string(RAVELIN_BIN_DIR) + "/test_tools"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/MainCommands.h"
 #include "app/frmBaseForm.h"
+#include "common/lib/AppInfo.h"
 #include "common/lib/DirMgr.h"
 #include "common/lib/IniSettings.h"
 #include "tools/ui/ToolDialogs.h"
@@ -21,8 +22,10 @@ void RunUpdateCheck() {
     ChooseUpdateHost(LoadUpdateSettings(), IniFileSettings().Country, host, country);
     TVmCommonUpgrader probe(DirManager().ProgramDir());
     std::error_code ec;
-    // Without the library the check itself reports that it cannot load it.
-    if (host.empty() && std::filesystem::exists(probe.LibraryPath(), ec)) {
+    // Without the library the check itself reports that it cannot load it; an installed package
+    // gets its updates elsewhere, as the check says.
+    if (host.empty() && std::filesystem::exists(probe.LibraryPath(), ec) &&
+        !InstalledFromPackage(ApplicationInfo().ExeFullPath())) {
         dialogs.ShowInformation("Check for updates", NoUpdateHostText);
         return;
     }

@@ -1,4 +1,5 @@
 #include "common/lib/DirMgr.h"
+#include "common/lib/ProgramFiles.h"
 
 #include "platform/Exceptions.h"
 
@@ -86,6 +87,36 @@ TEST_F(DirMgrTest, DataFolderComesFromTheValueOrBesideTheProgram) {
         EXPECT_EQ(dm.DataDir(), c.expected);
         EXPECT_TRUE(fs::is_directory(c.expected)) << "created at construction: " << c.expected;
     }
+}
+
+TEST_F(DirMgrTest, ReadOnlyFilesAreUnderShareWhenInstalledAndBesideTheProgramElse) {
+    fs::create_directories(FRoot + "/usr/bin");
+    fs::create_directories(FRoot + "/usr/share/ravelin");
+    fs::create_directories(FRoot + "/opt/bin");
+    fs::create_directories(FRoot + "/opt/share");
+    std::ofstream(FRoot + "/opt/share/ravelin") << "a file, not the folder";
+    struct Case {
+        std::string program;
+        std::string dataDir;
+        bool installed;
+    };
+    const Case cases[] = {
+        {FRoot + "/usr/bin/ravelin", FRoot + "/usr/share/ravelin/", true},
+        {FRoot + "/usr/bin/ravelin-cli", FRoot + "/usr/share/ravelin/", true},
+        {FRoot + "/bin/ravelin", FRoot + "/bin/", false}, // the build tree's build/bin
+        {FRoot + "/opt/bin/ravelin", FRoot + "/opt/bin/", false},
+    };
+    for (const auto& c : cases) {
+        TDirManagerEnvironment env = Env("ravelin", FRoot + "/data");
+        env.ProgramPath = c.program;
+        SetDirManager(std::make_unique<TDirManager>(env));
+        EXPECT_EQ(ProgramDataDir(), c.dataDir) << c.program;
+        EXPECT_EQ(RunsInstalled(), c.installed) << c.program;
+    }
+    // This test program runs from the build tree, which must never look installed.
+    SetDirManager(std::make_unique<TDirManager>(CurrentDirManagerEnvironment()));
+    EXPECT_FALSE(RunsInstalled()) << ProgramDataDir();
+    EXPECT_EQ(ProgramDataDir(), DirManager().ProgramDir());
 }
 
 TEST_F(DirMgrTest, EnsuredFoldersAreCreated) {
