@@ -249,10 +249,14 @@ namespace {
 
 // The one company with the GUID; several are refused.
 TCompanyListItem* ByGUID(const std::string& guid) {
-    TCompanyListManager& list = CompanyListManager();
-    std::vector<TCompanyListItem*> found = list.FindAllByGUID(guid);
-    if (found.size() > 1)
-        Ambiguous("the identifier " + guid, found, list.SharedGUIDWarning(*found.front()));
+    std::vector<TCompanyListItem*> found = CompanyListManager().FindAllByGUID(guid);
+    if (found.size() > 1) {
+        // The folders are listed already: of the warning, only what to do.
+        const std::string warning = CompanyListManager().SharedGUIDWarning(*found.front());
+        const size_t advice = warning.find("\r\r");
+        Ambiguous("the identifier " + guid, found,
+                  advice == std::string::npos ? warning : warning.substr(advice + 2));
+    }
     return found.empty() ? nullptr : found.front();
 }
 
