@@ -2,8 +2,8 @@
 
 #include "app/AppDialogs.h"
 #include "common/lib/DirMgr.h"
-#include "common/lib/ProgramFiles.h"
 #include "common/lib/InstallDirs.h"
+#include "common/lib/ProgramFiles.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -13,16 +13,16 @@ const TOptionHelp Options[] = {
     {"-debug", "", "write the debug log to standard error"},
     {"-testing", "", "testing mode: the chart and payment entry screens are made anew each time"},
     {"-crash", "", "accepted for the support desk; it changes nothing"},
-    {"-fonts", "", "font test mode: every window that takes the program's font shows it in "
-                   "Consolas 8"},
+    {"-fonts", "",
+     "font test mode: every window that takes the program's font shows it in "
+     "Consolas 8"},
     {"--help", "", "show this help"},
     {"--version", "", "show the product name, version and build"},
 };
 
 const TSectionHelp ManualSections[] = {
-    {"HELP",
-     "The Help menu opens the user guide, which is also installed as HTML in "
-     "/usr/share/ravelin/guide/; F1 opens the page of the screen or dialog in front."},
+    {"HELP", "The Help menu opens the user guide, which is also installed as HTML in "
+             "/usr/share/ravelin/guide/; F1 opens the page of the screen or dialog in front."},
     {"ENVIRONMENT",
      "RAVELIN_DATAPATH\tthe data folder, unless --data-dir names one for the run\n"
      "RAVELIN_SESSION_DATE\tthe session date (YYYY-MM-DD), unless --session-date gives one\n"

@@ -220,8 +220,9 @@ THelpWindow::THelpWindow(const TGuide& guide, QWidget* parent)
     connect(home, &QToolButton::clicked, this, [this] { ShowPage("index"); });
     connect(FBrowser, &QTextBrowser::backwardAvailable, back, &QToolButton::setEnabled);
     connect(FBrowser, &QTextBrowser::forwardAvailable, forward, &QToolButton::setEnabled);
-    connect(FBrowser, &QTextBrowser::sourceChanged, this,
-            [this](const QUrl& url) { PageChanged(QFileInfo(url.toLocalFile()).completeBaseName()); });
+    connect(FBrowser, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
+        PageChanged(QFileInfo(url.toLocalFile()).completeBaseName());
+    });
     back->setEnabled(false);
     forward->setEnabled(false);
 }

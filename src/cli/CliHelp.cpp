@@ -98,8 +98,9 @@ const TCommandHelp Commands[] = {
      "--line replaces all lines"},
     {"edit-credit-note", "LRN [options of add-credit-note]",
      "the same for a credit note not yet used"},
-    {"invoices", "[--filter all|unpaid|paid|part-paid] [--cutoff all|3|6|12] [--json] "
-                 "[--company C]",
+    {"invoices",
+     "[--filter all|unpaid|paid|part-paid] [--cutoff all|3|6|12] [--json] "
+     "[--company C]",
      "the invoice list"},
     {"credit-notes", "[--filter all|available|used] [--cutoff all|3|6|12] [--json] [--company C]",
      "the credit note list"},

@@ -169,7 +169,8 @@ std::string OwningPackage(const std::string& programPath, const std::string& que
     std::vector<char*> argv{const_cast<char*>(query.c_str()), search.data(),
                             const_cast<char*>(programPath.c_str()), nullptr};
     pid_t pid = 0;
-    const int spawned = ::posix_spawnp(&pid, query.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        ::posix_spawnp(&pid, query.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe[1]);
     std::string output;

@@ -68,8 +68,7 @@ struct TUpdateCheckArgs {
 // holds the file or the query cannot be run.
 std::string OwningPackage(const std::string& programPath, const std::string& query = "dpkg-query");
 // Whether the program file was installed by its package, "ravelin".
-bool InstalledFromPackage(const std::string& programPath,
-                          const std::string& query = "dpkg-query");
+bool InstalledFromPackage(const std::string& programPath, const std::string& query = "dpkg-query");
 // What "Check for updates..." says instead of checking when that is so.
 extern const char* const PackageUpdatesTitle;
 extern const char* const PackageUpdatesText;

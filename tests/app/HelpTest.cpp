@@ -50,8 +50,8 @@ protected:
         std::ofstream(Dir.File(name), std::ios::binary) << text;
     }
     void Page(const std::string& name, const std::string& title, const std::string& text) {
-        Write(name + ".html", "<html><head><title>" + title + "</title></head><body><h1>" +
-                                  title + "</h1><p>" + text + "</p></body></html>");
+        Write(name + ".html", "<html><head><title>" + title + "</title></head><body><h1>" + title +
+                                  "</h1><p>" + text + "</p></body></html>");
     }
     QString Folder() const { return QString::fromStdString(Dir.Path()); }
     TTempDir Dir;

@@ -1,7 +1,7 @@
 // The command line's help table against what the program does, the manual pages and the shell
 // completion the build makes from it.
-#include "app/ProgramHelp.h"
 #include "cli/CliHelp.h"
+#include "app/ProgramHelp.h"
 #include "cli/docgen/ManPage.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
@@ -52,7 +52,7 @@ TEST(CommandLineHelpTest, SynopsesAreReadIntoOptionsAndWords) {
         {"add-invoice", "--net", "", {}},
         {"add-invoice", "--gross", "", {}},
         {"add-invoice", "--line", "\"ACCOUNT|DESCRIPTION[|AMOUNT[|TAX]]\"", {}},
-        {"pay", "--invoice", "REF", {}}, // the synopsis's value, not the prose's "ticks"
+        {"pay", "--invoice", "REF", {}},           // the synopsis's value, not the prose's "ticks"
         {"add-supplier", "--address", "LINE", {}}, // "[supplier options]"
         {"edit-invoice", "--discount-due", "AMOUNT", {}}, // "[options of add-invoice]"
         {"edit-invoice", "--no-discount", "", {}},
@@ -83,8 +83,7 @@ TEST(CommandLineHelpTest, HelpTextKeepsWithinTheTerminalAndListsEverything) {
         for (const std::string& line : Lines(text))
             EXPECT_LE(line.size(), 80u) << help->Program << ": " << line;
         for (const TOptionHelp& option : help->Options)
-            EXPECT_NE(text.find(std::string("  ") + option.Name), std::string::npos)
-                << option.Name;
+            EXPECT_NE(text.find(std::string("  ") + option.Name), std::string::npos) << option.Name;
         for (const TCommandHelp& command : help->Commands)
             EXPECT_NE(text.find(std::string("\n  ") + command.Name), std::string::npos)
                 << command.Name;
@@ -114,8 +113,8 @@ TEST(CliHelpTableTest, EveryCommandAndOptionOfTheTableIsTheProgramsOwn) {
             else
                 args += " " + ShellQuote(dir.File("no-such-thing"));
         }
-        TCliRun run = RunCommand(ShellQuote(Cli) + " --data-dir " +
-                                 ShellQuote(dir.File("data")) + " " + command.Name + args);
+        TCliRun run = RunCommand(ShellQuote(Cli) + " --data-dir " + ShellQuote(dir.File("data")) +
+                                 " " + command.Name + args);
         EXPECT_EQ(run.Err.find("unknown option"), std::string::npos) << run.Err;
         EXPECT_EQ(run.Err.find("needs a value"), std::string::npos) << run.Err;
         EXPECT_EQ(run.Err.find("takes no value"), std::string::npos) << run.Err;
@@ -137,9 +136,9 @@ TEST(CliHelpTableTest, ReportNamesAreTheProgramsReports) {
 TEST(CliGlobalOptionsTest, AreTakenBeforeOrAfterTheCommand) {
     TTempDir dir;
     const std::string data = ShellQuote(dir.File("data"));
-    ASSERT_EQ(RunCommand(ShellQuote(Cli) + " --data-dir " + data + " new-company 'Harbour Ltd'")
-                  .Status,
-              0);
+    ASSERT_EQ(
+        RunCommand(ShellQuote(Cli) + " --data-dir " + data + " new-company 'Harbour Ltd'").Status,
+        0);
     struct Case {
         std::string Args;
         bool Found;
@@ -186,17 +185,15 @@ TEST(ManPageTest, TheBuiltPagesHoldEveryCommandAndOption) {
                     << command.Name << " " << option.Name;
         }
         for (const TOptionHelp& option : c.Help->Options)
-            EXPECT_NE(page.find(".B" + std::string(*option.Argument ? "I " : " ") +
-                                Roff(option.Name)),
-                      std::string::npos)
+            EXPECT_NE(
+                page.find(".B" + std::string(*option.Argument ? "I " : " ") + Roff(option.Name)),
+                std::string::npos)
                 << option.Name;
         // The built page is the table's as it is now.
-        EXPECT_EQ(page.substr(page.find(".SH NAME")),
-                  [&] {
-                      const std::string fresh = ManPage(*c.Help, "d", "v");
-                      return fresh.substr(fresh.find(".SH NAME"));
-                  }())
-            << "the page in the build is older than the table";
+        EXPECT_EQ(page.substr(page.find(".SH NAME")), [&] {
+            const std::string fresh = ManPage(*c.Help, "d", "v");
+            return fresh.substr(fresh.find(".SH NAME"));
+        }()) << "the page in the build is older than the table";
     }
 }
 

@@ -388,9 +388,8 @@ TEST_F(UpdateLibraryTest, APackagedProgramLeavesUpdatesToThePackageManager) {
     args.FromPackage = true;
     TRecordingDialogs dialogs;
     EXPECT_FALSE(CheckForUpdatesAction(dialogs, FProgramDir, args, FShadowParent));
-    EXPECT_EQ(dialogs.Events,
-              (std::vector<std::string>{std::string("info:Check for updates|") +
-                                        PackageUpdatesText}));
+    EXPECT_EQ(dialogs.Events, (std::vector<std::string>{std::string("info:Check for updates|") +
+                                                        PackageUpdatesText}));
     EXPECT_TRUE(Log().empty()) << "the update library is not even loaded";
     ExpectNothingLeftBehind("packaged");
 }

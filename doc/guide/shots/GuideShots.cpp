@@ -10,9 +10,9 @@
 #include "app/AppIdentity.h"
 #include "app/AppLook.h"
 #include "app/AppStart.h"
-#include "app/QtText.h"
 #include "app/ChildFormDlg.h"
 #include "app/GuiWaitDlg.h"
+#include "app/QtText.h"
 #include "app/ScreenNames.h"
 #include "app/ScreenRegistry.h"
 #include "app/cfChart.h"
@@ -49,8 +49,8 @@
 
 #include <cstdio>
 #include <functional>
-#include <typeinfo>
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -125,7 +125,8 @@ public:
         FMain->UpdateActions();
         FMain->resize(980, 640);
         FMain->show();
-        if (!QTest::qWaitForWindowExposed(FMain.get())) std::fprintf(stderr, "the window did not show\n");
+        if (!QTest::qWaitForWindowExposed(FMain.get()))
+            std::fprintf(stderr, "the window did not show\n");
         Settle(500);
     }
     void Stop() {
@@ -139,9 +140,7 @@ public:
     }
 
     TMainForm& Main() { return *FMain; }
-    TSupplierForm& Suppliers() {
-        return *static_cast<TSupplierForm*>(FindScreen(snSupplierForm));
-    }
+    TSupplierForm& Suppliers() { return *static_cast<TSupplierForm*>(FindScreen(snSupplierForm)); }
 
     void MainAction(const char* name) {
         FMain->BuildReportsMenu();

@@ -73,8 +73,7 @@ std::string BashValueCases(const std::vector<TOptionSyntax>& options, const std:
     if (!files.empty())
         out += indent + Join(files, "|") + ") COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n";
     if (!folders.empty())
-        out += indent + Join(folders, "|") +
-               ") COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n";
+        out += indent + Join(folders, "|") + ") COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n";
     if (!companies.empty())
         out += indent + Join(companies, "|") + ") _ravelin_cli_companies; return ;;\n";
     if (!free.empty()) out += indent + Join(free, "|") + ") return ;;\n";
@@ -178,7 +177,8 @@ _ravelin_cli_companies()
     out += "        case $word in\n";
     for (const TOptionSyntax& g : globals)
         if (g.TakesValue())
-            out += "            " + g.Name + ") globals+=(\"$word\" \"${COMP_WORDS[i+1]}\"); ((i++)); continue ;;\n";
+            out += "            " + g.Name +
+                   ") globals+=(\"$word\" \"${COMP_WORDS[i+1]}\"); ((i++)); continue ;;\n";
     out += "        esac\n";
     out += "        if [[ $word == -* ]]; then\n";
     out += "            [[ $values == *\" $word \"* ]] && ((i++))\n";
@@ -224,14 +224,14 @@ _ravelin_cli_companies()
         std::string positional;
         for (size_t k = 0; k < syntax.Positional.size(); ++k) {
             if (!syntax.PositionalChoices[k].empty())
-                positional += "            " + std::to_string(k) +
-                              ") COMPREPLY=($(compgen -W \"" +
+                positional += "            " + std::to_string(k) + ") COMPREPLY=($(compgen -W \"" +
                               Join(syntax.PositionalChoices[k]) + "\" -- \"$cur\")) ;;\n";
             else if (syntax.Positional[k] == "FILE")
                 positional += "            " + std::to_string(k) +
                               ") COMPREPLY=($(compgen -f -- \"$cur\")) ;;\n";
         }
-        if (!positional.empty()) out += "        case $positional in\n" + positional + "        esac\n";
+        if (!positional.empty())
+            out += "        case $positional in\n" + positional + "        esac\n";
         out += "        ;;\n";
     }
     out += "    esac\n";
@@ -247,7 +247,8 @@ std::string ZshCompletion(const TProgramHelp& help) {
     out += "#compdef " + program + "\n";
     out += "# zsh completion for " + program +
            "; made by the build from the program's own help table.\n\n";
-    out += R"sh(# The companies of the data folder the command line names, as "companies --json" lists them.
+    out +=
+        R"sh(# The companies of the data folder the command line names, as "companies --json" lists them.
 _ravelin_cli_companies() {
   local -a names
   names=(${(f)"$(${ravelin_cli_program:-ravelin-cli} $ravelin_cli_dir companies --json 2>/dev/null |
@@ -270,7 +271,8 @@ _ravelin_cli_companies() {
     out += "  typeset -A opt_args\n";
     // The data folder named anywhere on the line is the one whose companies are offered.
     out += "  for ((i = 2; i < ${#words}; i++)); do\n";
-    out += "    [[ ${words[i]} == --data-dir ]] && ravelin_cli_dir=(--data-dir \"${words[i+1]}\")\n";
+    out +=
+        "    [[ ${words[i]} == --data-dir ]] && ravelin_cli_dir=(--data-dir \"${words[i+1]}\")\n";
     out += "  done\n";
     out += "  _arguments -C \\\n";
     out += globalSpecs;
@@ -286,9 +288,12 @@ _ravelin_cli_companies() {
         std::string description = FirstLine(c.Text);
         std::string escaped;
         for (char ch : description) {
-            if (ch == ':') escaped += "\\:";
-            else if (ch == '\'') escaped += "'\\''";
-            else escaped += ch;
+            if (ch == ':')
+                escaped += "\\:";
+            else if (ch == '\'')
+                escaped += "'\\''";
+            else
+                escaped += ch;
         }
         out += "      '" + std::string(c.Name) + ":" + escaped + "'\n";
     }

@@ -73,15 +73,14 @@ void AppendIndented(std::string& out, const std::vector<std::string>& lines, siz
 std::string CommandBlock(const TCommandHelp& command, size_t firstIndent) {
     std::string head = command.Name;
     if (*command.Arguments) head += std::string(" ") + command.Arguments;
-    const std::vector<std::string> lines = WrapWords(
-        SynopsisWords(head), HelpWidth - ContinuationIndent, HelpWidth - firstIndent);
+    const std::vector<std::string> lines =
+        WrapWords(SynopsisWords(head), HelpWidth - ContinuationIndent, HelpWidth - firstIndent);
     std::vector<std::string> paragraphs = Paragraphs(command.Text);
     std::string out;
     for (size_t i = 0; i < lines.size(); ++i)
         out += std::string(i == 0 ? firstIndent : ContinuationIndent, ' ') + lines[i] + "\n";
     if (!paragraphs.empty()) {
-        std::vector<std::string> text =
-            WrapText(paragraphs.front(), HelpWidth - CommandTextColumn);
+        std::vector<std::string> text = WrapText(paragraphs.front(), HelpWidth - CommandTextColumn);
         const size_t lastLength =
             (lines.size() == 1 ? firstIndent : ContinuationIndent) + lines.back().size();
         size_t k = 0;
@@ -94,8 +93,7 @@ std::string CommandBlock(const TCommandHelp& command, size_t firstIndent) {
             out += std::string(CommandTextColumn, ' ') + text[k] + "\n";
     }
     for (size_t p = 1; p < paragraphs.size(); ++p)
-        AppendIndented(out, WrapText(paragraphs[p], HelpWidth - ParagraphIndent),
-                       ParagraphIndent);
+        AppendIndented(out, WrapText(paragraphs[p], HelpWidth - ParagraphIndent), ParagraphIndent);
     return out;
 }
 
@@ -110,8 +108,8 @@ std::vector<std::string> SplitOn(const std::string& text, const std::string& sep
     size_t start = 0;
     while (true) {
         size_t at = text.find(separator, start);
-        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos
-                                                                    : at - start));
+        parts.push_back(
+            text.substr(start, at == std::string::npos ? std::string::npos : at - start));
         if (at == std::string::npos) break;
         start = at + separator.size();
     }
@@ -160,8 +158,8 @@ void ScanOptions(const std::string& text, std::vector<TOptionSyntax>& options) {
             std::string value;
             if (text[v] == '"') {
                 size_t close = text.find('"', v + 1);
-                value = text.substr(v, close == std::string::npos ? std::string::npos
-                                                                  : close - v + 1);
+                value =
+                    text.substr(v, close == std::string::npos ? std::string::npos : close - v + 1);
             } else {
                 size_t stop = text.find_first_of(" ],)", v);
                 value = text.substr(v, stop == std::string::npos ? std::string::npos : stop - v);
