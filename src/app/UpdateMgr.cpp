@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QTimer>
 #include <algorithm>
 
 // ---------------------------------------------------------------------------------------
@@ -291,6 +292,10 @@ TComboBoxManagerBase::TComboBoxManagerBase(QComboBox* combo) : FCombo(combo) {
     combo->view()->setItemDelegate(new TComboColumnDelegate(this, FPreviousDelegate, combo));
     combo->installEventFilter(this);
     combo->view()->installEventFilter(this);
+    FSearchPause = new QTimer(this);
+    FSearchPause->setSingleShot(true);
+    FSearchPause->setInterval(DefaultSearchPause);
+    connect(FSearchPause, &QTimer::timeout, this, &TComboBoxManagerBase::EndSearch);
     connect(combo, &QComboBox::currentIndexChanged, this, [this] { emit Change(); });
     if (auto* recordCombo = qobject_cast<TRecordComboBox*>(combo)) {
         recordCombo->SetPaintHook([this](QPainter* painter, const QRect& rect) {
@@ -523,9 +528,17 @@ void TComboBoxManagerBase::Remeasure() {
     ApplyDropDownWidth();
 }
 
+void TComboBoxManagerBase::SetSearchPause(int milliseconds) {
+    FSearchPause->setInterval(milliseconds);
+}
+
 bool TComboBoxManagerBase::eventFilter(QObject* watched, QEvent* event) {
     // Columns measured in another font would cut their own texts short.
     if (event->type() == QEvent::FontChange && watched == FCombo) Remeasure();
+    // Coming back from the combo's own list is no new start.
+    if (event->type() == QEvent::FocusIn && watched == FCombo &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        EndSearch();
     if (event->type() == QEvent::KeyPress && FCombo &&
         (watched == FCombo || watched == FCombo->view())) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -542,10 +555,13 @@ bool TComboBoxManagerBase::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (key->key() == Qt::Key_Escape) {
-            FSearch.clear();
-            FCombo->hidePopup();
-            FCombo->update();
-            return true;
+            const bool dropped = FCombo->view()->isVisible();
+            EndSearch();
+            if (dropped) {
+                FCombo->hidePopup();
+                return true;
+            }
+            // A closed combo leaves Escape to the dialog or screen, which cancels.
         }
     }
     return QObject::eventFilter(watched, event);
@@ -554,20 +570,29 @@ bool TComboBoxManagerBase::eventFilter(QObject* watched, QEvent* event) {
 void TComboBoxManagerBase::Search() {
     if (!FCombo) return;
     if (!FSearch.isEmpty()) {
+        FSearchPause->start();
         int found = -1;
         for (int i = 0; i < FCombo->count(); ++i)
             if (FCombo->itemText(i).startsWith(FSearch, Qt::CaseInsensitive)) {
                 found = i;
                 break;
             }
-        if (found < 0) {
+        // Typing that matches nothing chooses nothing: a fast typist must never land on
+        // another record. The text is kept, so that Backspace can go back to a match.
+        if (found != FCombo->currentIndex()) FCombo->setCurrentIndex(found); // fires Change
+        if (found >= 0 && FCombo->itemText(found).compare(FSearch, Qt::CaseInsensitive) == 0)
             FSearch.clear();
-        } else {
-            bool exact = FCombo->itemText(found).compare(FSearch, Qt::CaseInsensitive) == 0;
-            if (found != FCombo->currentIndex()) FCombo->setCurrentIndex(found); // fires Change
-            if (exact) FSearch.clear();
-        }
+    } else {
+        FSearchPause->stop();
     }
+    FCombo->update();
+    FCombo->view()->viewport()->update();
+}
+
+void TComboBoxManagerBase::EndSearch() {
+    FSearchPause->stop();
+    if (FSearch.isEmpty() || !FCombo) return;
+    FSearch.clear();
     FCombo->update();
     FCombo->view()->viewport()->update();
 }

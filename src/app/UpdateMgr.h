@@ -12,6 +12,7 @@
 #include <vector>
 
 class QAbstractItemDelegate;
+class QTimer;
 class TGrid;
 
 // Binders that keep a grid or a combo box in step with a keyed collection of records of one
@@ -305,6 +306,10 @@ public:
     // 8 + the sum of (width + 10) over the measured columns, less 10.
     int DropDownWidth() const;
     QString SearchText() const { return FSearch; }
+    // The typed search starts afresh after this pause between keys (and whenever the combo
+    // gets the focus), so that one entry's typing never carries over into the next.
+    static constexpr int DefaultSearchPause = 1000;
+    void SetSearchPause(int milliseconds);
 
     // Draws one item (also the edit part) in columns.
     void DrawItem(QPainter* painter, const QRect& rect, int index, bool selected,
@@ -337,12 +342,14 @@ private:
     void Remeasure();
     void SetItemTexts(int index, void* record);
     void Search();
+    void EndSearch();
     void ApplyDropDownWidth();
 
     QPointer<QComboBox> FCombo;
     QAbstractItemDelegate* FPreviousDelegate = nullptr;
     int FWidths[MaxColumns] = {};
     QString FSearch;
+    QTimer* FSearchPause = nullptr;
 };
 
 // Binds a combo box to a collection of T: TSimpleComboBoxManager<tSupplier> over a

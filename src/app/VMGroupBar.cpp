@@ -34,8 +34,9 @@ TTaskItem::TTaskItem(QAction* action, QWidget* parent) : QAbstractButton(parent)
 }
 
 void TTaskItem::FollowAction() {
+    // The underlined letter of the caption becomes the item's own shortcut (Alt + the
+    // letter); any other key stays the action's.
     setText(FAction->text());
-    setShortcut(QKeySequence()); // the action carries any shortcut
     setEnabled(FAction->isEnabled());
     setVisible(FAction->isVisible());
     setToolTip(FAction->toolTip() != StripAccelerators(FAction->text()) ? FAction->toolTip()
@@ -56,6 +57,16 @@ void TTaskItem::paintEvent(QPaintEvent*) {
     painter.setPen(isEnabled() ? QColor(rgbDarkText) : QColor(0x8A9499));
     painter.drawText(rect().adjusted(6, 0, -2, 0),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, text());
+}
+
+bool TTaskItem::event(QEvent* event) {
+    // Alt + the underlined letter runs the task at once: the item takes no focus and shows
+    // no press.
+    if (event->type() == QEvent::Shortcut) {
+        if (isEnabled()) click();
+        return true;
+    }
+    return QAbstractButton::event(event);
 }
 
 void TTaskItem::enterEvent(QEnterEvent* event) {

@@ -11,7 +11,8 @@ class QAction;
 class QVBoxLayout;
 
 // One task of a group: a link-like caption (accelerator underlined, left-aligned) that follows
-// its action's caption, enabled state and visibility, and fires the action when clicked.
+// its action's caption, enabled state and visibility, and fires the action when clicked or by
+// Alt + the underlined letter while it is shown.
 class TTaskItem : public QAbstractButton {
     Q_OBJECT
 public:
@@ -20,6 +21,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

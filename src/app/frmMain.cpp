@@ -67,25 +67,25 @@ const struct {
     {snCreditNoteEnterForm, "Credit note Enter"},
 };
 
-// The report actions in menu order; null marks a separator.
+// The report actions in menu order, each with a letter of its own; null marks a separator.
 const struct {
     const char* Name;
     const char* Caption;
 } ReportItems[] = {
-    {"acRptSupplierList", "Supplier List"},
-    {"acRptSupplierAging", "Summarised Aging Report"},
-    {"acRptSupplierAgingDetail", "Detailed Aging Report"},
+    {"acRptSupplierList", "&Supplier List"},
+    {"acRptSupplierAging", "Summarised &Aging Report"},
+    {"acRptSupplierAgingDetail", "&Detailed Aging Report"},
     {nullptr, nullptr},
-    {"acRptUnpaidInvoices", "Unpaid Invoices"},
-    {"acRptInvoicesDueXDays", "Invoices Due in X Days"},
-    {"acRptPaidInvoices", "Paid Invoices"},
+    {"acRptUnpaidInvoices", "&Unpaid Invoices"},
+    {"acRptInvoicesDueXDays", "Invoices Due in &X Days"},
+    {"acRptPaidInvoices", "&Paid Invoices"},
     {nullptr, nullptr},
-    {"acRptSummarisedPaymentList", "Summarised Payments List"},
-    {"acRptDetailedPaymentList", "Detailed Payments List"},
+    {"acRptSummarisedPaymentList", "Summarised Payments &List"},
+    {"acRptDetailedPaymentList", "Detailed Pa&yments List"},
     {nullptr, nullptr},
-    {"acRptCreditNoteList", "Available Credit Notes List"},
+    {"acRptCreditNoteList", "Available &Credit Notes List"},
     {nullptr, nullptr},
-    {"acRptTransactionList", "Transaction List"},
+    {"acRptTransactionList", "&Transaction List"},
 };
 
 // "View" items 0-3 and the cut-off periods they select.
@@ -222,12 +222,16 @@ void TMainForm::CreateActions() {
     });
     add("acQuit", "Quit", [this] { close(); });
 
-    // The toolbar's screen buttons answer to their accelerators.
+    // The toolbar's screen buttons show their captions' accelerators underlined, and Alt +
+    // the letter presses the button shown (a hidden one takes no key).
     for (const char* name : {"acSuppliers", "acInvoices", "acPaymentList", "acCreditNotes"}) {
         QAction* action = FActions->Find(name);
-        action->setShortcut(QKeySequence::mnemonic(action->text()));
-        action->setShortcutContext(Qt::WindowShortcut);
+        action->setIconText(action->text());
     }
+    // Ctrl+Q, shown beside the item in the Setup menu.
+    QAction* quit = FActions->Find("acQuit");
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setShortcutContext(Qt::WindowShortcut);
 
     FReportActions = new TActionList(this);
     FReportActions->setObjectName("alReports");
@@ -436,6 +440,8 @@ void TMainForm::BuildCompaniesMenu() {
         FCompaniesMenu->addAction(Action("acImportChart"));
         FCompaniesMenu->addAction(Action("acChart"));
     }
+    FCompaniesMenu->addSeparator();
+    FCompaniesMenu->addAction(Action("acQuit"));
 }
 
 void TMainForm::BuildHelpMenu() {

@@ -371,9 +371,11 @@ TSupplierActions TSupplierScreen::SupplierActions() const {
     tSupplier* s = FCurrent;
     const bool active = s && s->IsActive();
 
+    // Letters of their own in the main window: Alt+U is its "Suppliers" button and Alt+E its
+    // "Setup" menu.
     a.Add = {"&Add a supplier", !deletedList, !s || active};
-    a.Undelete = {"&Undelete this supplier", deletedList, s && !active};
-    a.Edit = {"&Edit this supplier's details", true, s != nullptr};
+    a.Undelete = {"U&ndelete this supplier", deletedList, s && !active};
+    a.Edit = {"Edi&t this supplier's details", true, s != nullptr};
 
     // The caption follows the whole selection; only a current supplier can be deleted.
     const bool several = FSelected.size() > 1;

@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -696,13 +698,54 @@ TEST_F(ComboManagerTest, IncrementalSearchSelectsAndClears) {
     EXPECT_EQ(Current(), QString("abd"));
     EXPECT_EQ(Manager->SearchText(), QString());
     EXPECT_EQ(changes, 2);
-    QTest::keyClicks(&Combo, "zq"); // "zq" matches nothing: the search is cleared
-    EXPECT_EQ(Current(), QString("ZED"));
-    EXPECT_EQ(Manager->SearchText(), QString());
-    QTest::keyClicks(&Combo, "ab");
+    // A character that matches nothing leaves nothing chosen, never another record; the
+    // typed text stays, so Backspace goes back to the match.
+    QTest::keyClicks(&Combo, "zq");
+    EXPECT_EQ(Combo.currentIndex(), -1);
+    EXPECT_EQ(Manager->SearchText(), QString("zq"));
+    QTest::keyClicks(&Combo, "a");
+    EXPECT_EQ(Combo.currentIndex(), -1);
     QTest::keyClick(&Combo, Qt::Key_Backspace);
-    EXPECT_EQ(Manager->SearchText(), QString("a"));
-    EXPECT_EQ(Current(), QString("ABC"));
+    QTest::keyClick(&Combo, Qt::Key_Backspace);
+    EXPECT_EQ(Current(), QString("ZED"));
+    EXPECT_EQ(Manager->SearchText(), QString("z"));
+}
+
+// What was typed for one choice never carries over into the next: the search starts afresh
+// when the combo gets the focus and after a pause between keys.
+TEST_F(ComboManagerTest, TheSearchStartsAfreshOnFocusAndAfterAPause) {
+    QWidget window;
+    auto* combo = new TRecordComboBox(&window);
+    auto* other = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(combo);
+    layout->addWidget(other);
+    TSimpleComboBoxManager<TRecord> manager(combo, &Records, IsActive);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    combo->setFocus();
+    QTest::keyClicks(combo, "ab");
+    ASSERT_EQ(combo->currentText(), QString("ABC"));
+    other->setFocus();
+    combo->setFocus();
+    EXPECT_EQ(manager.SearchText(), QString());
+    QTest::keyClicks(combo, "z"); // "abz" would match nothing
+    EXPECT_EQ(combo->currentText(), QString("ZED"));
+
+    manager.SetSearchPause(50);
+    QTRY_COMPARE_WITH_TIMEOUT(manager.SearchText(), QString(), 1000);
+    QTest::keyClicks(combo, "a");
+    EXPECT_EQ(combo->currentText(), QString("ABC"));
+    QTRY_COMPARE_WITH_TIMEOUT(manager.SearchText(), QString(), 1000);
+    QTest::keyClicks(combo, "z");
+    EXPECT_EQ(combo->currentText(), QString("ZED"));
+    // Quick keys are one search.
+    QTRY_COMPARE_WITH_TIMEOUT(manager.SearchText(), QString(), 1000);
+    manager.SetSearchPause(TComboBoxManagerBase::DefaultSearchPause);
+    QTest::keyClicks(combo, "ab");
+    EXPECT_EQ(combo->currentText(), QString("ABC"));
+    EXPECT_EQ(manager.SearchText(), QString("ab"));
 }
 
 TEST_F(ComboManagerTest, SelectionAndChanges) {

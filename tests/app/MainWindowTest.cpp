@@ -445,20 +445,21 @@ TEST_F(MainWindowTest, ReportsMenuHasTheReportsInOrder) {
     QStringList texts;
     for (QAction* a : Main->pmReports()->actions())
         texts << (a->isSeparator() ? "-" : a->text());
-    QStringList expected{"Supplier List",
-                         "Summarised Aging Report",
-                         "Detailed Aging Report",
+    // Each item has a letter of its own.
+    QStringList expected{"&Supplier List",
+                         "Summarised &Aging Report",
+                         "&Detailed Aging Report",
                          "-",
-                         "Unpaid Invoices",
-                         "Invoices Due in X Days",
-                         "Paid Invoices",
+                         "&Unpaid Invoices",
+                         "Invoices Due in &X Days",
+                         "&Paid Invoices",
                          "-",
-                         "Summarised Payments List",
-                         "Detailed Payments List",
+                         "Summarised Payments &List",
+                         "Detailed Pa&yments List",
                          "-",
-                         "Available Credit Notes List",
+                         "Available &Credit Notes List",
                          "-",
-                         "Transaction List"};
+                         "&Transaction List"};
     EXPECT_EQ(texts, expected);
     Main->BuildHelpMenu();
     texts.clear();

@@ -364,7 +364,7 @@ TEST_F(SupplierScreenTest, TheDeletedListOffersUndeleteInstead) {
         EXPECT_FALSE(hidden->Visible) << hidden->Caption;
     EXPECT_TRUE(a.Undelete.Visible);
     EXPECT_TRUE(a.Undelete.Enabled);
-    EXPECT_EQ(a.Undelete.Caption, "&Undelete this supplier");
+    EXPECT_EQ(a.Undelete.Caption, "U&ndelete this supplier");
     EXPECT_TRUE(a.Edit.Enabled);
 
     Screen.SelectSuppliers({});

@@ -140,22 +140,26 @@ TReportOptionsForm::TReportOptionsForm(TReportOptionList& options, Date sessionD
             b->Control->setChecked(b->Checked);
             FLayout->addRow(b->Control);
             first = b->Control;
+            ++FInputCount;
         } else if (auto* d = dynamic_cast<TDateReportOption*>(option)) {
             d->Control = NewDateEdit(d->Value);
             FLayout->addRow(ToQ(d->Caption()), d->Control);
             first = d->Control;
+            ++FInputCount;
         } else if (auto* r = dynamic_cast<TDateRangeReportOption*>(option)) {
             r->FromControl = NewDateEdit(r->FromDate);
             r->ToControl = NewDateEdit(r->ToDate);
             FLayout->addRow("From:", r->FromControl);
             FLayout->addRow("To:", r->ToControl);
             first = r->FromControl;
+            FInputCount += 2;
         } else if (auto* n = dynamic_cast<TIntegerReportOption*>(option)) {
             n->Control = new QSpinBox(FGroup);
             n->Control->setRange(0, 999);
             n->Control->setValue(n->Value);
             FLayout->addRow(ToQ(n->Caption()), n->Control);
             first = n->Control;
+            ++FInputCount;
         } else if (auto* g = dynamic_cast<TRadioGroupReportOption*>(option)) {
             auto* box = new QGroupBox(ToQ(g->Caption()), FGroup);
             auto* boxLayout = new QVBoxLayout(box);
@@ -164,6 +168,7 @@ TReportOptionsForm::TReportOptionsForm(TReportOptionList& options, Date sessionD
                 auto* button = new QRadioButton(ToQ(g->Items[k]), box);
                 boxLayout->addWidget(button);
                 g->Control->addButton(button, static_cast<int>(k));
+                ++FInputCount;
             }
             if (auto* button = g->Control->button(0)) {
                 button->setChecked(true);
@@ -174,6 +179,7 @@ TReportOptionsForm::TReportOptionsForm(TReportOptionList& options, Date sessionD
             f->Control = NewFilterCombo(*f);
             FLayout->addRow(ToQ(f->Caption()), f->Control);
             first = f->Control;
+            ++FInputCount;
         }
         if (!FFirstControl) FFirstControl = first;
     }
@@ -189,8 +195,9 @@ TReportOptionsForm::TReportOptionsForm(TReportOptionList& options, Date sessionD
     // OK only closes through the range check.
     connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
+    // Enter presses the button that has the focus (the options pass it on, see eventFilter).
+    ok->setAutoDefault(true);
+    cancel->setAutoDefault(true);
     if (!FFirstControl) FFirstControl = ok;
     adjustSize();
 }
@@ -308,9 +315,13 @@ bool TReportOptionsForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            // Enter walks through the options rather than confirming.
             if (auto* edit = qobject_cast<QLineEdit*>(watched)) CheckDateEdit(edit);
-            focusNextChild();
+            // With one option Enter is OK; with more it walks through them rather than
+            // confirming at the first.
+            if (FInputCount == 1)
+                Confirm();
+            else
+                focusNextChild();
             return true;
         }
     }

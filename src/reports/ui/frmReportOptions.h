@@ -150,6 +150,8 @@ private:
     QFormLayout* FLayout;
     TMsgAsHint* FHint;
     QWidget* FFirstControl = nullptr;
+    // The controls the options are entered in.
+    int FInputCount = 0;
     std::vector<TFilterBinding> FFilters;
 };
 

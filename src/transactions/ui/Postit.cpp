@@ -198,6 +198,9 @@ void TPostit::Collapse() {
         FMemo->hide();
         FRightShadow->hide();
         FBottomShadow->hide();
+        // Tab passes a folded note by: a proxy to the hidden memo would keep the focus where
+        // it is.
+        setFocusProxy(nullptr);
     }
     FShape->hide();
     FIcon->show();
@@ -217,6 +220,7 @@ void TPostit::Expand() {
     FRightShadow->show();
     FBottomShadow->show();
     FMemo->show();
+    setFocusProxy(FMemo);
     if (Sizable()) {
         if (FExpandedSize.isValid()) resize(FExpandedSize);
         FOnSizeChange(*this);

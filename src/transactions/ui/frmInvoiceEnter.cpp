@@ -362,7 +362,8 @@ void TInvoiceEnterForm::CreateControls() {
     FDate->setObjectName("eDate");
     FDate->setFixedWidth(120);
     FDateCaption = caption("lDate");
-    FSupplier = new QComboBox(body);
+    // Code and name, as the list shows them.
+    FSupplier = new TRecordComboBox(body);
     FSupplier->setObjectName("cbSupplier");
     FSupplier->setMinimumWidth(260);
     FSupplier->installEventFilter(this);
@@ -921,6 +922,18 @@ void TInvoiceEnterForm::ShowFailure(const TEntryFailure& failure) {
 void TInvoiceEnterForm::FocusControl(TEntryControl control) {
     QWidget* widget = ControlOf(control);
     SetFirstControl(widget);
+    if (control == TEntryControl::Lines && FLines->rowCount() > 0 && FLines->currentRow() < 0) {
+        // The grid keeps no cell from its last use; the keys (F2 first of all) need one: the
+        // first code to correct, else the first line.
+        int row = 0;
+        const std::vector<TEntryLine>& lines = FRules.Lines();
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (!lines[i].CodeValid) {
+                row = static_cast<int>(i);
+                break;
+            }
+        FLines->setCurrentCell(row, FLines->isColumnHidden(lcChart) ? lcDesc : lcChart);
+    }
     if (widget && widget->isVisible() && widget->isEnabled()) widget->setFocus();
 }
 
@@ -1031,6 +1044,16 @@ bool TInvoiceEnterForm::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return TRzChildForm::eventFilter(watched, event);
+}
+
+void TInvoiceEnterForm::keyPressEvent(QKeyEvent* event) {
+    // What no control took: Escape from anywhere on the screen is "Cancel" (which asks first
+    // when there is input to lose).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        btncanceledClick();
+        return;
+    }
+    TRzChildForm::keyPressEvent(event);
 }
 
 void TInvoiceEnterForm::resizeEvent(QResizeEvent* event) {

@@ -140,6 +140,7 @@ public:
 protected:
     TInvoiceEnterForm(TCreditorsSystem& system, TEntryKind kind, QWidget* parent);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

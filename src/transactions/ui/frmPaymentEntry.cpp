@@ -9,6 +9,7 @@
 #include "app/frmBase.h"
 #include "model/crObj.h"
 #include "transactions/EditHelpers.h"
+#include "transactions/InvoiceEntry.h"
 #include "transactions/ui/Postit.h"
 #include "transactions/ui/frmBankAccounts.h"
 
@@ -24,6 +25,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <iterator>
 
 namespace {
 
@@ -484,6 +486,13 @@ void TPaymentEntryForm::CreateControls() {
     FMethod->installEventFilter(this);
     FBankAccount->installEventFilter(this);
 
+    // Tab goes through the screen from top to bottom: the details, the note beside them, the
+    // grids and the buttons.
+    QWidget* order[] = {FSupplier, FDate,    FMethod,   FBankAccount, FReference, FPostit,
+                        FInvoices, FCredits, FSaveExit, FSaveNew,     FFinished};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
     connect(FDate, &TDateEdit::DateChanged, this, [this] { DateEdited(); });
     connect(FReference, &QLineEdit::textEdited, this, &TPaymentEntryForm::ReferenceEdited);
     connect(FSaveExit, &QPushButton::clicked, this, &TPaymentEntryForm::SaveAndExit);
@@ -742,6 +751,24 @@ void TPaymentEntryForm::SaveAndNew() {
 
 void TPaymentEntryForm::Finish() {
     Follow(FRules.Finish());
+}
+
+void TPaymentEntryForm::EscapePressed() {
+    // A stray Escape must not throw an allocation away unasked.
+    if (FRules.HasUnsavedChanges() &&
+        MessageBoxInformationOkCancel(ToQ(TInvoiceEntry::CancelCaption()),
+                                      ToQ(TInvoiceEntry::CancelQuestion())) != mrOk)
+        return;
+    Finish();
+}
+
+void TPaymentEntryForm::keyPressEvent(QKeyEvent* event) {
+    // What no control took: Escape from anywhere on the screen.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        EscapePressed();
+        return;
+    }
+    TRzChildForm::keyPressEvent(event);
 }
 
 bool TPaymentEntryForm::HasUnsavedChanges() {

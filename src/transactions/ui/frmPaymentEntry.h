@@ -123,6 +123,8 @@ public:
     void SaveAndExit();
     void SaveAndNew();
     void Finish();
+    // Escape: as "Cancel", asking first when there is input to lose.
+    void EscapePressed();
     // Insert in the combos: the set-up dialogs; the account or method added is chosen. False
     // when nothing was added.
     bool InsertBankAccount();
@@ -130,6 +132,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     class TDialogs;

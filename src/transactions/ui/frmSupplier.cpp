@@ -296,8 +296,8 @@ void TSupplierForm::CreateActions() {
         return action;
     };
     add("acAdd", "&Add a supplier", [this] { AddSupplier(); })->setShortcut(Qt::Key_Insert);
-    add("acActivate", "&Undelete this supplier", [this] { UndeleteSupplier(); });
-    add("acEdit", "&Edit this supplier's details", [this] { EditSupplier(); });
+    add("acActivate", "U&ndelete this supplier", [this] { UndeleteSupplier(); });
+    add("acEdit", "Edi&t this supplier's details", [this] { EditSupplier(); });
     add("acDelete", "&Delete this supplier", [this] {
         DeleteSupplier();
     })->setShortcut(Qt::Key_Delete);

@@ -361,6 +361,64 @@ TEST_F(ReportUiTest, EnterMovesToTheNextOptionWithoutConfirming) {
     EXPECT_NE(form.result(), QDialog::Accepted);
 }
 
+// Enter and Escape as a typist uses them: with the one option of the supplier list Enter is
+// OK; with more, Enter walks on to the buttons and presses the one that has the focus; Escape
+// cancels from anywhere, a filter combo included.
+TEST_F(ReportUiTest, EnterConfirmsAOneOptionDialogAndEscapeCancelsAny) {
+    AddSupplier("A01", "Alpha Ltd");
+    TCreditorsSystem& sys = CreditorsSystem();
+    struct TCase {
+        const char* Name;
+        bool Days;     // a second option
+        bool Supplier; // a filter combo
+        std::vector<Qt::Key> Keys;
+        int Result;
+    };
+    const TCase cases[] = {
+        {"one option: Enter", false, false, {Qt::Key_Return}, QDialog::Accepted},
+        {"two options: Enter, Enter", true, false, {Qt::Key_Return, Qt::Key_Return}, -1},
+        {"two options: to OK",
+         true,
+         false,
+         {Qt::Key_Return, Qt::Key_Return, Qt::Key_Return},
+         QDialog::Accepted},
+        {"two options: to Cancel",
+         true,
+         false,
+         {Qt::Key_Return, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Return},
+         QDialog::Rejected},
+        {"one option: Escape", false, false, {Qt::Key_Escape}, QDialog::Rejected},
+        {"in the supplier combo: Escape",
+         false,
+         true,
+         {Qt::Key_Tab, Qt::Key_Escape},
+         QDialog::Rejected},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TReportOptionList list;
+        list.AddBoolean("Include notes", false);
+        if (c.Days) list.AddInteger("Number of days:", 7);
+        if (c.Supplier) {
+            list.AddFilter("Supplier:", {sys.Suppliers.begin(), sys.Suppliers.end()});
+            list.AddFilterItem("All");
+        }
+        TReportOptionsForm form(list, EncodeDate(2010, 3, 31));
+        form.setResult(-1);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }));
+        for (Qt::Key key : c.Keys) {
+            if (!form.isVisible()) break;
+            QTest::keyClick(QApplication::focusWidget(), key);
+        }
+        EXPECT_EQ(form.result(), c.Result);
+        EXPECT_EQ(form.isVisible(), c.Result == -1);
+        form.ReadBack();
+    }
+}
+
 TEST_F(ReportUiTest, LauncherShowsTheReportInThePreview) {
     AddSupplier("A01", "Alpha Ltd");
     QString caption;

@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +34,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -708,3 +710,159 @@ TEST_F(InvoiceEnterFormTest, TabLeavesAGridWithoutLinesAndDownPastTheLastRowAdds
 }
 
 } // namespace
+
+namespace {
+
+class InvoiceEntryKeysTest : public InvoiceEnterFormTest {
+protected:
+    TInvoiceEnterForm& OpenActive() {
+        TInvoiceEnterForm& form = OpenForm();
+        form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        return form;
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key, modifiers);
+        Idle();
+    }
+    // Each key to whatever has the focus then, as typing does.
+    void Keys(const char* text) {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClicks(QApplication::focusWidget(), QString(QChar(*c)));
+        Idle();
+    }
+    // The columns of the widget's picture that hold dark ink.
+    static int RightmostInk(QWidget* widget) {
+        const QImage image = widget->grab().toImage();
+        int right = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 2; y < image.height() - 2; ++y)
+                if (QColor(image.pixel(x, y)).lightness() < 100) right = std::max(right, x);
+        return right;
+    }
+};
+
+} // namespace
+
+// A book-keeper keys invoice after invoice: what was typed into the supplier box for one never
+// carries over into the next, a letter that matches nothing chooses nobody, and a pause starts
+// the search again. The closed box shows the code and the name.
+TEST_F(InvoiceEntryKeysTest, TypeAheadInTheSupplierBoxStartsAfreshForEachInvoice) {
+    tSupplier* freight = AddSupplier("FREIGHT", "Freight Forwarders", true);
+    tSupplier* office = AddSupplier("OFFICE", "Office Supplies", true);
+    tSupplier* power = AddSupplier("POWER", "Power Company", true);
+    TInvoiceEnterForm& form = OpenActive();
+    Answer = [](const TDialogRequest&) { return mrOk; };
+
+    Request(msgEnterInvoice, emNew, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), form.eDate());
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form.cbSupplier());
+    Keys("POW");
+    EXPECT_EQ(form.Rules().Supplier(), power);
+    form.btncanceledClick();
+
+    Request(msgEnterInvoice, emNew, nullptr);
+    Key(Qt::Key_Tab);
+    Keys("OFF");
+    EXPECT_EQ(form.Rules().Supplier(), office);
+    // The code and the name, not the code alone.
+    const int codeOnly = 4 + form.cbSupplier()->fontMetrics().horizontalAdvance("OFFICE");
+    EXPECT_GT(RightmostInk(form.cbSupplier()), codeOnly + 20);
+
+    // Letters that match nothing leave the supplier empty, never another one.
+    Keys("FR");
+    EXPECT_EQ(form.Rules().Supplier(), nullptr);
+    EXPECT_EQ(form.cbSupplier()->currentIndex(), -1);
+    // After a pause the letters start a new search.
+    form.SupplierManager().SetSearchPause(50);
+    Keys("X");
+    QTest::qWait(150);
+    Keys("FR");
+    EXPECT_EQ(form.Rules().Supplier(), freight);
+}
+
+// Escape cancels from anywhere on the screen; with input it asks first, and "Cancel" there
+// keeps the entry. An open cell edit takes the Escape for itself.
+TEST_F(InvoiceEntryKeysTest, EscapeCancelsAndAsksFirstWhenThereIsInput) {
+    TInvoiceEnterForm& form = OpenActive();
+    Request(msgEnterInvoice, emNew, Acme);
+    form.eReference()->setFocus();
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Posts.Posted, std::vector<int>{msgShowSuppliers});
+    EXPECT_TRUE(Dialogs.empty());
+
+    Posts.Posted.clear();
+    Request(msgEnterInvoice, emNew, Acme);
+    TypeHeader();
+    Answer = [](const TDialogRequest&) { return mrCancel; };
+    for (QWidget* from : std::initializer_list<QWidget*>{
+             form.eReference(), form.cbSupplier(), form.eTotal(), form.gdLines(), form.rbNet()}) {
+        SCOPED_TRACE(from->objectName().toStdString());
+        Dialogs.clear();
+        from->setFocus();
+        Key(Qt::Key_Escape);
+        ASSERT_EQ(Dialogs.size(), 1u);
+        EXPECT_EQ(Dialogs[0].Caption, "Cancel");
+        EXPECT_TRUE(Posts.Posted.empty());
+        EXPECT_EQ(form.eReference()->text(), "INV-1");
+    }
+
+    // In a cell being edited Escape only drops the typing.
+    Dialogs.clear();
+    TEntryLinesGrid* grid = form.gdLines();
+    ASSERT_TRUE(grid->EditCell(0, lcDesc));
+    ASSERT_TRUE(grid->Editing());
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(grid->Editing());
+    EXPECT_TRUE(Dialogs.empty());
+
+    Answer = [](const TDialogRequest&) { return mrOk; };
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Posts.Posted, std::vector<int>{msgShowSuppliers});
+    EXPECT_FALSE(form.HasUnsavedChanges());
+}
+
+// Opened from payment entry to correct an invoice's coding, the screen is ready for the
+// look-up at once: the first F2 opens it.
+TEST_F(InvoiceEntryKeysTest, TheFirstF2AfterAnInvalidPaymentOpensTheLookUp) {
+    // Coded to an account that is not in the chart (imported so, or the chart changed since).
+    auto invoice = std::make_unique<TInvoice>();
+    invoice->Rec.Supplier_LRN = Acme->Rec.LRN;
+    invoice->Rec.Invoice_Date = D(2010, 3, 2);
+    invoice->Rec.Amount = 4000;
+    invoice->Rec.Reference.Assign("B-1");
+    auto line = std::make_unique<TInvoiceLine>();
+    line->Rec.Account_Code.Assign("999");
+    line->Rec.Description = "Paper";
+    line->Rec.Amount = 4000;
+    invoice->Lines.Add(line.release());
+    TInvoice* saved = Sys->AddInvoice(std::move(invoice));
+    TInvoiceEnterForm& form = OpenActive();
+    // The screen has been worked in before: an invoice begun in the grid and cancelled.
+    Request(msgEnterInvoice, emNew, Acme);
+    TypeHeader();
+    TypeCell(0, lcDesc, "Paper");
+    Answer = [](const TDialogRequest&) { return mrOk; };
+    form.btncanceledClick();
+    Idle();
+
+    // As the main window hands the request on after "Invalid Payment" -> OK.
+    form.btnSaveExit()->setFocus();
+    Request(msgEnterInvoice, emEdit, saved, 4);
+    ASSERT_EQ(QApplication::focusWidget(), form.gdLines());
+    // On the code to correct.
+    EXPECT_EQ(form.gdLines()->currentRow(), 0);
+    EXPECT_EQ(form.gdLines()->currentColumn(), lcChart);
+    int lookups = 0;
+    form.SetAccountPicker([&](std::string& code) {
+        ++lookups;
+        code = "400";
+        return true;
+    });
+    Key(Qt::Key_F2);
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(Cell(0, lcChart), "400");
+}

@@ -47,7 +47,7 @@ protected:
         SetMainMessageTarget(&Posts);
         SetDialogHook([this](const TDialogRequest& r) {
             Shown.push_back(r);
-            if (r.Kind == TDialogKind::Warning) return AnswerOK ? mrOk : mrCancel;
+            if (r.Buttons == QStringList{"OK", "Cancel"}) return AnswerOK ? mrOk : mrCancel;
             if (r.Kind == TDialogKind::YesNo) return AnswerSave ? mrYes : mrNo;
             return r.DefaultResult;
         });
@@ -488,4 +488,147 @@ TEST_F(PaymentEntryFormTest, SavingWithoutASupplierHintsAtTheSupplier) {
     EXPECT_EQ(Alert(), "Please select a supplier");
     EXPECT_EQ(Form->Alert()->Control(), Form->cbSupplier());
     EXPECT_TRUE(Posts.Posted.empty());
+}
+
+namespace {
+
+// The control that has the focus, by name.
+std::string Focused() {
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? Std(focus->objectName()) : std::string("none");
+}
+
+class PaymentEntryKeysTest : public PaymentEntryFormTest {
+protected:
+    void SetUp() override {
+        PaymentEntryFormTest::SetUp();
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key, modifiers);
+        QApplication::processEvents();
+    }
+    // The focus's path through Tab presses, from where it is.
+    std::vector<std::string> Tabs(int count, Qt::Key key = Qt::Key_Tab) {
+        std::vector<std::string> path;
+        for (int i = 0; i < count; ++i) {
+            Key(key);
+            path.push_back(Focused());
+        }
+        return path;
+    }
+};
+
+} // namespace
+
+// Tab walks the screen in its order: the note folded away is passed by (it held the focus in
+// "Cheque number:"), the invoice grid is entered on its first "Pay in Full" cell, the credit
+// grid on its first "Use Credit" cell, and Shift+Tab walks back.
+TEST_F(PaymentEntryKeysTest, TabWalksEveryControlIntoBothGridsAndOnToTheButtons) {
+    Co.AddBankAccounts();
+    Open(emNew, poSupplierScreen, Co.Acme);
+    ASSERT_EQ(Std(Form->lblReference()->text()), "Cheque number:");
+    ASSERT_TRUE(Form->Postit()->Collapsed());
+    Form->cbSupplier()->setFocus();
+    EXPECT_EQ(Tabs(10), (std::vector<std::string>{
+                            "eDate", "cbPaymentMethod", "cbBankAccount", "eReference", "gdInvoices",
+                            "gdCredits", "btnSaveExit", "btnSave", "btnFinished", "cbSupplier"}));
+    Form->eReference()->setFocus();
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(Focused(), "gdInvoices");
+    EXPECT_EQ(Form->gdInvoices()->currentIndex(), Cell(Form->gdInvoices(), 0, icPayInFull));
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(Focused(), "gdCredits");
+    EXPECT_EQ(Form->gdCredits()->currentIndex(), Cell(Form->gdCredits(), 0, ccUseCredit));
+    EXPECT_EQ(Tabs(3, Qt::Key_Backtab),
+              (std::vector<std::string>{"gdInvoices", "eReference", "cbBankAccount"}));
+
+    // A note that is shown is a stop of its own, between the reference and the grids.
+    Form->Postit()->SetText("Ring before paying");
+    Form->eReference()->setFocus();
+    EXPECT_EQ(Tabs(2), (std::vector<std::string>{"mNotes", "gdInvoices"}));
+}
+
+// In the grids the keys do what the mouse does: Space ticks the current check cell, typing in
+// the amount cell types the amount, and the totals follow.
+TEST_F(PaymentEntryKeysTest, SpaceTicksACheckCellAndTypingEntersTheAmount) {
+    Open(emNew, poSupplierScreen, Co.Acme);
+    QTableView* grid = Form->gdInvoices();
+    Form->eReference()->setFocus();
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(Focused(), "gdInvoices");
+    const int first = grid->currentIndex().row();
+    ASSERT_EQ(first, 0);
+    Key(Qt::Key_Space);
+    EXPECT_TRUE(Ticked(grid, first, icPayInFull));
+    const std::string paid = Text(grid, first, icAmountPaid);
+    EXPECT_FALSE(paid.empty());
+    EXPECT_EQ(Std(Form->cxInvoiceTotal()->text()), paid);
+    Key(Qt::Key_Space);
+    EXPECT_FALSE(Ticked(grid, first, icPayInFull));
+    EXPECT_EQ(Text(grid, first, icAmountPaid), "");
+
+    // Down to the plain invoice, right to its amount, and typed.
+    const int plain = Row(Co.APlain);
+    grid->setCurrentIndex(Cell(grid, plain, icPayInFull));
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    ASSERT_EQ(grid->currentIndex(), Cell(grid, plain, icAmountPaid));
+    // Each key to whatever has the focus then, as typing does.
+    for (const char* key : {"2", "0"})
+        QTest::keyClicks(QApplication::focusWidget(), key);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Text(grid, plain, icAmountPaid), "$20.00");
+    EXPECT_EQ(Std(Form->cxInvoiceTotal()->text()), "$20.00");
+    EXPECT_EQ(Focused(), "gdInvoices");
+
+    // Space in the credit grid uses a credit note.
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(Focused(), "gdCredits");
+    Key(Qt::Key_Space);
+    EXPECT_TRUE(Ticked(Form->gdCredits(), 0, ccUseCredit));
+}
+
+// Escape leaves the screen as "Cancel" does, but asks first when there is input to lose.
+TEST_F(PaymentEntryKeysTest, EscapeCancelsAndAsksFirstWhenThereIsInput) {
+    Open(emNew, poSupplierScreen, Co.Acme);
+    Form->cbSupplier()->setFocus();
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(PostedMessages(), std::vector<int>{msgShowSuppliers});
+    EXPECT_TRUE(Shown.empty());
+
+    Open(emNew, poSupplierScreen, Co.Acme);
+    Click(Form->gdInvoices(), Row(Co.APlain), icPayInFull);
+    const std::string question =
+        "Cancel: If you exit now you will lose your changes, click OK to continue or Cancel to "
+        "return to the document you are entering.";
+    for (QWidget* from : std::initializer_list<QWidget*>{Form->gdInvoices(), Form->eReference(),
+                                                         Form->cbPaymentMethod()}) {
+        SCOPED_TRACE(Std(from->objectName()));
+        Shown.clear();
+        AnswerOK = false;
+        from->setFocus();
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(Captions(TDialogKind::Information), std::vector<std::string>{question});
+        EXPECT_TRUE(Posts.Posted.empty());
+        EXPECT_TRUE(Form->HasUnsavedChanges());
+    }
+    AnswerOK = true;
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(PostedMessages(), std::vector<int>{msgShowSuppliers});
+    EXPECT_FALSE(Form->HasUnsavedChanges());
+
+    // Escape in an amount being typed only drops the typing.
+    Open(emNew, poSupplierScreen, Co.Acme);
+    QTableView* grid = Form->gdInvoices();
+    grid->setFocus();
+    grid->setCurrentIndex(Cell(grid, Row(Co.APlain), icAmountPaid));
+    QTest::keyClicks(grid, "7");
+    ASSERT_NE(grid->findChild<QLineEdit*>("AmountPaidEditor"), nullptr);
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(Posts.Posted.empty());
+    EXPECT_EQ(Text(grid, Row(Co.APlain), icAmountPaid), "");
 }
