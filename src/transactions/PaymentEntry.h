@@ -310,7 +310,7 @@ public:
 
     // --- Saving -------------------------------------------------------------------------
     // The checks of both save buttons in their order; the first failure, or none. A bad date
-    // is reset to the session date.
+    // is kept, for the user to mend.
     std::optional<TPaymentFailure> ValidatePayment();
     // After ValidatePayment passed: posts a new payment, or changes what a stored payment
     // allows; saves the company. The payment posted or changed.
