@@ -2,6 +2,11 @@
 
 #include "common/lib/UserDialogs.h"
 
+#include <functional>
+
+class QString;
+class QUrl;
+
 // The core's questions and messages shown as the program's dialogs.
 class TGuiUserDialogs : public TUserDialogs {
 public:
@@ -14,3 +19,13 @@ public:
 
 // The application's title, the caption of its plain messages.
 constexpr const char* ApplicationTitle = "Ravelin";
+
+// Opens a web address or a "mailto:" link with the desktop's program for it. When no program
+// can (the desktop's opener is missing or has none for the link), the program's message window
+// says so and what to install; false then.
+bool OpenLink(const QUrl& url);
+// What OpenLink says when the link could not be opened.
+QString LinkNotOpenedText(const QUrl& url);
+// Replaces the desktop's opener (tests): answers whether the link was opened.
+using TLinkOpener = std::function<bool(const QUrl& url)>;
+void SetLinkOpener(TLinkOpener opener);

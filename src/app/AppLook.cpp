@@ -5,9 +5,13 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
 #include <QProxyStyle>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QStyleOption>
 #include <QWidget>
 
 void InstallFontSubstitutes() {
@@ -44,13 +48,48 @@ public:
         if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 0;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        // A menu's tick is a plain mark in the item's text colour, greyed with the item, not a
+        // white check box (which reads as a field to fill in).
+        if (element == PE_IndicatorCheckBox && qobject_cast<const QMenu*>(widget)) {
+            if (option->state & State_On) DrawMenuTick(option, painter);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+private:
+    static void DrawMenuTick(const QStyleOption* option, QPainter* painter) {
+        const QRect r = option->rect;
+        const int side = qMin(r.width(), r.height()) - 4;
+        if (side <= 2) return;
+        const QRectF box(r.center().x() - side / 2.0, r.center().y() - side / 2.0, side, side);
+        QPainterPath tick;
+        tick.moveTo(box.left(), box.top() + box.height() * 0.55);
+        tick.lineTo(box.left() + box.width() * 0.38, box.bottom());
+        tick.lineTo(box.right(), box.top());
+        const QPalette::ColorGroup group =
+            option->state & State_Enabled ? QPalette::Active : QPalette::Disabled;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(option->palette.color(group, QPalette::Text), 1.6, Qt::SolidLine,
+                             Qt::RoundCap, Qt::RoundJoin));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPath(tick);
+        painter->restore();
+    }
 };
 
 } // namespace
 
+QStyle* CreateProgramStyle() {
+    return new TProgramStyle(QApplication::style()->name());
+}
+
 void InstallProgramStyle() {
     if (dynamic_cast<TProgramStyle*>(QApplication::style())) return;
-    QApplication::setStyle(new TProgramStyle(QApplication::style()->name()));
+    QApplication::setStyle(CreateProgramStyle());
 }
 
 QFont UIFont(bool bold, bool larger) {

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QRgb>
 
+class QStyle;
 class QWidget;
 
 // The program's colour scheme.
@@ -18,8 +19,11 @@ void InstallFontSubstitutes();
 // Icons come from the desktop's icon theme; where it has none (or no desktop names one), from
 // the theme Debian installs by default (Adwaita).
 void InstallIconTheme();
-// The platform's style with the program's few changes: dialog buttons without pictures.
+// The platform's style with the program's few changes: dialog buttons without pictures, menu
+// ticks drawn as plain marks.
 void InstallProgramStyle();
+// That style, not installed (the caller owns it).
+QStyle* CreateProgramStyle();
 constexpr const char* FallbackIconTheme = "Adwaita";
 
 // The UI font (name and size of the font rule), size + 2 when larger.

@@ -28,7 +28,8 @@ TChildFormDialog::TChildFormDialog(QWidget* parent) : TModalBaseForm(parent) {
     setObjectName("ChildFormDialog");
     FPages = new TPageControl(lcForm());
     FPages->setObjectName("pcPages");
-    FPages->setMinimumSize(760, 500);
+    // Wide enough for the bank accounts page to show its three columns beside its tasks.
+    FPages->setMinimumSize(860, 500);
     RootLayout()->setContentsMargins(0, 0, 0, 0);
     RootLayout()->addWidget(FPages, 1);
     btnCancel()->setVisible(false);

@@ -3,6 +3,7 @@
 #include "app/Grid.h"
 #include "app/MsgAsHint.h"
 #include "app/QtText.h"
+#include "app/Win1252Edit.h"
 #include "model/DBSystem.h"
 #include "model/DateUtils.h"
 #include "model/MoneyUtils.h"
@@ -22,6 +23,26 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The characters an amount is typed with: what ParseMoneyText reads.
+const char* const MoneyCharacters = "0123456789 ,.'+-$\u00A3";
+
+// Takes only the characters of an amount; a key or a paste holding another is refused with an
+// alert under the edit that names it, as the text edits do, rather than dropped unseen.
+class TMoneyValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        static const QString allowed = QString::fromUtf8(MoneyCharacters);
+        for (QChar c : input) {
+            if (allowed.contains(c)) continue;
+            if (auto* edit = qobject_cast<QWidget*>(parent()); edit && edit->isVisible())
+                ShowRefusal(edit, RefusedAmountCharacterText(c));
+            return Invalid;
+        }
+        return Acceptable;
+    }
+};
 
 QDate ToQDate(Date date) {
     int year, month, day;
@@ -194,13 +215,21 @@ QString TMoneyFormat::Format(Money cents) const {
                      : PositivePrefix + number + PositiveSuffix;
 }
 
+QString RefusedAmountCharacterText(QChar character) {
+    return "The character \"" + QString(character) +
+           "\" is not part of an amount, so it was not added";
+}
+
+void RestrictToAmount(QLineEdit* edit) {
+    if (edit) edit->setValidator(new TMoneyValidator(edit));
+}
+
 // --- TMoneyEdit ----------------------------------------------------------------------------------
 
 TMoneyEdit::TMoneyEdit(QWidget* parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Digits, a sign, separators and the currency signs: what ParseMoneyText reads.
-    setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QString::fromUtf8("[0-9 ,.'+\\-$\u00A3]*")), this));
+    RestrictToAmount(this);
     ShowDisplayText();
 }
 

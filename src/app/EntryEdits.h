@@ -61,6 +61,12 @@ private:
     QString FLastText;
 };
 
+// The alert of a money edit that refuses a typed or pasted character: "The character \"a\" is
+// not part of an amount, so it was not added".
+QString RefusedAmountCharacterText(QChar character);
+// Makes a one-line edit take only the characters of an amount, naming a refused one.
+void RestrictToAmount(QLineEdit* edit);
+
 // How a money edit shows its value when it does not have the focus: the company's display
 // format ("$,0.00;-$,0.00": the text before the digits of each section, thousands grouping when
 // the pattern has a comma, the number of decimals) with the user's separators.

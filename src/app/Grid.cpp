@@ -165,7 +165,7 @@ void DrawMarkup(QPainter* painter, const QRect& rect, const QString& markup, con
     if (!HasMarkup(markup)) {
         painter->setFont(font);
         painter->setPen(textColor);
-        QString shown = QFontMetrics(font).elidedText(markup, Qt::ElideRight, rect.width());
+        QString shown = FitText(QFontMetrics(font), markup, rect.width());
         painter->drawText(rect, int(alignment) | Qt::TextSingleLine, shown);
         painter->restore();
         return;
@@ -419,10 +419,84 @@ bool TGridSortModel::lessThan(const QModelIndex& left, const QModelIndex& right)
 }
 
 // ---------------------------------------------------------------------------------------
+// Header
+
+TGridHeader::TGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+TGridHeader::TSectionLayout TGridHeader::LayoutSection(const QRect& section, bool sorted) {
+    TSectionLayout layout;
+    // The right-hand border line is the section's last pixel column.
+    QRect inner = section.adjusted(Margin, 0, -Margin - 1, -1);
+    if (sorted) {
+        layout.Arrow =
+            QRect(inner.right() + 1 - ArrowWidth, inner.top(), ArrowWidth, inner.height());
+        inner.setRight(layout.Arrow.left() - Margin - 1);
+    }
+    layout.Text = inner;
+    return layout;
+}
+
+int TGridHeader::CaptionWidth(int logicalIndex) const {
+    if (!model()) return 0;
+    const QString caption = model()->headerData(logicalIndex, orientation()).toString();
+    return fontMetrics().horizontalAdvance(caption) + 3 * Margin + ArrowWidth + 1;
+}
+
+QSize TGridHeader::sectionSizeFromContents(int logicalIndex) const {
+    QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    size.setWidth(qMax(size.width(), CaptionWidth(logicalIndex)));
+    return size;
+}
+
+void TGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    if (!rect.isValid() || !model()) return;
+    const bool sorted = isSortIndicatorShown() && sortIndicatorSection() == logicalIndex;
+    painter->save();
+    QLinearGradient fill(rect.topLeft(), rect.bottomLeft());
+    fill.setColorAt(0, QColor(sorted ? rgbPale : rgbGreyBlue));
+    fill.setColorAt(1, QColor(rgbLight));
+    painter->fillRect(rect, fill);
+    painter->setPen(QColor(rgbGreyBlue));
+    painter->drawLine(rect.topRight(), rect.bottomRight());
+    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+
+    const TSectionLayout layout = LayoutSection(rect, sorted);
+    const QVariant align = model()->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole);
+    const Qt::Alignment alignment =
+        (align.isValid() ? Qt::Alignment(align.toInt()) : defaultAlignment()) &
+        Qt::AlignHorizontal_Mask;
+    const QString caption = model()->headerData(logicalIndex, orientation()).toString();
+    painter->setFont(font());
+    painter->setPen(QColor(rgbDarkText));
+    painter->drawText(layout.Text, int(alignment | Qt::AlignVCenter) | Qt::TextSingleLine,
+                      FitText(fontMetrics(), caption, layout.Text.width()));
+    if (sorted) {
+        // Up for ascending, as the platform's grid marks it.
+        const QRect a = layout.Arrow;
+        const int mid = a.center().y();
+        const int half = ArrowWidth / 2;
+        QPolygon mark;
+        if (sortIndicatorOrder() == Qt::AscendingOrder)
+            mark << QPoint(a.left(), mid + 2) << QPoint(a.right(), mid + 2)
+                 << QPoint(a.left() + half, mid - 3);
+        else
+            mark << QPoint(a.left(), mid - 2) << QPoint(a.right(), mid - 2)
+                 << QPoint(a.left() + half, mid + 3);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setBrush(QColor(rgbDarkText));
+        painter->setPen(Qt::NoPen);
+        painter->drawPolygon(mark);
+    }
+    painter->restore();
+}
+
+// ---------------------------------------------------------------------------------------
 // Grid
 
 TGrid::TGrid(QWidget* parent)
-    : QTableView(parent), FModel(new TGridModel(this)), FSortModel(new TGridSortModel(this)) {
+    : QTableView(parent), FModel(new TGridModel(this)), FSortModel(new TGridSortModel(this)),
+      FHeader(new TGridHeader(this)) {
+    setHorizontalHeader(FHeader);
     FSortModel->setSourceModel(FModel);
     setModel(FSortModel);
     FModel->FPaintPending = [this](int stored) { PaintPending(stored); };
@@ -435,8 +509,8 @@ TGrid::TGrid(QWidget* parent)
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(20);
-    horizontalHeader()->setStretchLastSection(true);
-    horizontalHeader()->setHighlightSections(false);
+    FHeader->setStretchLastSection(true);
+    FHeader->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     FCompares.resize(1);
@@ -446,6 +520,30 @@ TGrid::TGrid(QWidget* parent)
     });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (!Updating() && !FSuppressSelectionSignal) emit SelectionChanged();
+    });
+    // The view keeps the heights rows had before a refill: rows are sized again whenever what
+    // they show may have changed.
+    connect(FSortModel, &QAbstractItemModel::modelReset, this, [this] {
+        FitRowHeights();
+        MeasureLastColumn(-1, -1);
+    });
+    connect(FSortModel, &QAbstractItemModel::layoutChanged, this, [this] { FitRowHeights(); });
+    connect(FSortModel, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                FitRowHeights(first, last);
+                MeasureLastColumn(first, last);
+            });
+    connect(FSortModel, &QAbstractItemModel::rowsRemoved, this,
+            [this] { MeasureLastColumn(-1, -1); });
+    connect(FSortModel, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                FitRowHeights(from.row(), to.row());
+                MeasureLastColumn(from.row(), to.row());
+            });
+    connect(FModel, &QAbstractItemModel::headerDataChanged, this, [this] { FitLastColumn(); });
+    // A column the user widens or narrows changes the room the last one has.
+    connect(FHeader, &QHeaderView::sectionResized, this, [this](int section) {
+        if (!FFittingLastColumn && section != ColCount() - 1) FitLastColumn();
     });
     ApplyProgramLook();
 }
@@ -511,7 +609,69 @@ void TGrid::SetColumnAlignment(int column, Qt::Alignment alignment) {
 }
 
 void TGrid::SetColWidth(int column, int width) {
-    setColumnWidth(column, width);
+    setColumnWidth(column, qMax(width, FHeader->CaptionWidth(column)));
+    if (column != ColCount() - 1) FitLastColumn();
+}
+
+void TGrid::SetLastColumnFills(bool fills) {
+    FLastColumnFills = fills;
+    if (!fills) FHeader->setStretchLastSection(false);
+    FitLastColumn();
+}
+
+int TGrid::LastColumnNeed() const {
+    return qMax(FHeader->CaptionWidth(ColCount() - 1), FLastColumnTexts);
+}
+
+void TGrid::MeasureLastColumn(int first, int last) {
+    if (!FLastColumnFills || Updating() || FPaintingRow > 0) return;
+    const int column = ColCount() - 1;
+    if (first < 0) {
+        FLastColumnTexts = 0;
+        first = 0;
+        last = RowCount() - 1;
+    }
+    last = qMin(last, RowCount() - 1);
+    const QFontMetrics metrics(font());
+    for (int row = first; row <= last; ++row) {
+        const int stored = ToStored(row);
+        // Rows painted on demand are measured once they are painted.
+        if (FModel->FRows[static_cast<size_t>(stored)].Pending) continue;
+        const QString& text =
+            FModel->FRows[static_cast<size_t>(stored)].Cells[static_cast<size_t>(column)];
+        if (text.isEmpty()) continue;
+        const QString shown = MarkupPlainText(text);
+        int widest = 0;
+        for (const QString& line : shown.split(u'\n'))
+            widest = qMax(widest, metrics.horizontalAdvance(line));
+        // The cell's text margins and a little air.
+        FLastColumnTexts = qMax(FLastColumnTexts, widest + 10);
+    }
+    FitLastColumn();
+}
+
+void TGrid::FitLastColumn() {
+    if (!FLastColumnFills || FFittingLastColumn || ColCount() < 1) return;
+    const int last = ColCount() - 1;
+    if (FHeader->isSectionHidden(last)) return;
+    int others = 0;
+    for (int c = 0; c < last; ++c)
+        if (!FHeader->isSectionHidden(c)) others += FHeader->sectionSize(c);
+    const int need = LastColumnNeed();
+    const int room = viewport()->width() - others;
+    FFittingLastColumn = true;
+    if (room >= need) {
+        FHeader->setStretchLastSection(true);
+    } else {
+        FHeader->setStretchLastSection(false);
+        FHeader->resizeSection(last, need);
+    }
+    FFittingLastColumn = false;
+}
+
+void TGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    FitLastColumn();
 }
 
 void TGrid::CheckRow(int row) const {
@@ -585,6 +745,46 @@ void TGrid::SetDefaultRowHeight(int height) {
 
 void TGrid::SetRowHeight(int row, int height) {
     setRowHeight(row, height);
+}
+
+void TGrid::SetRowHeightsFollowContent(bool follow, int lineHeight) {
+    FFitRows = follow;
+    FFitLineHeight = qMax(0, lineHeight);
+    if (follow) FitRowHeights();
+}
+
+int TGrid::ContentRowHeight(int row) const {
+    const int standard = verticalHeader()->defaultSectionSize();
+    if (row < 0 || row >= RowCount()) return standard;
+    int lines = 1;
+    const TGridModel::TRow& cells = FModel->RowAt(ToStored(row));
+    for (const QString& cell : cells.Cells)
+        if (HasMarkup(cell))
+            lines = qMax(lines, static_cast<int>(MarkupPlainText(cell).count(u'\n')) + 1);
+    if (lines == 1) return standard;
+    if (FFitLineHeight > 0) return lines * FFitLineHeight;
+    return qMax(standard, lines * fontMetrics().height() + 6);
+}
+
+void TGrid::FitRowHeights(int first, int last) {
+    if (!FFitRows || Updating() || FPaintingRow > 0) return;
+    if (first < 0) {
+        first = 0;
+        last = RowCount() - 1;
+    }
+    last = qMin(last, RowCount() - 1);
+    for (int row = first; row <= last; ++row) {
+        const int height = ContentRowHeight(row);
+        if (rowHeight(row) != height) setRowHeight(row, height);
+    }
+}
+
+void TGrid::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        FitRowHeights();
+        MeasureLastColumn(-1, -1);
+    }
 }
 
 QString TGrid::Cell(int column, int row) const {
@@ -904,10 +1104,7 @@ void TGrid::keyPressEvent(QKeyEvent* event) {
 
 void TGrid::ApplyProgramLook() {
     setFont(UIFont());
-    horizontalHeader()->setFont(UIFont(true));
-    horizontalHeader()->setFixedHeight(24);
-    horizontalHeader()->setStyleSheet(
-        "QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-        "stop:0 #9EAEB3, stop:1 #EEEEE7); color: #242E35; border: 0px; "
-        "border-right: 1px solid #9EAEB3; border-bottom: 1px solid #9EAEB3; padding-left: 3px; }");
+    FHeader->setFont(UIFont(true));
+    FHeader->setFixedHeight(24);
+    FitLastColumn();
 }

@@ -3,6 +3,7 @@
 #include "app/AppLook.h"
 
 #include <QAbstractTableModel>
+#include <QHeaderView>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -134,6 +135,31 @@ void DrawMarkup(QPainter* painter, const QRect& rect, const QString& markup, con
 // The text of the mark-up without its tags, line breaks kept as "\n".
 QString MarkupPlainText(const QString& markup);
 
+// The grid's column header: the program's gradients (the sorted column's lighter), each caption
+// inside a margin on both sides and clear of the sort mark, so that a right-aligned caption
+// touches neither the mark nor the next caption.
+class TGridHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    static constexpr int Margin = 4;
+    static constexpr int ArrowWidth = 9;
+
+    explicit TGridHeader(QWidget* parent = nullptr);
+
+    // Where a section's caption and its sort mark are drawn.
+    struct TSectionLayout {
+        QRect Text;
+        QRect Arrow; // empty when the section is not sorted
+    };
+    static TSectionLayout LayoutSection(const QRect& section, bool sorted);
+    // The width that shows the section's caption whole, with room for the sort mark.
+    int CaptionWidth(int logicalIndex) const;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    QSize sectionSizeFromContents(int logicalIndex) const override;
+};
+
 // Row numbers given to and returned by the grid are the rows as the view shows them. Inside
 // BeginUpdate ... EndUpdate they are the rows as they stood when the update began (rows added
 // in the update follow in the order they were put in); the sort order is applied at the end.
@@ -157,8 +183,16 @@ public:
     void SetColumnTitle(int column, const QString& title);
     QString ColumnTitle(int column) const;
     void SetColumnAlignment(int column, Qt::Alignment alignment);
+    // Never narrower than the column's caption needs.
     void SetColWidth(int column, int width);
     int ColWidth(int column) const { return columnWidth(column); }
+    TGridHeader* Header() const { return FHeader; }
+    // Whether the last column takes the room the others leave (the default). It is never made
+    // narrower than its caption and its widest text: without that room the grid scrolls
+    // sideways instead.
+    void SetLastColumnFills(bool fills);
+    // The width the last column's caption and texts need.
+    int LastColumnNeed() const;
 
     // Data rows.
     int RowCount() const { return static_cast<int>(FModel->FRows.size()); }
@@ -173,6 +207,13 @@ public:
     void ClearRows();
     void SetDefaultRowHeight(int height);
     void SetRowHeight(int row, int height);
+    // Every row as high as its tallest cell at every fill and change: a row of one line keeps
+    // the default height; a row of n lines takes n × lineHeight pixels, or with lineHeight 0
+    // n lines of the grid's font and a margin (never less than the default).
+    void SetRowHeightsFollowContent(bool follow, int lineHeight = 0);
+    bool RowHeightsFollowContent() const { return FFitRows; }
+    // The height a row's cells ask for under that rule.
+    int ContentRowHeight(int row) const;
 
     QString Cell(int column, int row) const;
     void SetCell(int column, int row, const QString& text);
@@ -268,8 +309,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The texts of the last column were all replaced (-1), or rows first..last changed.
+    void MeasureLastColumn(int first, int last);
+    void FitLastColumn();
+    // Sizes the view rows first..last (all rows for -1) by their content.
+    void FitRowHeights(int first = -1, int last = -1);
     void BeginReset();
     void EndReset();
     void CheckRow(int row) const;
@@ -310,4 +358,11 @@ private:
     TRowPainter FRowPainter;
     // Inside the row painter: rows are stored rows and nothing is signalled.
     int FPaintingRow = 0;
+    bool FFitRows = false;
+    int FFitLineHeight = 0;
+    TGridHeader* FHeader;
+    bool FLastColumnFills = true;
+    bool FFittingLastColumn = false;
+    // The widest text of the last column among the rows measured so far.
+    int FLastColumnTexts = 0;
 };

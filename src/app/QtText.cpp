@@ -2,6 +2,8 @@
 
 #include "common/database/Win1252.h"
 
+#include <QFontMetrics>
+
 QString ToQ(std::string_view win1252) {
     bool ascii = true;
     for (char c : win1252)
@@ -60,6 +62,11 @@ QString EscapeAmpersandsQ(const QString& text) {
     QString out = text;
     out.replace(u'&', QStringLiteral("&&"));
     return out;
+}
+
+QString FitText(const QFontMetrics& metrics, const QString& text, int width) {
+    if (metrics.horizontalAdvance(text) <= width) return text;
+    return metrics.elidedText(text, Qt::ElideRight, width);
 }
 
 QString NormaliseLineBreaks(const QString& text) {

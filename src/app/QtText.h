@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+
+class QFontMetrics;
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,11 @@ bool IsStorableChar(QChar c);
 QString StripAccelerators(const QString& caption);
 // Every "&" doubled, so that the text shows as it is in a menu, button or label.
 QString EscapeAmpersandsQ(const QString& text);
+
+// The text whole when its measured width (QFontMetrics::horizontalAdvance) is within width,
+// else cut with an ellipsis. A text measured to fit is never cut: eliding on its own compares
+// the unrounded width, which may be a fraction above the measure.
+QString FitText(const QFontMetrics& metrics, const QString& text, int width);
 
 // Windows line breaks ("\r\n", "\n\r" or a lone "\r") as "\n", for labels and message boxes.
 QString NormaliseLineBreaks(const QString& text);

@@ -41,6 +41,11 @@ void TSplitter::SetBarWidth(int width) {
     Arrange();
 }
 
+void TSplitter::SetMinLeftWidth(int width) {
+    FMinLeftWidth = qMax(0, width);
+    Arrange();
+}
+
 void TSplitter::SetFixed(bool fixed) {
     FFixed = fixed;
     setCursor(Qt::ArrowCursor);
@@ -54,6 +59,7 @@ void TSplitter::SetBarColors(const QColor& from, const QColor& to) {
 
 int TSplitter::DragLimit(int x) const {
     int low = qMax(FMarginMin, static_cast<int>(std::ceil(width() * FMinPercent / 100.0)));
+    if (FPosition > 0) low = qMax(low, FMinLeftWidth);
     int high = qMin(width() - FMarginMax - FBarWidth,
                     static_cast<int>(std::floor(width() * FMaxPercent / 100.0)));
     if (high < low) high = low;
@@ -61,6 +67,10 @@ int TSplitter::DragLimit(int x) const {
 }
 
 void TSplitter::Arrange() {
+    if (FPosition > 0 && FPosition < FMinLeftWidth && FLaidOut) {
+        // As wide as the limit asks, as far as the right pane keeps its margin.
+        FPosition = qMax(FPosition, qMin(FMinLeftWidth, width() - FBarWidth - FMarginMax));
+    }
     int position = qMin(FPosition, qMax(0, width() - FBarWidth));
     FLeft->setGeometry(0, 0, position, height());
     FRight->setGeometry(position + FBarWidth, 0, qMax(0, width() - position - FBarWidth), height());

@@ -31,6 +31,10 @@ public:
     void SetMarginMin(int margin) { FMarginMin = margin; }
     int MarginMax() const { return FMarginMax; }
     void SetMarginMax(int margin) { FMarginMax = margin; }
+    // The left pane is never made narrower than this while it is shown at all (position above
+    // 0), as far as the width allows; 0 for no such limit.
+    int MinLeftWidth() const { return FMinLeftWidth; }
+    void SetMinLeftWidth(int width);
     int BarWidth() const { return FBarWidth; }
     void SetBarWidth(int width);
     // A fixed bar cannot be dragged.
@@ -65,6 +69,7 @@ private:
     int FMarginMin = 0;
     int FMarginMax = 0;
     int FBarWidth = 5;
+    int FMinLeftWidth = 0;
     bool FFixed = false;
     bool FDragging = false;
     // Until the first resize the width is not known: positions are only stored.

@@ -512,7 +512,7 @@ void TComboBoxManagerBase::DrawItem(QPainter* painter, const QRect& rect, int in
             painter->fillRect(mark, pal.color(QPalette::Highlight).lighter(150));
         }
         painter->drawText(cell, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                          metrics.elidedText(value, Qt::ElideRight, cell.width()));
+                          FitText(metrics, value, cell.width()));
         x += width + 10;
     }
     painter->restore();

@@ -145,6 +145,24 @@ QAction* TVMGroup::ItemAction(int index) const {
     return FActions[static_cast<size_t>(index)];
 }
 
+namespace {
+// The caption's text starts this far in; the open/closed mark takes the room at the right.
+constexpr int CaptionIndent = 8;
+constexpr int MarkRoom = 20;
+} // namespace
+
+int TVMGroup::NeededWidth() const {
+    QFont bold = font();
+    bold.setBold(true);
+    int width = CaptionIndent + QFontMetrics(bold).horizontalAdvance(StripAccelerators(FCaption)) +
+                MarkRoom + 4;
+    const QMargins body = FBodyLayout->contentsMargins();
+    for (QWidget* item : FItems)
+        if (auto* task = qobject_cast<TTaskItem*>(item))
+            width = qMax(width, task->sizeHint().width() + body.left() + body.right());
+    return width;
+}
+
 void TVMGroup::Relayout() {
     for (QWidget* item : FItems)
         if (auto* task = qobject_cast<TTaskItem*>(item)) task->setFixedHeight(FItemHeight);
@@ -161,8 +179,8 @@ void TVMGroup::paintEvent(QPaintEvent*) {
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(caption.adjusted(8, 0, -20, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                     StripAccelerators(FCaption));
+    painter.drawText(caption.adjusted(CaptionIndent, 0, -MarkRoom, 0),
+                     Qt::AlignVCenter | Qt::AlignLeft, StripAccelerators(FCaption));
     // The open/closed mark.
     painter.drawText(caption.adjusted(0, 0, -8, 0), Qt::AlignVCenter | Qt::AlignRight,
                      FOpened ? QStringLiteral("\u25B4") : QStringLiteral("\u25BE"));
@@ -238,6 +256,13 @@ bool TVMGroupBar::SetClickByCaption(const QString& pattern) {
         if (slash >= 0) return false;
     }
     return false;
+}
+
+int TVMGroupBar::NeededWidth() const {
+    int width = 0;
+    for (TVMGroup* group : FGroups)
+        width = qMax(width, group->NeededWidth());
+    return width + 2 * FBorderSize + verticalScrollBar()->sizeHint().width();
 }
 
 void TVMGroupBar::ScrollToTop() {

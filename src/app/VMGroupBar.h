@@ -55,6 +55,8 @@ public:
     int ItemCount() const { return static_cast<int>(FItems.size()); }
     // The action of item i, null for a separator.
     QAction* ItemAction(int index) const;
+    // The width that shows the caption with its open/closed mark, and every task, whole.
+    int NeededWidth() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -96,6 +98,8 @@ public:
 
     void ScrollToTop();
     void ApplyProgramLook() override;
+    // The width that shows every group's caption and tasks whole, beside a scroll bar.
+    int NeededWidth() const;
 
 signals:
     // Vertical or horizontal scrolling.

@@ -28,13 +28,17 @@ TMsgAsHint* Win1252Hint(QWidget* edit) {
 }
 
 void ShowRefusedCharacter(QWidget* edit, const QString& character) {
+    ShowRefusal(edit, RefusedCharacterText(character));
+}
+
+void ShowRefusal(QWidget* edit, const QString& text) {
     if (!edit) return;
     TMsgAsHint* hint = Win1252Hint(edit);
     if (!hint) {
         hint = new TMsgAsHint(edit);
         hint->setObjectName("win1252Hint");
     }
-    hint->ShowAlert(edit, RefusedCharacterText(character));
+    hint->ShowAlert(edit, text);
 }
 
 QValidator::State TWin1252Validator::validate(QString& input, int&) const {

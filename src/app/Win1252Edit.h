@@ -15,6 +15,8 @@ QString FirstRefusedCharacter(const QString& text);
 TMsgAsHint* Win1252Hint(QWidget* edit);
 // Shows the alert for the refused character below the edit.
 void ShowRefusedCharacter(QWidget* edit, const QString& character);
+// The same alert hint with a text of the caller's (a character an amount cannot hold).
+void ShowRefusal(QWidget* edit, const QString& text);
 
 // Refuses any text holding a character that Windows-1252 cannot store, so that what the
 // user sees is what the company file keeps; the edit's alert hint says which character it

@@ -145,6 +145,8 @@ void TRzChildGroupBarForm::IdleUpdate() {
 
 void TRzChildGroupBarForm::DoShow() {
     TRzChildForm::DoShow();
+    // The task side never cuts a group's caption or a task.
+    FSplitter->SetMinLeftWidth(FTasks->NeededWidth());
     if (FRefreshPending) RefreshScreen();
     FTasks->ScrollToTop();
     ScheduleIdle();
@@ -153,5 +155,6 @@ void TRzChildGroupBarForm::DoShow() {
 void TRzChildGroupBarForm::ApplyProgramLook() {
     TRzChildForm::ApplyProgramLook();
     FTasks->ApplyProgramLook();
+    FSplitter->SetMinLeftWidth(FTasks->NeededWidth());
     FSplitter->SetBarColors(QColor(rgbGreyBlue), QColor(rgbGreen));
 }

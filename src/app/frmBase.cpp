@@ -72,6 +72,8 @@ void TModalBaseForm::showEvent(QShowEvent* event) {
     HookCaptionClicks();
     RestrictEditsToWin1252(this);
     FHelp->setVisible(FHelpContext > 0 && HelpFileExists());
+    // The title of a small dialog is not cut.
+    FContent->setMinimumWidth(TitleBarWidth(this));
     SizeToFit();
     CenterOnMainWindow(this);
     TBaseForm::showEvent(event);

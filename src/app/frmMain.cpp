@@ -24,6 +24,7 @@
 #include "model/crObj.h"
 #include "platform/IniFile.h"
 #include "transactions/PaymentEntry.h"
+#include "transactions/TransactionLists.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,7 +93,13 @@ const struct {
 const int CutoffPeriods[] = {cpThreeMonths, cpSixMonths, cpTwelveMonths, cpAllData};
 constexpr int DefaultCutoffItem = 3;
 
-const char* const EntryScreens[] = {snInvoiceEnterForm, snPaymentEntryForm, snCreditNoteEnterForm};
+// The entry screens, in the order they are asked for unsaved input, and what each one enters.
+const struct {
+    const char* Name;
+    TTxKind Kind;
+} EntryScreens[] = {{snInvoiceEnterForm, tkInvoice},
+                    {snPaymentEntryForm, tkPayment},
+                    {snCreditNoteEnterForm, tkCreditNote}};
 
 } // namespace
 
@@ -502,11 +509,11 @@ void TMainForm::ShowListOrEntry(const QString& list, const QString& entry) {
 }
 
 bool TMainForm::CanLeaveScreens() {
-    for (const char* name : EntryScreens) {
-        TRzChildForm* screen = FindScreen(name);
+    for (const auto& entry : EntryScreens) {
+        TRzChildForm* screen = FindScreen(entry.Name);
         if (screen && screen->HasUnsavedChanges()) {
-            ShowScreen(name);
-            MessageBoxInformation("Abandon Changes", "Changes have not been saved.");
+            ShowScreen(entry.Name);
+            MessageBoxInformation("Abandon Changes", ToQ(UnsavedEntryMessage(entry.Kind)));
             return false;
         }
     }
@@ -703,27 +710,76 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 namespace {
+
 const char* const PositionSection = "MainForm Position";
+// Room for the title bar above the client area, which the window manager adds.
+constexpr int TitleBarAllowance = 32;
+// How much of the title bar must be on a screen for the window to be grabbed and moved.
+constexpr int GrabbableWidth = 120;
+
+QList<QRect> AvailableScreenAreas() {
+    QList<QRect> areas;
+    for (QScreen* screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    return areas;
+}
+
+} // namespace
+
+QRect KeepOnScreen(const QRect& window, const QList<QRect>& screens) {
+    if (screens.isEmpty() || window.isEmpty()) return window;
+    // The strip the title bar takes, as far as a user needs it to grab the window.
+    const QRect title(window.left(), window.top() - TitleBarAllowance,
+                      qMin(window.width(), GrabbableWidth), TitleBarAllowance);
+    for (const QRect& area : screens)
+        if (area.contains(title)) return window;
+    // Onto the screen that shows most of it, or when none does the nearest one: a score of
+    // the area shown, or below zero the farther away the screen is.
+    auto score = [&window](const QRect& area) {
+        const QRect common = area.intersected(window);
+        if (!common.isEmpty()) return qint64(common.width()) * common.height();
+        const QPoint apart = area.center() - window.center();
+        return -1 - (qint64(apart.x()) * apart.x() + qint64(apart.y()) * apart.y());
+    };
+    QRect target = screens.first();
+    for (const QRect& area : screens)
+        if (score(area) > score(target)) target = area;
+    QRect placed = window;
+    placed.setWidth(qMin(window.width(), target.width()));
+    placed.setHeight(qMin(window.height(), qMax(1, target.height() - TitleBarAllowance)));
+    const int x = qBound(target.left(), window.left(), target.right() + 1 - placed.width());
+    const int y =
+        qBound(target.top() + TitleBarAllowance, window.top(),
+               qMax(target.top() + TitleBarAllowance, target.bottom() + 1 - placed.height()));
+    placed.moveTo(x, y);
+    return placed;
 }
 
 void TMainForm::RestorePosition() {
     try {
         TIniFile ini(DirManager().GetAppIniFileName());
         if (!ini.SectionExists(PositionSection)) return;
-        QRect saved(ini.ReadInteger(PositionSection, "Left", x()),
-                    ini.ReadInteger(PositionSection, "Top", y()),
-                    ini.ReadInteger(PositionSection, "Width", width()),
-                    ini.ReadInteger(PositionSection, "Height", height()));
-        if (saved.width() < 300 || saved.height() < 200) return;
-        // Only where a screen still shows it.
-        for (QScreen* screen : QGuiApplication::screens())
-            if (screen->availableGeometry().intersects(saved)) {
-                resize(saved.size());
-                move(saved.topLeft());
-                break;
-            }
-        if (ini.ReadInteger(PositionSection, "Maximized", 0) != 0)
-            setWindowState(windowState() | Qt::WindowMaximized);
+        // The frame's place and the normal size together, as the window system keeps them:
+        // a place read as the client area's and set as the frame's would move the window
+        // down by its title bar at every start.
+        const QByteArray state = QByteArray::fromBase64(
+            QByteArray::fromStdString(ini.ReadString(PositionSection, "Geometry", "")));
+        if (state.isEmpty() || !restoreGeometry(state)) {
+            QRect saved(ini.ReadInteger(PositionSection, "Left", x()),
+                        ini.ReadInteger(PositionSection, "Top", y()),
+                        ini.ReadInteger(PositionSection, "Width", width()),
+                        ini.ReadInteger(PositionSection, "Height", height()));
+            if (saved.width() < 300 || saved.height() < 200) return;
+            resize(saved.size());
+            move(saved.topLeft());
+            if (ini.ReadInteger(PositionSection, "Maximized", 0) != 0)
+                setWindowState(windowState() | Qt::WindowMaximized);
+        }
+        // A screen taken away since (or a smaller one) would leave it where nobody sees it.
+        if (!isMaximized()) {
+            const QRect placed = KeepOnScreen(geometry(), AvailableScreenAreas());
+            if (placed != geometry()) setGeometry(placed);
+        }
     } catch (const std::exception&) {
         // A missing or unreadable file leaves the default place.
     }
@@ -732,12 +788,17 @@ void TMainForm::RestorePosition() {
 void TMainForm::StorePosition() {
     try {
         TIniFile ini(DirManager().GetAppIniFileName());
-        QRect place = isMaximized() ? normalGeometry() : geometry();
+        const QRect normal = isMaximized() ? normalGeometry() : geometry();
         ini.BeginUpdate();
-        ini.WriteInteger(PositionSection, "Left", place.x());
-        ini.WriteInteger(PositionSection, "Top", place.y());
-        ini.WriteInteger(PositionSection, "Width", place.width());
-        ini.WriteInteger(PositionSection, "Height", place.height());
+        ini.WriteString(PositionSection, "Geometry", saveGeometry().toBase64().toStdString());
+        // Readable too: the frame's place and the client area's size, as move and resize
+        // take them.
+        const QPoint frame =
+            isMaximized() ? normal.topLeft() - (geometry().topLeft() - pos()) : pos();
+        ini.WriteInteger(PositionSection, "Left", frame.x());
+        ini.WriteInteger(PositionSection, "Top", frame.y());
+        ini.WriteInteger(PositionSection, "Width", normal.width());
+        ini.WriteInteger(PositionSection, "Height", normal.height());
         ini.WriteInteger(PositionSection, "Maximized", isMaximized() ? 1 : 0);
         ini.EndUpdate();
     } catch (const std::exception&) {

@@ -127,5 +127,10 @@ private:
 // The program's main window (null before it exists).
 TMainForm* MainForm();
 
+// The window's client rectangle moved (and shrunk) onto the screen area that shows most of it
+// when not enough of its title bar would be on any of the screens' available areas to grab
+// it; unchanged otherwise.
+QRect KeepOnScreen(const QRect& window, const QList<QRect>& screens);
+
 // Why the main window's action of that name is greyed (its tooltip while it is).
 QString DisabledReason(const QString& actionName);

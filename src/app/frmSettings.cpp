@@ -6,16 +6,20 @@
 #include "app/WaitCursor.h"
 #include "app/Win1252Edit.h"
 #include "common/lib/CompanyMgr.h"
+#include "common/lib/IniSettings.h"
+#include "model/MoneyUtils.h"
 #include "model/Validation.h"
 #include "model/crObj.h"
 #include "transactions/SupplierEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -100,6 +104,22 @@ TSettingsForm::TSettingsForm(TCreditorsSystem& system, QWidget* parent)
     FFax = AddEdit(general, form, "Your fax number:", "edtFax", "Enter your fax number.");
     FEMail = AddEdit(general, form, "Your email address:", "edtEMail",
                      "Enter your return e-mail address.");
+    FCountry = new QComboBox(general);
+    FCountry->setObjectName("cbCountry");
+    FCountry->setToolTip("The country decides the currency sign and the name of the tax");
+    for (int country : {ctNewZealand, ctAustralia, ctUnitedKingdom})
+        FCountry->addItem(CountryName(country), country);
+    auto* countryLabel = new QLabel("Country:", general);
+    countryLabel->setBuddy(FCountry);
+    form->addRow(countryLabel, FCountry);
+    FCountryNote = new QLabel(
+        "A new country changes only how money and tax are shown and named (the currency sign, "
+        "\"GST\" or \"VAT\"); amounts already entered stay as they are.",
+        general);
+    FCountryNote->setObjectName("lblCountryNote");
+    FCountryNote->setWordWrap(true);
+    form->addRow(QString(), FCountryNote);
+    FLocaleName = FromQ(QLocale::system().name());
     FUseChart = new QCheckBox("Use chart of accounts?", general);
     FUseChart->setObjectName("chkUseChart");
     form->addRow(QString(), FUseChart);
@@ -155,6 +175,13 @@ void TSettingsForm::LoadFromCompany() {
     Load(FPhone, rec.Phone_No);
     Load(FFax, rec.Fax_No);
     Load(FEMail, rec.EMail_Address);
+    // A company never saved takes the country the settings or the system's locale suggest.
+    const int country = rec.Setup_Completed
+                            ? CountryFromCode(rec.Country)
+                            : DefaultCountry(IniFileSettings().CountryStored,
+                                             IniFileSettings().Country, FLocaleName);
+    FCountry->setCurrentIndex(FCountry->findData(country));
+    FCountryNote->setVisible(rec.Setup_Completed);
     FUseChart->setChecked(rec.Use_Chart);
     FTaxRate->setValue(static_cast<double>(rec.DefaultTaxRate) / 100.0);
     Load(FPracticeName, rec.Practice_Name);
@@ -168,6 +195,10 @@ void TSettingsForm::LoadFromCompany() {
     Load(FPracticeEMail, rec.Practice_EMail_Address);
     Load(FPracticeWebsite, rec.Practice_Website);
     FSupplierFromPractice->setChecked(rec.Supplier_From_Practice);
+}
+
+void TSettingsForm::SetLocaleName(const QString& name) {
+    FLocaleName = FromQ(name);
 }
 
 bool TSettingsForm::Fail(int tab, QWidget* control, const QString& message) {
@@ -210,6 +241,7 @@ void TSettingsForm::StoreToCompany() {
     Store(rec.Phone_No, FPhone);
     Store(rec.Fax_No, FFax);
     Store(rec.EMail_Address, FEMail);
+    rec.Country = static_cast<std::uint8_t>(FCountry->currentData().toInt());
     rec.Use_Chart = FUseChart->isChecked();
     rec.DefaultTaxRate = static_cast<Money>(std::llround(FTaxRate->value() * 100.0));
     Store(rec.Practice_Name, FPracticeName);

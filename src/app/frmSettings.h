@@ -2,9 +2,13 @@
 
 #include "app/frmBase.h"
 
+#include <string>
+
 class ISupplierEditDialog;
 class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
+class QLabel;
 class QLineEdit;
 class QTabWidget;
 
@@ -38,6 +42,14 @@ public:
     QLineEdit* edtPhone() const { return FPhone; }
     QLineEdit* edtFax() const { return FFax; }
     QLineEdit* edtEMail() const { return FEMail; }
+    // "Country:" New Zealand, Australia, United Kingdom (item data the country code).
+    QComboBox* cbCountry() const { return FCountry; }
+    // Says that a changed country changes only how money and tax are shown and named (shown
+    // for a company already set up).
+    QLabel* lblCountryNote() const { return FCountryNote; }
+    // The locale whose territory suggests a new company's country ("en_GB"); the system's by
+    // default.
+    void SetLocaleName(const QString& name);
     QCheckBox* chkUseChart() const { return FUseChart; }
     QDoubleSpinBox* speTaxRate() const { return FTaxRate; }
     QLineEdit* edtPracticeName() const { return FPracticeName; }
@@ -64,6 +76,9 @@ private:
     QLineEdit* FPhone;
     QLineEdit* FFax;
     QLineEdit* FEMail;
+    QComboBox* FCountry;
+    QLabel* FCountryNote;
+    std::string FLocaleName;
     QCheckBox* FUseChart;
     QDoubleSpinBox* FTaxRate;
     QLineEdit* FPracticeName;

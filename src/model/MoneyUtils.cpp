@@ -35,6 +35,33 @@ std::string TaxName(int country) {
     return CountryFromCode(country) == ctUnitedKingdom ? std::string("VAT") : std::string("GST");
 }
 
+const char* CountryName(int country) {
+    switch (CountryFromCode(country)) {
+    case ctNewZealand:
+        return "New Zealand";
+    case ctAustralia:
+        return "Australia";
+    default:
+        return "United Kingdom";
+    }
+}
+
+int CountryForLocale(std::string_view localeName) {
+    // language_TERRITORY, then an encoding or modifier.
+    const std::size_t end = localeName.find_first_of(".@");
+    if (end != std::string_view::npos) localeName = localeName.substr(0, end);
+    const std::size_t separator = localeName.find_last_of("_-");
+    const std::string_view territory =
+        separator == std::string_view::npos ? localeName : localeName.substr(separator + 1);
+    if (territory == "GB" || territory == "UK") return ctUnitedKingdom;
+    if (territory == "AU") return ctAustralia;
+    return ctNewZealand;
+}
+
+int DefaultCountry(bool settingStored, int setting, std::string_view localeName) {
+    return settingStored ? CountryFromCode(setting) : CountryForLocale(localeName);
+}
+
 std::string MoneyToText(int options, Money amount, int country, std::string_view thousandSeparator,
                         std::string_view decimalPoint) {
     if ((options & moBlankZero) && amount == 0) return std::string();

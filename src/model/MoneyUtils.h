@@ -24,6 +24,15 @@ std::string MoneyDisplayFormat(int country);
 // "GST", or "VAT" for the United Kingdom.
 std::string TaxName(int country);
 
+// "New Zealand", "Australia" or "United Kingdom" (any other code is read as CountryFromCode does).
+const char* CountryName(int country);
+// The country a locale's territory suggests ("en_GB", "en_AU.UTF-8", "cy-GB"): the United
+// Kingdom for GB, Australia for AU, New Zealand for any other.
+int CountryForLocale(std::string_view localeName);
+// The country a company's details start with before it was ever saved: the Country setting
+// when the settings file holds it, else the one the locale suggests.
+int DefaultCountry(bool settingStored, int setting, std::string_view localeName);
+
 // The amount with two decimals, the thousands separator and, with moShowSign, the currency sign
 // of the country; "-" in front of everything when negative.
 std::string MoneyToText(int options, Money amount, int country, std::string_view thousandSeparator,

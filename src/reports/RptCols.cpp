@@ -161,6 +161,7 @@ Money TColumn::CurrentAverage() const {
 std::string TColumn::CellText() const {
     if (Kind == ckString) return Text;
     if (Kind == ckAverage) return FormatValue(CurrentAverage(), false);
+    if (Blank) return std::string();
     return FormatValue(Value, false);
 }
 
@@ -189,11 +190,18 @@ void TColumn::RecordRow() {
         RowValues.push_back(CurrentAverage());
     else
         RowValues.push_back(Value);
+    if (Kind != ckString) RowBlanks.push_back(Kind != ckAverage && Blank);
 }
 
 void TColumn::ClearCell() {
     Value = 0;
     Text.clear();
+    Blank = true;
+}
+
+bool TColumn::RowBlank(int row) const {
+    return row >= 0 && static_cast<std::size_t>(row) < RowBlanks.size() &&
+           RowBlanks[static_cast<std::size_t>(row)];
 }
 
 int TColumn::RowCount() const {
@@ -201,6 +209,7 @@ int TColumn::RowCount() const {
 }
 
 std::string TColumn::CsvText(int row) const {
+    if (Kind != ckString && RowBlank(row)) return std::string();
     switch (Kind) {
     case ckString:
         return CsvQuote(Win1252ToUtf8(TrimReportText(RowText(row))));

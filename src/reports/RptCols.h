@@ -44,7 +44,10 @@ public:
     double Left = 0;
     TColumnKind Kind;
     double Width;
-    Money Value = 0;  // cents for money, a day number for dates; 0 is "empty"
+    Money Value = 0; // cents for money, a day number for dates; 0 is "empty"
+    // The cell of the row being filled was skipped (or given no value): it stays blank,
+    // which a value of 0 does not (that shows the zero text).
+    bool Blank = true;
     std::string Text; // text kind; Windows-1252 as given
     std::string ZeroText;
     std::string Caption;
@@ -55,6 +58,7 @@ public:
     bool Totals = false;
     TColumn* ValueColumn = nullptr; // average kind only
     std::vector<Money> RowValues;   // other kinds: one per recorded row
+    std::vector<bool> RowBlanks;    // other kinds: whether the recorded cell was blank
     bool UnderlineHeading = false;
     TColumnAlignment Alignment;
     bool MultiLine = false;
@@ -75,6 +79,8 @@ public:
     int RowCount() const;
     // The recorded row's value (numeric kinds) or text (text kind).
     Money RowValue(int row) const { return RowValues.at(static_cast<std::size_t>(row)); }
+    // A numeric cell that was skipped: empty in every export.
+    bool RowBlank(int row) const;
     const std::string& RowText(int row) const { return RowTexts.at(static_cast<std::size_t>(row)); }
     // The recorded row as a CSV field (UTF-8, quoted where the kind is quoted).
     std::string CsvText(int row) const;

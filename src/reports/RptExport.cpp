@@ -509,6 +509,8 @@ void SaveAsXLSX(TReport& report, const std::string& fileName) {
             case ckAverage:
                 break;
             default: {
+                // A skipped cell stays empty, as on the page.
+                if (c.RowBlank(r)) break;
                 const Money v = c.RowValue(r);
                 double value;
                 lxw_format* format;

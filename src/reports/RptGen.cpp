@@ -419,13 +419,16 @@ TColumn* TReport::CheckedColumn(const char* where, TColumnKind kind, const char*
 }
 
 void TReport::PutString(const std::string& text) {
-    CheckedColumn("tReport.PutString", ckString, "String")->Text = text;
+    TColumn* col = CheckedColumn("tReport.PutString", ckString, "String");
+    col->Text = text;
+    col->Blank = false;
     ++FCursor;
 }
 
 void TReport::PutMoney(bool addToTotals, Money value) {
     TColumn* col = CheckedColumn("tReport.PutMoney", ckMoney, "Money");
     col->Value = 0;
+    col->Blank = value == NoMoneyValue;
     if (value != NoMoneyValue) {
         col->Value = value;
         if (addToTotals) {
@@ -437,7 +440,9 @@ void TReport::PutMoney(bool addToTotals, Money value) {
 }
 
 void TReport::PutDate(Date day) {
-    CheckedColumn("TReport.PutDate", ckDate, "Date")->Value = day;
+    TColumn* col = CheckedColumn("TReport.PutDate", ckDate, "Date");
+    col->Value = day;
+    col->Blank = false;
     ++FCursor;
 }
 

@@ -711,10 +711,9 @@ void TInvoiceEntry::RemoveBlankLines() {
 
 std::optional<TEntryFailure> TInvoiceEntry::Validate() {
     RemoveBlankLines();
-    if (std::string error = DateEditError(FDate); !error.empty()) {
-        FDate = FSystem.SessionDate();
+    // A date that is no date stays as typed, for the user to mend.
+    if (std::string error = DateEditError(FDate); !error.empty())
         return TEntryFailure{TEntryControl::Date, error};
-    }
     if (!FSupplier) return TEntryFailure{TEntryControl::Supplier, "Please select a supplier"};
     if (std::string error = SupplierGoneError(); !error.empty())
         return TEntryFailure{TEntryControl::Supplier, error};

@@ -308,7 +308,7 @@ public:
     // Drops the rows with neither text nor an amount.
     void RemoveBlankLines();
     // The checks of the save buttons in order; the first failure, or none. A failed transaction
-    // date is replaced by the session date.
+    // date is kept, for the user to mend.
     std::optional<TEntryFailure> Validate();
     // After Validate passed: adds or changes the transaction through the company, which
     // broadcasts and saves. The stored transaction.

@@ -678,10 +678,9 @@ std::optional<TPaymentFailure> TPaymentEntry::ValidatePayment() {
     // A posted payment's date and allocation are fixed; only what may change is stored, so
     // there is nothing more to check.
     if (FExisting) return std::nullopt;
-    if (std::optional<std::string> message = DateEditFailure(FDate)) {
-        FDate = FSystem.SessionDate();
+    // A date that is no date stays as typed, for the user to mend.
+    if (std::optional<std::string> message = DateEditFailure(FDate))
         return Hint(TPaymentControl::Date, *message);
-    }
     if (FPaymentTotal < 0) return Box(CreditAmountText());
     if (FPaymentTotal == 0 && FCreditNoteTotal == 0) return Box(NothingToPayText());
 

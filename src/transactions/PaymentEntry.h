@@ -311,7 +311,7 @@ public:
 
     // --- Saving -------------------------------------------------------------------------
     // The checks of both save buttons in their order; the first failure, or none. A bad date
-    // is reset to the session date.
+    // is kept, for the user to mend.
     std::optional<TPaymentFailure> ValidatePayment();
     // Their first check: a supplier chosen and, for a new payment, not one marked deleted.
     std::optional<TPaymentFailure> ValidateSupplier() const;

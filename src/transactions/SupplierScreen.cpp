@@ -113,7 +113,8 @@ const char* TxKindText(TTxKind kind) {
     return "";
 }
 
-TSupplierScreen::TSupplierScreen(TCreditorsSystem& system) : FSystem(system) {}
+TSupplierScreen::TSupplierScreen(TCreditorsSystem& system)
+    : FSystem(system), FShownCountry(system.Country()) {}
 
 std::string TSupplierScreen::Title() const {
     return EscapeAmpersands(FSystem.CompanyRec.Company_Name.Str()) + " - Suppliers";
@@ -552,8 +553,14 @@ unsigned TSupplierScreen::HandleBroadcast(int message, int kind, TDBItem* object
         FSelected.clear();
         FCurrent = nullptr;
         SetCurrentTransaction(nullptr, 0);
+        FShownCountry = FSystem.Country();
         return rfSupplierGrid | rfTransactionGrid | rfTitle | actions;
     case msgCompanyDetailsChanged:
+        // A country chosen anew shows the money with its own sign.
+        if (FSystem.Country() != FShownCountry) {
+            FShownCountry = FSystem.Country();
+            return rfTitle | rfSupplierRows | rfTransactionGrid;
+        }
         return rfTitle;
     default:
         return rfNone;

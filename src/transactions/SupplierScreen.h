@@ -158,6 +158,7 @@ enum TScreenRefresh : unsigned {
     rfTitle = 1u << 4,
     rfSupplierActions = 1u << 5,
     rfTransactionActions = 1u << 6,
+    rfSupplierRows = 1u << 7, // repaint every supplier row (the money's sign changed)
 };
 
 // --- The screen's rules ------------------------------------------------------------------
@@ -267,4 +268,6 @@ private:
     tSupplier* FCurrent = nullptr;
     TTxItem* FCurrentTxn = nullptr;
     int FSelectedTxnRows = 0;
+    // The country the rows' money was shown for: another one repaints them.
+    int FShownCountry = 0;
 };

@@ -129,6 +129,11 @@ std::string GetKindName(TTxKind kind, bool capitalised, bool plural) {
     return name;
 }
 
+std::string UnsavedEntryMessage(TTxKind kind) {
+    return "Changes have not been saved.\r\n\r\nSave or cancel the " +
+           GetKindName(kind, false, false) + " first.";
+}
+
 int TCompanyListSettings::ReadInt(const std::string& section, const std::string& key,
                                   int defaultValue) {
     const std::string file = SettingsFileOf(FSystem);
@@ -143,7 +148,7 @@ void TCompanyListSettings::WriteInt(const std::string& section, const std::strin
 
 TTransactionList::TTransactionList(TCreditorsSystem& system, TTxKind kind,
                                    IListSettingsStore* settings)
-    : FSystem(system), FKind(kind), FSettings(settings) {
+    : FSystem(system), FKind(kind), FSettings(settings), FShownCountry(system.Country()) {
     FSortColumn = DefaultSortColumn();
     if (FSettings) ReadSettings();
 }
@@ -710,6 +715,7 @@ unsigned TTransactionList::HandleBroadcast(int message, int kind, TDBItem* objec
         FCurrent = nullptr;
         FAccount = nullptr;
         FFilter = 0;
+        FShownCountry = FSystem.Country();
         ReadSettings();
         return lrTitle | lrFilterItems | lrGrid | lrRestore | lrActions;
     case msgBeforeCompanyChanged:
@@ -725,6 +731,11 @@ unsigned TTransactionList::HandleBroadcast(int message, int kind, TDBItem* objec
         FCurrent = nullptr;
         return lrGrid | lrActions;
     case msgCompanyDetailsChanged:
+        // A country chosen anew shows the money with its own sign.
+        if (FSystem.Country() != FShownCountry) {
+            FShownCountry = FSystem.Country();
+            return lrTitle | lrAllRows;
+        }
         return lrTitle;
     default:
         return lrNone;

@@ -25,6 +25,11 @@ struct ITextMeasurer;
 // Note"); plural adds "s".
 std::string GetKindName(TTxKind kind, bool capitalised, bool plural);
 
+// What the user is told when an entry screen with unsaved input keeps them from leaving: what
+// happened and the way out ("Changes have not been saved." and "Save or cancel the invoice
+// first.").
+std::string UnsavedEntryMessage(TTxKind kind);
+
 // --- The grid ----------------------------------------------------------------------------
 
 // What a column shows; each kind lays out its own selection of them.
@@ -276,4 +281,6 @@ private:
     int FStoredRow = 0;
     std::vector<TTxItem*> FSelected;
     TTxItem* FCurrent = nullptr;
+    // The country the rows' money was shown for: another one repaints them.
+    int FShownCountry = 0;
 };

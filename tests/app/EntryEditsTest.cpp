@@ -3,11 +3,13 @@
 #include "app/Grid.h"
 #include "app/MsgAsHint.h"
 #include "app/QtText.h"
+#include "app/Win1252Edit.h"
 #include "model/DateUtils.h"
 #include "model/MoneyUtils.h"
 #include "transactions/EditHelpers.h"
 
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -257,6 +259,42 @@ TEST(MoneyEditTest, AnAmountBeyondTheMaximumIsRefusedWithItsAlert) {
     }
     // The screen is never asked about an amount beyond the maximum.
     EXPECT_EQ(asked, (std::vector<Money>{MaxMoneyAmount}));
+}
+
+// A character that is no part of an amount is refused where it is typed or pasted, and the
+// alert under the edit names it: typed "12abc.5x" is never taken as 12.50 unseen.
+TEST(MoneyEditTest, LettersAreRefusedVisibly) {
+    QWidget window;
+    auto* edit = new TMoneyEdit(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    edit->setFocus();
+    Enter(*edit);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, "12a");
+    EXPECT_EQ(edit->text(), "12");
+    TMsgAsHint* hint = Win1252Hint(edit);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->Showing());
+    EXPECT_EQ(hint->Text(), RefusedAmountCharacterText(u'a'));
+    EXPECT_EQ(hint->Text(), "The character \"a\" is not part of an amount, so it was not added");
+    hint->Hide();
+
+    // Every character of an amount is taken without a word.
+    QTest::keyClicks(edit, ",345.5");
+    EXPECT_EQ(edit->text(), "12,345.5");
+    EXPECT_FALSE(hint->Showing());
+
+    // A paste holding a letter is refused whole, naming the first one.
+    QApplication::clipboard()->setText("12abc.5x");
+    edit->selectAll();
+    edit->paste();
+    EXPECT_EQ(edit->text(), "12,345.5");
+    EXPECT_TRUE(hint->Showing());
+    EXPECT_EQ(hint->Text(), RefusedAmountCharacterText(u'a'));
+    Leave(*edit);
+    EXPECT_EQ(GetMoneyEditValue(edit), 1234550);
 }
 
 TEST(MoneyEditTest, ANeverEmptyEditHoldsZero) {

@@ -567,7 +567,8 @@ TEST_F(JourneyTest, FromAnEmptyFolderToASettledCompanyAndBackAfterARestart) {
         QTest::mouseClick(box.btnYes(), Qt::LeftButton);
     });
     EXPECT_FALSE(Main->close());
-    EXPECT_EQ(refusal, QString("Changes have not been saved."));
+    EXPECT_EQ(refusal,
+              QString("Changes have not been saved.\n\nSave or cancel the invoice first."));
     EXPECT_EQ(refusalCaption, QString("Abandon Changes"));
     EXPECT_EQ(ShownScreen(), QString(snInvoiceEnterForm));
     QString abandon;

@@ -13,6 +13,7 @@
 #include "common/lib/DebugUtils.h"
 #include "common/lib/IniSettings.h"
 #include "model/CompanyFile.h"
+#include "model/MoneyUtils.h"
 #include "model/crObj.h"
 #include "support/CopiedCompany.h"
 #include "support/DataFolder.h"
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -263,6 +265,58 @@ TEST_F(MainWindowTest, DetailsAreValidatedInOrderOnTheRightTab) {
         Settings->msgHint()->Hide();
         Settings->hide();
     }
+}
+
+// The company's country is chosen in its details. A company never saved starts with the
+// setting when the settings file names one, else with the locale's territory; what is saved is
+// what the company keeps, and decides the currency sign and the tax's name.
+TEST_F(MainWindowTest, CountryIsChosenInTheDetails) {
+    MakeCompany("Mine", false);
+    Start(false);
+    TCreditorsSystem& system = CreditorsSystem();
+    const struct {
+        bool Stored;
+        int Setting;
+        const char* Locale;
+        const char* Shown;
+    } cases[] = {
+        {false, 0, "en_GB", "United Kingdom"}, {false, 0, "en_AU", "Australia"},
+        {false, 0, "de_DE", "New Zealand"},    {true, 1, "en_GB", "Australia"},
+        {true, 0, "en_GB", "New Zealand"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Locale);
+        IniFileSettings().CountryStored = c.Stored;
+        IniFileSettings().Country = c.Setting;
+        Settings->SetLocaleName(c.Locale);
+        Settings->LoadFromCompany();
+        EXPECT_EQ(Settings->cbCountry()->currentText(), QString(c.Shown));
+        EXPECT_FALSE(Settings->lblCountryNote()->isVisibleTo(Settings.get()));
+    }
+    IniFileSettings().CountryStored = false;
+    Settings->SetLocaleName("en_GB");
+    Settings->LoadFromCompany();
+    Settings->edtPracticeName()->setText("Practice");
+    ASSERT_TRUE(Settings->Validate());
+    Settings->StoreToCompany();
+    EXPECT_EQ(system.CompanyRec.Country, ctUnitedKingdom);
+    EXPECT_EQ(system.TaxName(), "VAT");
+    EXPECT_EQ(system.MoneyToText(moShowSign, 150), "\xA3 1.50");
+
+    // Once set up, the company's own country shows, whatever the locale, with a word on what
+    // a change does; a change is saved like any other detail.
+    Settings->SetLocaleName("en_NZ");
+    Settings->LoadFromCompany();
+    EXPECT_EQ(Settings->cbCountry()->currentText(), QString("United Kingdom"));
+    EXPECT_TRUE(Settings->lblCountryNote()->isVisibleTo(Settings.get()));
+    EXPECT_TRUE(Settings->lblCountryNote()->text().contains("shown and named"));
+    Settings->cbCountry()->setCurrentIndex(Settings->cbCountry()->findText("Australia"));
+    ASSERT_TRUE(Settings->Validate());
+    Settings->StoreToCompany();
+    EXPECT_EQ(system.CompanyRec.Country, ctAustralia);
+    EXPECT_EQ(system.TaxName(), "GST");
+    EXPECT_EQ(system.MoneyToText(moShowSign, 150), "$1.50");
+    EXPECT_FALSE(IniFileSettings().CountryStored) << "the setting is not written";
 }
 
 TEST_F(MainWindowTest, WebsiteIsNormalisedAndTheAccountantSupplierKeptSingle) {
@@ -505,7 +559,8 @@ TEST_F(MainWindowTest, UnsavedEntryBlocksLeavingAndChangingCompany) {
     EXPECT_EQ(ShownScreen(), QString("InvoiceEnterForm"));
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Caption, QString("Abandon Changes"));
-    EXPECT_EQ(Shown[0].Text, QString("Changes have not been saved."));
+    EXPECT_EQ(Shown[0].Text,
+              QString("Changes have not been saved.\r\n\r\nSave or cancel the invoice first."));
     EXPECT_EQ(Shown[0].Kind, TDialogKind::Information);
 
     EXPECT_FALSE(Main->close());
@@ -724,21 +779,65 @@ TEST_F(MainWindowTest, CancellingTheDetailsNeverRemovesACompanyWithRecords) {
     EXPECT_NE(stored->Suppliers.FindByCode("ACME"), nullptr);
 }
 
+// The window opens where it was closed, run after run: the frame's place, not the client
+// area's taken for the frame's (which moved it down by its title bar at every start).
 TEST_F(MainWindowTest, WindowPlaceIsKeptBetweenRuns) {
     MakeCompany("Mine");
+    auto restart = [this] {
+        ASSERT_TRUE(Main->close());
+        Stop();
+        Start();
+        Settle();
+    };
     Start();
     Settle();
-    Main->resize(820, 610);
-    Main->move(40, 30);
+    Main->resize(620, 410);
+    Main->move(40, 107);
     Settle();
-    ASSERT_TRUE(Main->close());
-    SetSettingsForm(nullptr);
-    SetChildFormDialog(nullptr);
-    Host.reset();
-    Settings.reset();
-    Main.reset();
-    Main = std::make_unique<TMainForm>(CreditorsSystem());
-    EXPECT_EQ(Main->size(), QSize(820, 610));
+    const QPoint placed = Main->pos();
+    const QRect client = Main->geometry();
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        restart();
+        EXPECT_EQ(Main->size(), QSize(620, 410));
+        EXPECT_EQ(Main->pos(), placed);
+        EXPECT_EQ(Main->geometry(), client);
+    }
+
+    // A place no screen shows any more (a screen taken away) is brought back onto one.
+    Main->move(5000, 4000);
+    Settle();
+    restart();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(Main->geometry().topLeft()))
+        << Main->geometry().x() << "," << Main->geometry().y();
+    EXPECT_EQ(Main->size(), QSize(620, 410));
+}
+
+TEST(KeepOnScreenTest, AWindowThatWouldOpenOffScreenIsBroughtBack) {
+    const QList<QRect> one{QRect(0, 0, 1280, 1024)};
+    const QList<QRect> two{QRect(0, 0, 1280, 1024), QRect(1280, 0, 1920, 1080)};
+    const struct {
+        QList<QRect> Screens;
+        QRect Window;
+        QRect Expected;
+    } cases[] = {
+        {one, QRect(100, 107, 800, 600), QRect(100, 107, 800, 600)},    // on screen
+        {one, QRect(900, 500, 800, 600), QRect(900, 500, 800, 600)},    // partly off, grabbable
+        {one, QRect(2000, 300, 800, 600), QRect(480, 300, 800, 600)},   // right of the screen
+        {one, QRect(100, 1500, 800, 600), QRect(100, 424, 800, 600)},   // below it
+        {one, QRect(100, 5, 800, 600), QRect(100, 32, 800, 600)},       // title bar above it
+        {one, QRect(-900, 100, 800, 600), QRect(0, 100, 800, 600)},     // left of it
+        {one, QRect(10, 40, 1600, 1200), QRect(10, 40, 1600, 1200)},    // larger, grabbable
+        {one, QRect(3000, 40, 1600, 1200), QRect(0, 32, 1280, 992)},    // larger and off it
+        {two, QRect(2000, 300, 800, 600), QRect(2000, 300, 800, 600)},  // on the second screen
+        {two, QRect(3400, 300, 800, 600), QRect(2400, 300, 800, 600)},  // beyond the second
+        {{}, QRect(5000, 5000, 800, 600), QRect(5000, 5000, 800, 600)}, // no screens known
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeepOnScreen(c.Window, c.Screens), c.Expected)
+            << c.Window.x() << "," << c.Window.y() << " " << c.Window.width() << "x"
+            << c.Window.height();
 }
 
 TEST_F(MainWindowTest, AltRDropsTheReportsMenuDown) {

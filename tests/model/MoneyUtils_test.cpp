@@ -72,6 +72,38 @@ TEST(MoneyUtilsTest, CountryRules) {
     }
 }
 
+// A company never saved starts with the Country setting when the settings file names it, else
+// with the country of the system locale's territory.
+TEST(MoneyUtilsTest, DefaultCountryFromTheSettingOrTheLocale) {
+    const struct {
+        bool Stored;
+        int Setting;
+        const char* Locale;
+        int Country;
+    } cases[] = {
+        {false, 0, "en_GB", ctUnitedKingdom},
+        {false, 0, "en_GB.UTF-8", ctUnitedKingdom},
+        {false, 0, "cy_GB@euro", ctUnitedKingdom},
+        {false, 0, "en-AU", ctAustralia},
+        {false, 0, "en_AU.UTF-8", ctAustralia},
+        {false, 0, "en_NZ", ctNewZealand},
+        {false, 0, "en_US", ctNewZealand},
+        {false, 0, "C", ctNewZealand},
+        {false, 0, "", ctNewZealand},
+        {false, 2, "en_AU", ctAustralia}, // a setting the file does not hold does not count
+        {true, 0, "en_GB", ctNewZealand},
+        {true, 1, "en_GB", ctAustralia},
+        {true, 2, "en_NZ", ctUnitedKingdom},
+        {true, 7, "en_NZ", ctUnitedKingdom},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DefaultCountry(c.Stored, c.Setting, c.Locale), c.Country)
+            << c.Stored << " " << c.Setting << " " << c.Locale;
+    EXPECT_STREQ(CountryName(ctNewZealand), "New Zealand");
+    EXPECT_STREQ(CountryName(ctAustralia), "Australia");
+    EXPECT_STREQ(CountryName(ctUnitedKingdom), "United Kingdom");
+}
+
 TEST(MoneyUtilsTest, FloatConversionsRoundHalvesToEven) {
     struct Case {
         double Value;

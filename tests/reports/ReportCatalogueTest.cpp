@@ -297,6 +297,13 @@ TEST_F(ReportCatalogueTest, TransactionListLinesCreditNotesAndTax) {
     EXPECT_EQ(Values(*r, "VAT"), (std::vector<Money>{300, 1500, 0}));
     EXPECT_EQ(Texts(*r, "Status"), (std::vector<std::string>{"Available", "Unpaid", ""}));
     EXPECT_EQ(Values(*r, "Outstanding"), (std::vector<Money>{-2300, 11500, 0}));
+    // The continuation line leaves status and outstanding blank, in the CSV too.
+    const TColumn* outstanding = ColumnNamed(*r, "Outstanding");
+    EXPECT_FALSE(outstanding->RowBlank(1));
+    EXPECT_TRUE(outstanding->RowBlank(2));
+    EXPECT_EQ(outstanding->CsvText(1), "115.00");
+    EXPECT_EQ(outstanding->CsvText(2), "");
+    EXPECT_EQ(CountText(*r, "-  "), 1) << "only the freight line's zero VAT";
     EXPECT_TRUE(PageHasText(*r, 0,
                             "\xA3"
                             "138.00 "));

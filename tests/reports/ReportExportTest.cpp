@@ -143,6 +143,52 @@ TEST_F(ReportExportTest, CsvHoldsHeadingsCaptionsAndRows) {
     EXPECT_FALSE(r.Exporting());
 }
 
+// A money cell a report skips (a continuation line's) or gives no value stays blank on the page
+// and in every export; a zero shows as zero.
+TEST_F(ReportExportTest, SkippedMoneyCellsStayBlank) {
+    TReport r("Blank Cells", 0, "Acme");
+    r.AddColumn(ckString, "Ref", true, false, false, 0.8);
+    r.AddColumn(ckMoney, "Amount", true, false, true, 0.9);
+    r.AddColumn(ckMoney, "Outstanding", true, false, true, 0.9);
+    r.PrintPageHeader();
+    r.PutString("INV-1");
+    r.PutMoney(true, 1500);
+    r.PutMoney(true, 0);
+    r.EndRow();
+    r.PutString("more");
+    r.PutMoney(true, 250);
+    r.SkipColumn();
+    r.EndRow();
+    r.PutString("none");
+    r.PutMoney(true, NoMoneyValue);
+    r.SkipColumn();
+    r.EndRow();
+
+    const TColumn* outstanding = ColumnNamed(r, "Outstanding");
+    ASSERT_NE(outstanding, nullptr);
+    EXPECT_FALSE(outstanding->RowBlank(0));
+    EXPECT_TRUE(outstanding->RowBlank(1));
+    EXPECT_TRUE(ColumnNamed(r, "Amount")->RowBlank(2));
+    // The one zero that was put is the only zero text on the page.
+    EXPECT_EQ(CountText(r, "-  "), 1);
+
+    TTempDir dir;
+    SaveAsCSV(r, dir.File("out.csv"));
+    EXPECT_EQ(ReadFile(dir.File("out.csv")), "Acme\r\n"
+                                             "Blank Cells\r\n"
+                                             "\"Ref\",\"Amount\",\"Outstanding\"\r\n"
+                                             "\"INV-1\",15.00,0.00\r\n"
+                                             "\"more\",2.50,\r\n"
+                                             "\"none\",,\r\n");
+    SaveAsXLSX(r, dir.File("out.xlsx"));
+    const std::string sheet = ZipMember(dir.File("out.xlsx"), "xl/worksheets/sheet1.xml");
+    ASSERT_FALSE(sheet.empty());
+    // Row 5 (after the two heading bands and the captions) has its amount and nothing more.
+    EXPECT_NE(sheet.find("r=\"B5\""), std::string::npos);
+    EXPECT_EQ(sheet.find("r=\"C5\""), std::string::npos);
+    EXPECT_EQ(sheet.find("r=\"B6\""), std::string::npos);
+}
+
 TEST_F(ReportExportTest, CsvOfAnEmptyReport) {
     TTempDir dir;
     TSampleReport empty("Acme", 0, 0);

@@ -581,13 +581,17 @@ TEST_F(InvoiceEntryTest, ASupplierThatLeavesCannotTakeTheEntry) {
     EXPECT_EQ(Sys.Invoices.Count(), 0);
 }
 
-TEST_F(InvoiceEntryTest, ValidateResetsARefusedDateAndTrimsTheReference) {
+// A refused date is kept as it is, for the user to mend (not replaced by the session date
+// behind the message); a reference is trimmed.
+TEST_F(InvoiceEntryTest, ValidateKeepsARefusedDateAndTrimsTheReference) {
     std::unique_ptr<TInvoiceEntry> entry = ValidInvoice();
     entry->SetDate(D(1999, 12, 31));
     entry->SetReference("  INV-100 ");
     ASSERT_TRUE(entry->Validate());
-    EXPECT_EQ(entry->EntryDate(), D(2010, 3, 31));
+    EXPECT_EQ(entry->EntryDate(), D(1999, 12, 31));
     EXPECT_EQ(entry->Reference(), "  INV-100 "); // the date stopped the checks first
+    ASSERT_TRUE(entry->Validate()) << "still refused: nothing mended it";
+    entry->SetDate(D(2010, 3, 1));
     EXPECT_FALSE(entry->Validate());
     EXPECT_EQ(entry->Reference(), "INV-100");
 }

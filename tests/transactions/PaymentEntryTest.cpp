@@ -407,11 +407,15 @@ TEST_F(PaymentEntryTest, ValidationStopsAtTheFirstFailureInItsOrder) {
     }
 }
 
-TEST_F(PaymentEntryTest, ABadDateIsResetToTheSessionDate) {
+// A refused date is kept for the user to mend, not replaced by the session date behind the
+// message.
+TEST_F(PaymentEntryTest, ABadDateIsKeptForTheUserToMend) {
     Entry.SelectSupplier(Co.Acme);
     Entry.SetPaymentDate(EncodeDate(1999, 1, 1));
     ASSERT_TRUE(Entry.ValidatePayment());
-    EXPECT_EQ(Entry.PaymentDate(), EncodeDate(2010, 3, 31));
+    EXPECT_EQ(Entry.PaymentDate(), EncodeDate(1999, 1, 1));
+    ASSERT_TRUE(Entry.ValidatePayment());
+    EXPECT_EQ(Entry.ValidatePayment()->ControlName(), "eDate");
 }
 
 TEST_F(PaymentEntryTest, SavingAnInvoiceWithItsDiscountPostsAndClears) {

@@ -3,6 +3,7 @@
 #include "common/lib/DirMgr.h"
 #include "common/lib/SysUtils.h"
 #include "common/lib/utils/clSerializers.h"
+#include "platform/IniFile.h"
 
 #include <memory>
 
@@ -57,6 +58,7 @@ TIniFileSettings& IniFileSettings() {
         if (FileExists(fileName)) {
             std::string missing;
             LoadObjFromIniFile(settings.get(), fileName, missing, SectionName);
+            settings->CountryStored = TIniFile(fileName).ValueExists(SectionName, "Country");
         }
         if (settings->Debug_Options.Contains(dbDebugMsg)) SetDebugEnabled(true);
         instance = std::move(settings);
@@ -65,7 +67,11 @@ TIniFileSettings& IniFileSettings() {
 }
 
 void SaveIniFileSettings() {
-    SaveObjToIniFile(&IniFileSettings(), DirManager().GetAppIniFileName(), SectionName);
+    const std::string fileName = DirManager().GetAppIniFileName();
+    SaveObjToIniFile(&IniFileSettings(), fileName, SectionName);
+    // The program never sets the country: a file that did not name one is left without it, so
+    // that a new company's country still comes from the system's locale.
+    if (!IniFileSettings().CountryStored) TIniFile(fileName).DeleteKey(SectionName, "Country");
 }
 
 void FreeIniFileSettings() {

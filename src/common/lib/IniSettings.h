@@ -20,6 +20,9 @@ public:
     std::string Columns_Supplier;
     std::string Columns_Transaction;
     std::int32_t Country = 0;
+    // Whether the file holds Country. The program never sets it: a file without it is saved
+    // without it.
+    bool CountryStored = false;
     std::int32_t Cutoff_Period = 3;
     TDebugOptions Debug_Options;
     std::string Last_Backup_Folder;

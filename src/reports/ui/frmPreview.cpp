@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -42,6 +43,7 @@ namespace {
 
 TPrinterNamesQuery GPrinterQuery;
 TPreviewShowHook GShowHook;
+TPrintDialogHook GPrintDialogHook;
 QPointer<TPreviewForm> GPreview;
 
 const char* const FormatNames[] = {"Excel Workbook (*.xlsx)", "Portable Document (*.pdf)",
@@ -145,46 +147,108 @@ QString MailProgram() {
     return program.isEmpty() ? QString("xdg-email") : program;
 }
 
-int SendMail(const QString& subject, const QString& body, const QString& attachment,
-             const QString& recipientAddress, const QString& recipientName) {
-    const QString program = MailProgram();
+namespace {
+
+// The mail result of a program that ended: its exit code as xdg-email gives them.
+void ReadMailEnd(QProcess& process, TMailRun& run) {
+    run.StillRunning = false;
+    if (process.exitStatus() != QProcess::NormalExit) {
+        run.Result = 2;
+        return;
+    }
+    run.ExitCode = process.exitCode();
+    switch (run.ExitCode) {
+    case 0:
+        run.Result = 0;
+        break;
+    case 2: // a file argument does not exist
+        run.Result = 11;
+        break;
+    case 3: // no mail client found
+        run.Result = -1;
+        break;
+    case 5: // no permission to read a file
+        run.Result = 12;
+        break;
+    default:
+        run.Result = 2;
+        break;
+    }
+}
+
+} // namespace
+
+TMailRun SendMail(const QString& subject, const QString& body, const QString& attachment,
+                  const QString& recipientAddress, TMailLateEnd lateEnd) {
+    TMailRun run;
     QStringList args{"--subject", subject, "--body", body};
     if (!attachment.isEmpty()) args << "--attach" << attachment;
-    // Without an address the mail client asks for the recipient.
-    if (!recipientAddress.isEmpty()) {
-        args << (recipientName.isEmpty() ? recipientAddress
-                                         : recipientName + " <" + recipientAddress + ">");
-    }
+    // Without an address the mail client asks for the recipient. A name in front of it is left
+    // out: the mail programs take an address, and quotes in a name break their quoting.
+    if (!recipientAddress.trimmed().isEmpty()) args << recipientAddress.trimmed();
     // Held on the heap: a mail client that keeps running must outlive this call, and a
     // QProcess that is destroyed kills its child.
     auto* process = new QProcess;
-    process->setProgram(program);
+    process->setProgram(MailProgram());
     process->setArguments(args);
     process->start();
     if (!process->waitForStarted()) {
         delete process;
-        return -1;
+        run.Result = -1;
+        return run;
     }
+    run.Started = true;
     if (!process->waitForFinished(5000)) {
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-        return 0;
+        run.StillRunning = true;
+        QObject::connect(process, &QProcess::finished, process, [process, lateEnd] {
+            TMailRun late;
+            late.Started = true;
+            ReadMailEnd(*process, late);
+            process->deleteLater();
+            if (lateEnd) lateEnd(late);
+        });
+        return run;
     }
-    const bool crashed = process->exitStatus() != QProcess::NormalExit;
-    const int exitCode = process->exitCode();
+    ReadMailEnd(*process, run);
     delete process;
-    if (crashed) return 2;
-    switch (exitCode) {
-    case 0:
-        return 0;
-    case 2: // a file argument does not exist
-        return 11;
-    case 3: // no mail client found
-        return -1;
-    case 5: // no permission to read a file
-        return 12;
-    default:
-        return 2;
-    }
+    return run;
+}
+
+QString MailFailureText(const TMailRun& run, const QString& program, const QString& attachment) {
+    if (run.Result == 0) return QString();
+    const QString install = "Install xdg-utils and a mail program (Thunderbird or Evolution, for "
+                            "example) to e-mail reports from Ravelin, or attach the file to a "
+                            "message in your own mail program.";
+    QString what;
+    if (!run.Started)
+        what = "The mail program \"" + program + "\" could not be started.\r\n\r\n" + install;
+    else if (run.Result == -1)
+        what = "The mail program \"" + program +
+               "\" found no mail program to write the "
+               "message in.\r\n\r\n" +
+               install;
+    else if (run.Result == 11)
+        what = "The mail program \"" + program + "\" could not find the report's file.";
+    else if (run.Result == 12)
+        what = "The mail program \"" + program + "\" was not allowed to read the report's file.";
+    else if (run.Result == 1)
+        what = "The message was cancelled.";
+    else
+        what = "The mail program \"" + program + "\" stopped with an error (exit code " +
+               QString::number(run.ExitCode) + ").\r\n\r\n" + install;
+    return "The report could not be e-mailed. " + what +
+           "\r\n\r\nNo mail was sent. The report was saved as " + attachment;
+}
+
+QString MailStillOpenText(const QString& program, const QString& attachment) {
+    return "The mail program \"" + program +
+           "\" is still open: finish and send the message there.\r\n\r\nIf the report is not "
+           "attached to the message, attach it from " +
+           attachment;
+}
+
+void SetPrintDialogHook(TPrintDialogHook hook) {
+    GPrintDialogHook = std::move(hook);
 }
 
 TSelectPrinterForm::TSelectPrinterForm(const QStringList& printers, const QString& current,
@@ -243,6 +307,8 @@ TPreviewForm::TPreviewForm(QWidget* parent) : TBaseForm(parent) {
     FNext = add("acNext", "&Next Page", "go-next");
     FSelectPrinter = add("acSelectPrinter", "&Select Printer", "document-page-setup");
     FPrint = add("acPrint", "Print &Report", "document-print");
+    FPrintDialog = add("acPrintDialog", "Prin&t...", "document-print");
+    FPrintDialog->setToolTip("Choose the printer, the pages and the number of copies");
     FFormat = new QComboBox(bar);
     FFormat->setObjectName("cbSelectFormat");
     for (const char* name : FormatNames)
@@ -297,6 +363,7 @@ TPreviewForm::TPreviewForm(QWidget* parent) : TBaseForm(parent) {
     connect(FNext, &QAction::triggered, this, &TPreviewForm::NextPage);
     connect(FSelectPrinter, &QAction::triggered, this, [this] { SelectReportPrinter(); });
     connect(FPrint, &QAction::triggered, this, [this] { PrintReport(); });
+    connect(FPrintDialog, &QAction::triggered, this, [this] { PrintWithDialog(); });
     connect(FEmail, &QAction::triggered, this, [this] { EmailReport(); });
     connect(FExport, &QAction::triggered, this, &TPreviewForm::Export);
     connect(FClose, &QAction::triggered, this, &QDialog::reject);
@@ -371,6 +438,7 @@ void TPreviewForm::UpdateActions() {
     FZoomOut->setEnabled(FZoom - ZoomStep >= MinZoom);
     const bool hasReport = FReport != nullptr;
     FPrint->setEnabled(hasReport);
+    FPrintDialog->setEnabled(hasReport);
     FEmail->setEnabled(hasReport);
     FExport->setEnabled(hasReport);
 }
@@ -514,24 +582,26 @@ int TPreviewForm::EmailReport() {
         ShowInformation(windowTitle(), text);
         return -2;
     }
-    int result = 0;
+    TMailRun run;
     {
         TWaitCursor wait;
-        result = SendMail("Ravelin Report", "Report attached.", attachment, FRecipientAddress,
-                          FRecipientName);
+        // The report's name tells the recipient what came without opening it.
+        // A mail program that gives up after the wait still says so.
+        const QString title = windowTitle();
+        run = SendMail("Ravelin Report: " + ToQ(FReport->Title()), "Report attached.", attachment,
+                       FRecipientAddress, [title, attachment](const TMailRun& late) {
+                           if (late.Result == 0 || late.Result == 1) return;
+                           MessageBoxError(title, MailFailureText(late, MailProgram(), attachment));
+                       });
     }
-    if (result == 1) {
+    if (run.StillRunning) {
+        ShowInformation(windowTitle(), MailStillOpenText(MailProgram(), attachment));
+    } else if (run.Result == 1) {
         ShowWarning(windowTitle(), "Email not sent: " + MailErrorText(1));
-    } else if (result != 0) {
-        // Which program was tried, and where the file is, so that it can be sent another way.
-        const QString why =
-            result == -1 ? "is missing or found no mail client" : "reported a failure";
-        MessageBoxError(windowTitle(), "Error sending email: " + MailErrorText(result) +
-                                           "\r\n\r\nThe mail program \"" + MailProgram() + "\" " +
-                                           why + ". No mail was sent." +
-                                           "\r\n\r\nThe report was saved as " + attachment);
+    } else if (run.Result != 0) {
+        MessageBoxError(windowTitle(), MailFailureText(run, MailProgram(), attachment));
     }
-    return result;
+    return run.Result;
 }
 
 bool TPreviewForm::SelectReportPrinter() {
@@ -556,20 +626,62 @@ bool TPreviewForm::PrintReport() {
     }
     QPrinterInfo info = QPrinterInfo::printerInfo(FPrinterName);
     QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName("document");
     printer.setColorMode(QPrinter::Color);
     printer.setDuplex(QPrinter::DuplexNone);
     printer.setCollateCopies(false);
+    return PrintTo(printer);
+}
+
+bool TPreviewForm::PrintWithDialog() {
+    if (!FReport) return false;
+    QPrinter printer(QPrinter::HighResolution);
+    if (!FPrinterName.isEmpty()) printer.setPrinterName(FPrinterName);
+    printer.setColorMode(QPrinter::Color);
+    printer.setDocName(ToQ(FReport->Title()));
     if (FReport->Document().Landscape) printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setFromTo(0, 0);
+    bool chosen = false;
+    if (GPrintDialogHook) {
+        chosen = GPrintDialogHook(printer);
+    } else {
+        QPrintDialog dialog(&printer, this);
+        dialog.setWindowTitle("Print " + ToQ(FReport->Title()));
+        dialog.setMinMax(1, PageCount());
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+        chosen = dialog.exec() == QDialog::Accepted;
+    }
+    if (!chosen) return false;
+    return PrintTo(printer);
+}
+
+bool TPreviewForm::PrintTo(QPrinter& printer) {
+    if (!FReport) return false;
+    // The job is named after the report in the printer queue.
+    printer.setDocName(ToQ(FReport->Title()));
+    if (FReport->Document().Landscape) printer.setPageOrientation(QPageLayout::Landscape);
+    const int pages = PageCount();
+    int first = 0, last = pages - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = qBound(0, printer.fromPage() - 1, pages - 1);
+        last = qBound(first, printer.toPage() > 0 ? printer.toPage() - 1 : last, pages - 1);
+    }
+    // A printer that cannot make copies itself gets each page as often as asked.
+    const int copies = printer.supportsMultipleCopies() ? 1 : qMax(1, printer.copyCount());
+    const bool collate = printer.collateCopies();
+    const QString target =
+        printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        MessageBoxError(windowTitle(), "The report could not be printed to " + FPrinterName);
+    if (pages == 0 || !painter.begin(&printer)) {
+        MessageBoxError(windowTitle(), "The report could not be printed to " + target);
         return false;
     }
     TWaitCursor wait;
     const double ppi = printer.resolution();
-    for (int page = 0; page < FReport->PageCount(); ++page) {
-        if (page > 0) printer.newPage();
+    bool firstSheet = true;
+    auto print = [&](int page) {
+        if (!firstSheet) printer.newPage();
+        firstSheet = false;
         // The page is laid out from the paper's corner, not the printable area's.
         const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
         const QRectF printable = printer.pageRect(QPrinter::DevicePixel);
@@ -577,6 +689,15 @@ bool TPreviewForm::PrintReport() {
         painter.translate(paper.left() - printable.left(), paper.top() - printable.top());
         FReport->Document().PaintPage(painter, page, ppi);
         painter.restore();
+    };
+    if (collate) {
+        for (int copy = 0; copy < copies; ++copy)
+            for (int page = first; page <= last; ++page)
+                print(page);
+    } else {
+        for (int page = first; page <= last; ++page)
+            for (int copy = 0; copy < copies; ++copy)
+                print(page);
     }
     painter.end();
     return true;

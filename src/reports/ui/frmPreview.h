@@ -13,6 +13,7 @@ class QAbstractButton;
 class QAction;
 class QComboBox;
 class QLabel;
+class QPrinter;
 class QScrollArea;
 class TReport;
 class TPreviewPage;
@@ -28,11 +29,37 @@ QString MailErrorText(int result);
 // The mail program e-mail starts: RAVELIN_MAIL_COMMAND, else xdg-email.
 QString MailProgram();
 
-// Starts the mail client (MailProgram) without a shell:
-// --subject, --body, --attach and the recipient address when there is one. Answers 0 when it
-// ran, 1 when the user cancelled, other codes as the mail results table.
-int SendMail(const QString& subject, const QString& body, const QString& attachment,
-             const QString& recipientAddress, const QString& recipientName);
+// What became of handing a message to the mail program.
+struct TMailRun {
+    // 0 handed over, 1 cancelled by the user, other codes as the mail results table: -1 the
+    // program could not be started or found no mail client, 2 it failed, 11 it found no
+    // attachment, 12 it could not read it.
+    int Result = 0;
+    bool Started = false;
+    // Still running after the wait: left running (a mail client that stays open), so whether
+    // the message was sent is not known.
+    bool StillRunning = false;
+    int ExitCode = 0;
+};
+
+// Starts the mail program (MailProgram) without a shell with --subject, --body, --attach and
+// the bare recipient address when there is one (the program takes an address, not a name),
+// and waits up to 5 seconds for it. A program still running then is left to run; when it ends
+// later, lateEnd (when given) hears how.
+using TMailLateEnd = std::function<void(const TMailRun& run)>;
+TMailRun SendMail(const QString& subject, const QString& body, const QString& attachment,
+                  const QString& recipientAddress, TMailLateEnd lateEnd = {});
+// In plain words, for a run that did not hand the message over: what failed, what to install,
+// and where the report's file is. Empty for a message handed over.
+QString MailFailureText(const TMailRun& run, const QString& program, const QString& attachment);
+// What is said when the mail program was still open after the wait: where the attachment is,
+// in case the program did not attach it.
+QString MailStillOpenText(const QString& program, const QString& attachment);
+
+// Plays the user in the system's print dialog (tests): sets up the printer as the user would
+// and answers whether they chose to print.
+using TPrintDialogHook = std::function<bool(QPrinter& printer)>;
+void SetPrintDialogHook(TPrintDialogHook hook);
 
 // "Select Report Printer": a list of printers and "&Select" / "Cancel".
 class TSelectPrinterForm : public TBaseForm {
@@ -86,6 +113,8 @@ public:
     QAction* acNext() const { return FNext; }
     QAction* acSelectPrinter() const { return FSelectPrinter; }
     QAction* acPrint() const { return FPrint; }
+    // "Prin&t...": the system's print dialog (printer, copies, page range), then printing.
+    QAction* acPrintDialog() const { return FPrintDialog; }
     QAction* acEmail() const { return FEmail; }
     QAction* acExport() const { return FExport; }
     QAction* acClose() const { return FClose; }
@@ -111,6 +140,12 @@ public:
     bool SelectReportPrinter();
     // Prints every page on the chosen printer; false when there is none.
     bool PrintReport();
+    // The system's print dialog on the chosen printer, then the pages and copies chosen there;
+    // false when the user cancelled or nothing could be printed.
+    bool PrintWithDialog();
+    // Prints the report on a printer set up by the caller: as a job named after the report,
+    // in its orientation, the printer's page range (every page when none) and copies.
+    bool PrintTo(QPrinter& printer);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -138,6 +173,7 @@ private:
     QAction* FNext;
     QAction* FSelectPrinter;
     QAction* FPrint;
+    QAction* FPrintDialog;
     QAction* FEmail;
     QAction* FExport;
     QAction* FClose;

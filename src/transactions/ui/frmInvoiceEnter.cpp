@@ -37,6 +37,9 @@
 namespace {
 
 constexpr int RowHeight = 21;
+// The note beside the header: as high as an invoice's header, never lower than this.
+constexpr int NoteHeight = 150;
+constexpr int MinNoteHeight = 72;
 // What a line cell holds for its editor: the plain text, without mark-up or currency sign.
 constexpr int EditTextRole = Qt::UserRole + 1;
 
@@ -56,8 +59,7 @@ public:
         editor->setFrame(false);
         if (IsMoneyColumn(index.column())) {
             editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            editor->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QString::fromUtf8("[0-9 ,.'+\\-$\u00A3]*")), editor));
+            RestrictToAmount(editor);
             editor->setMaxLength(MoneyEditLength);
         } else {
             RestrictToWin1252(editor, index.column() == lcChart ? 20 : -1);
@@ -355,6 +357,7 @@ void TInvoiceEnterForm::CreateControls() {
     auto* top = new QHBoxLayout;
     top->setSpacing(16);
     auto* header = new QGridLayout;
+    FHeaderGrid = header;
     header->setHorizontalSpacing(8);
     header->setVerticalSpacing(6);
 
@@ -447,7 +450,7 @@ void TInvoiceEnterForm::CreateControls() {
     top->addLayout(header, 1);
     FPostit = new TPostit(body);
     FPostit->setObjectName("Postit");
-    FPostit->setFixedSize(240, 150);
+    FPostit->setFixedSize(240, NoteHeight);
     top->addWidget(FPostit, 0, Qt::AlignTop);
     outer->addLayout(top);
 
@@ -645,7 +648,8 @@ void TInvoiceEnterForm::PaintAll() {
 void TInvoiceEnterForm::PaintHeader() {
     const bool wasPainting = FPainting;
     FPainting = true;
-    SetDateEditValue(FDate, FRules.EntryDate());
+    // Text that is no date (the rules hold none) stays as the user typed it.
+    if (GetDateEditValue(FDate) != FRules.EntryDate()) SetDateEditValue(FDate, FRules.EntryDate());
     FSupplierManager->SelectItem(FRules.Supplier());
     if (FReference->text() != ToQ(FRules.Reference())) FReference->setText(ToQ(FRules.Reference()));
     SetMoneyEditValue(FTotal, FRules.Total());
@@ -716,6 +720,10 @@ void TInvoiceEnterForm::PaintStates() {
         }
     }
     FDiscountGroup->setVisible(FRules.Visible(TEntryControl::DiscountCheck));
+    // The note is no higher than the header beside it: the shorter header of a credit note
+    // (no due date, no discount) leaves no empty band above the lines.
+    FHeaderGrid->invalidate();
+    FPostit->setFixedHeight(qBound(MinNoteHeight, FHeaderGrid->sizeHint().height(), NoteHeight));
     const bool cancelDefault = FRules.CancelIsDefault();
     FCancel->setDefault(cancelDefault);
     FSaveExit->setDefault(!cancelDefault);
@@ -904,7 +912,6 @@ void TInvoiceEnterForm::UpdateActions() {
 }
 
 void TInvoiceEnterForm::ShowFailure(const TEntryFailure& failure) {
-    // A refused transaction date went back to the session date.
     PaintHeader();
     PaintLines();
     if (failure.Control == TEntryControl::Lines && failure.Row >= 0 &&
@@ -1008,7 +1015,8 @@ void TInvoiceEnterForm::ReceiveBroadcast(int message, int kind, TDBItem* object)
         FSupplierManager->SelectItem(FRules.Supplier());
         FPainting = wasPainting;
     }
-    if (message == msgCompanyChanged) {
+    // Details saved may name another country: money and tax are shown the new way.
+    if (message == msgCompanyChanged || message == msgCompanyDetailsChanged) {
         UpdateForCompany();
         return;
     }

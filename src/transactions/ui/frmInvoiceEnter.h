@@ -19,6 +19,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QGridLayout;
 class QRadioButton;
 class TCreditorsSystem;
 class TDateEdit;
@@ -196,6 +197,8 @@ private:
     QRadioButton* FNet = nullptr;
     QRadioButton* FGross = nullptr;
     TPostit* FPostit = nullptr;
+    // The header's rows beside the note.
+    QGridLayout* FHeaderGrid = nullptr;
     TEntryLinesGrid* FLines = nullptr;
     QPushButton* FSaveExit = nullptr;
     QPushButton* FSaveAndNew = nullptr;

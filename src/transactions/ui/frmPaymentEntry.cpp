@@ -270,6 +270,7 @@ QWidget* TPaymentCellDelegate::createEditor(QWidget* parent, const QStyleOptionV
                                             const QModelIndex&) const {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName("AmountPaidEditor");
+    RestrictToAmount(edit);
     edit->setMaxLength(MoneyEditLength);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->setFrame(false);
@@ -521,6 +522,9 @@ void TPaymentEntryForm::BindCombos() {
         FBankAccount, &FSystem.BankAccounts);
     FMethodManager =
         std::make_unique<TSimpleComboBoxManager<TPaymentMethod>>(FMethod, &FSystem.PaymentMethods);
+    // An account or method added or renamed takes its place in the list's order.
+    FBankAccountManager->SetSortAfterChange(true);
+    FMethodManager->SetSortAfterChange(true);
     connect(FSupplierManager.get(), &TComboBoxManagerBase::Change, this,
             &TPaymentEntryForm::SupplierChosen);
     connect(FBankAccountManager.get(), &TComboBoxManagerBase::Change, this,
@@ -565,7 +569,9 @@ void TPaymentEntryForm::ShowSupplierChoices() {
 
 void TPaymentEntryForm::ShowDetails() {
     ++FFilling;
-    SetDateEditValue(FDate, FRules.PaymentDate());
+    // Text that is no date (the rules hold none) stays as the user typed it.
+    if (GetDateEditValue(FDate) != FRules.PaymentDate())
+        SetDateEditValue(FDate, FRules.PaymentDate());
     FDate->SetPopupDefault(FSystem.SessionDate());
     FReference->setText(ToQ(FRules.Reference()));
     FPostit->SetText(FRules.Note());
@@ -644,8 +650,6 @@ QWidget* TPaymentEntryForm::ControlOf(TPaymentControl control) const {
 }
 
 void TPaymentEntryForm::ShowFailure(const TPaymentFailure& failure) {
-    // A bad date has been put back to the session date.
-    if (failure.Control == TPaymentControl::Date) ShowDetails();
     auto* view = qobject_cast<QTableView*>(ControlOf(failure.Control));
     if (view && failure.Row >= 0) {
         const int column = failure.Column >= 0 ? failure.Column : 0;
@@ -856,6 +860,13 @@ void TPaymentEntryForm::ReceiveBroadcast(int message, int kind, TDBItem* object)
         FMethodManager->Clear();
         --FFilling;
         return;
+    }
+    if (message == msgCompanyDetailsChanged) {
+        // Another country shows the money with its own sign.
+        ++FFilling;
+        ShowGrids();
+        --FFilling;
+        ShowTotals();
     }
     const unsigned refresh = FRules.HandleBroadcast(message, kind, object);
     if (refresh == prNone) return;

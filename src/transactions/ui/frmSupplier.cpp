@@ -25,7 +25,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
@@ -47,7 +46,6 @@ const char* const GridSection = "GridSettings";
 
 constexpr int DefaultSplitter = 160;
 constexpr int RowHeight = 21;
-constexpr int TwoLineRowHeight = 42;
 // Cell text is drawn 3 pixels in from the cell's edges (the grid's delegate).
 constexpr int CellMargin = 3;
 
@@ -55,7 +53,7 @@ constexpr int CellMargin = 3;
 // passes over tags it does not know, so the text itself is unchanged.
 const char* const NoteMark = "<IMG src=\"note\">";
 
-const char* const LinkHint = "<B>Shift + click to follow link</B>";
+const char* const LinkHint = "<B>Click to follow link</B>";
 
 // The links of the rules' mark-up as the grid draws them: underlined, in blue.
 std::string ShownLinks(std::string markup) {
@@ -192,6 +190,8 @@ void TSupplierForm::CreateControls() {
     FSuppliers->setItemDelegate(new TNoteDelegate(FSuppliers));
     FSuppliers->SetMultiSelect(true);
     FSuppliers->SetDefaultRowHeight(RowHeight);
+    // Address lines make a row taller, whenever and however the row was filled.
+    FSuppliers->SetRowHeightsFollowContent(true);
     FSuppliers->SetColCount(SupplierColumnCount);
     const auto& supplierColumns = TSupplierScreen::SupplierColumns();
     for (int c = 0; c < SupplierColumnCount; ++c) {
@@ -215,6 +215,8 @@ void TSupplierForm::CreateControls() {
     FTrans->setObjectName("gdTrans");
     FTrans->setItemDelegate(new TNoteDelegate(FTrans));
     FTrans->SetDefaultRowHeight(RowHeight);
+    // A payment with its discount takes two rows' height; the others one.
+    FTrans->SetRowHeightsFollowContent(true, RowHeight);
     FTrans->SetColCount(TransactionColumnCount);
     const auto& txColumns = TSupplierScreen::TransactionColumns();
     for (int c = 0; c < TransactionColumnCount; ++c) {
@@ -368,7 +370,6 @@ void TSupplierForm::BindGrids() {
             return TSupplierScreen::CompareSuppliers(const_cast<tSupplier&>(a),
                                                      const_cast<tSupplier&>(b), c);
         });
-    FSupplierManager->SetOnAfterRefresh([this] { SizeSupplierRows(); });
 
     FTxManager = std::make_unique<TGridManager<TTxItem>>(
         FTrans, &FNoTransactions, [this](int row, TTxItem& tx) { PaintTransactionRow(row, tx); },
@@ -380,7 +381,6 @@ void TSupplierForm::BindGrids() {
     FTxManager->SetSortCompare(tcDate, [this](const TTxItem& a, const TTxItem& b) {
         return FNoTransactions.Compare(&a, &b);
     });
-    FTxManager->SetOnAfterRefresh([this] { SizeTransactionRows(); });
     ApplySort();
 
     // The stored supplier row, when the grid has it.
@@ -400,33 +400,6 @@ void TSupplierForm::PaintSupplierRow(int row, tSupplier& supplier) {
         if (c == scCode && r.HasNote) text += NoteMark;
         FSuppliers->SetCellText(c, row, text);
     }
-    // A row repainted on its own grows or shrinks with its address lines now; a refill
-    // sizes the rows at its end.
-    if (!FSuppliers->Updating() && FRules.ShowAddress()) {
-        const int lines =
-            static_cast<int>(std::count(r.Text[scName].begin(), r.Text[scName].end(), '\r')) + 1;
-        const int phoneLines =
-            static_cast<int>(std::count(r.Text[scPhone].begin(), r.Text[scPhone].end(), '\r')) + 1;
-        const int height =
-            qMax(RowHeight, qMax(lines, phoneLines) * FSuppliers->fontMetrics().height() + 6);
-        FSuppliers->SetRowHeight(row, height);
-    }
-}
-
-void TSupplierForm::SizeSupplierRows() {
-    const bool address = FRules.ShowAddress();
-    const int lineHeight = FSuppliers->fontMetrics().height();
-    for (int row = 0; row < FSuppliers->RowCount(); ++row) {
-        int height = RowHeight;
-        if (address) {
-            int lines = 1;
-            for (int c : {scName, scPhone})
-                lines = qMax(lines, static_cast<int>(FSuppliers->Cell(c, row).count(u'\r')) + 1);
-            if (lines > 1) height = lines * lineHeight + 6;
-        }
-        // Only rows that change: a refill leaves every row at the default height.
-        if (FSuppliers->rowHeight(row) != height) FSuppliers->SetRowHeight(row, height);
-    }
 }
 
 void TSupplierForm::PaintTransactionRow(int row, TTxItem& tx) {
@@ -437,12 +410,6 @@ void TSupplierForm::PaintTransactionRow(int row, TTxItem& tx) {
         if (c == tcDate && r.HasNote) text += NoteMark;
         FTrans->SetCellText(c, row, text);
     }
-    if (!FTrans->Updating()) FTrans->SetRowHeight(row, r.TwoLines ? TwoLineRowHeight : RowHeight);
-}
-
-void TSupplierForm::SizeTransactionRows() {
-    for (int row = 0; row < FTrans->RowCount(); ++row)
-        if (FTrans->Cell(tcType, row).contains(u'\r')) FTrans->SetRowHeight(row, TwoLineRowHeight);
 }
 
 // --- Filters and sorting -----------------------------------------------------------------
@@ -604,7 +571,7 @@ void TSupplierForm::MailTo() {
             address = entered.left(60).trimmed();
         }
     }
-    QDesktopServices::openUrl(QUrl("mailto:" + address, QUrl::TolerantMode));
+    OpenLink(QUrl("mailto:" + address, QUrl::TolerantMode));
 }
 
 void TSupplierForm::EditSupplierNote() {
@@ -632,7 +599,6 @@ void TSupplierForm::EditTransactionNote() {
 void TSupplierForm::ToggleAddressDetails() {
     FRules.SetShowAddress(!FRules.ShowAddress());
     FSupplierManager->UpdateRows();
-    SizeSupplierRows();
     ApplyActions();
 }
 
@@ -706,6 +672,7 @@ void TSupplierForm::ReceiveBroadcast(int message, int kind, TDBItem* object) {
     default:
         break;
     }
+    if (refresh & rfSupplierRows) FSupplierManager->UpdateRows();
     if ((refresh & rfTransactionGrid) && message != msgCompanyChanged &&
         message != msgBeforeCompanyChanged)
         RefillTransactions();
@@ -796,7 +763,10 @@ QString TSupplierForm::LinkAt(const QPoint& viewportPos) const {
 bool TSupplierForm::FollowLink(const QPoint& viewportPos) {
     const QString target = LinkAt(viewportPos);
     if (target.isEmpty()) return false;
-    QDesktopServices::openUrl(QUrl(target, QUrl::TolerantMode));
+    // Once the click is done with: a message that no program could open it would otherwise
+    // come up in the middle of the click.
+    const QUrl url(target, QUrl::TolerantMode);
+    QTimer::singleShot(0, this, [url] { OpenLink(url); });
     return true;
 }
 
@@ -815,10 +785,15 @@ bool TSupplierForm::eventFilter(QObject* watched, QEvent* event) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            // Links are followed only with Shift held; the click then selects nothing.
-            if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ShiftModifier) &&
-                FollowLink(mouse->position().toPoint()))
+            // A click on a link follows it and makes its row the one selected; with Shift held
+            // (which would extend the selection) it only follows the link. The click goes no
+            // further, so that it neither starts a drag nor reaches the grid twice.
+            const QPoint at = mouse->position().toPoint();
+            if (mouse->button() == Qt::LeftButton && FollowLink(at)) {
+                if (!(mouse->modifiers() & Qt::ShiftModifier))
+                    FSuppliers->SelectRow(FSuppliers->indexAt(at).row());
                 return true;
+            }
             break;
         }
         case QEvent::MouseMove: {

@@ -79,8 +79,6 @@ private:
 
     void PaintSupplierRow(int row, tSupplier& supplier);
     void PaintTransactionRow(int row, TTxItem& tx);
-    void SizeSupplierRows();
-    void SizeTransactionRows();
 
     void FilterChanged(int index);
     void ApplyFilterIndex(int index);

@@ -69,7 +69,6 @@ TEST_F(SettingsTest, FirstRunWritesTheApplicationSettingsWithDefaults) {
                                               "Columns_Payment=\r\n"
                                               "Columns_Supplier=\r\n"
                                               "Columns_Transaction=\r\n"
-                                              "Country=0\r\n"
                                               "Cutoff_Period=3\r\n"
                                               "Debug_Options=[]\r\n"
                                               "Last_Backup_Folder=\r\n"
@@ -87,6 +86,37 @@ TEST_F(SettingsTest, ApplicationSettingsLoadAndDebugSwitch) {
     EXPECT_EQ(IniFileSettings().Last_Company, "{X}");
     EXPECT_EQ(IniFileSettings().Cutoff_Period, 3) << "missing keys keep their defaults";
     EXPECT_TRUE(DebugEnabled()) << "dbDebugMsg switches the log on";
+}
+
+// The country is read from the file, never set by the program: a file that names none is saved
+// without one (so that a new company's country can come from the locale), and one that names
+// it keeps it.
+TEST_F(SettingsTest, CountryIsSavedOnlyWhenTheFileNamesIt) {
+    const struct {
+        const char* File; // null: no file
+        bool Stored;
+        int Country;
+    } cases[] = {
+        {nullptr, false, 0},
+        {"[Application Settings]\nCutoff_Period=1\n", false, 0},
+        {"[Application Settings]\nCountry=2\n", true, 2},
+        {"[application settings]\ncountry=0\n", true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File ? c.File : "no file");
+        fs::remove_all(FData);
+        fs::create_directories(FData);
+        if (c.File) std::ofstream(FData + "ravelin.INI") << c.File;
+        FreeIniFileSettings();
+        EXPECT_EQ(IniFileSettings().CountryStored, c.Stored);
+        EXPECT_EQ(IniFileSettings().Country, c.Country);
+        SaveIniFileSettings();
+        FreeIniFileSettings();
+        TIniFile ini(FData + "ravelin.INI");
+        EXPECT_EQ(ini.ValueExists("Application Settings", "Country"), c.Stored);
+        EXPECT_TRUE(ini.ValueExists("Application Settings", "Cutoff_Period"));
+        EXPECT_EQ(IniFileSettings().Country, c.Country);
+    }
 }
 
 TEST_F(SettingsTest, SplashWaitIsLimited) {

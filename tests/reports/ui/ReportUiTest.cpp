@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -550,17 +551,19 @@ TEST_F(ReportUiTest, ExportNameOfTheAgingReport) {
     preview.SetReport(nullptr);
 }
 
-// Writes a script that records its arguments, one a line, and sets it as the mail command.
+// Writes a script that records its arguments, one a line, and sets it as the mail command; it
+// ends with the exit code given, after sleeping the seconds given.
 class MailCommand {
 public:
-    explicit MailCommand(const QString& folder, int exitCode = 0)
+    explicit MailCommand(const QString& folder, int exitCode = 0, int sleepSeconds = 0)
         : FScript(folder + "/mail.sh"), FLog(folder + "/args.txt") {
         QFile script(FScript);
         script.open(QIODevice::WriteOnly);
         script.write(QString("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '%1'; done\n"
-                             "exit %2\n")
+                             "sleep %3\nexit %2\n")
                          .arg(FLog)
                          .arg(exitCode)
+                         .arg(sleepSeconds)
                          .toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -578,6 +581,8 @@ private:
     QString FLog;
 };
 
+// The mail program is given the bare address (a name, above all one with a quote in it, would
+// break its quoting) and the report's name in the subject.
 TEST_F(ReportUiTest, EmailAttachesTheReportInTheChosenFormat) {
     AddSupplier("A01", "Alpha Ltd");
     auto report = BuildReport("supplier-list", TReportOptions(), CreditorsSystem());
@@ -590,6 +595,7 @@ TEST_F(ReportUiTest, EmailAttachesTheReportInTheChosenFormat) {
         const char* Extension;
     } cases[] = {
         {2, "ap@example.com", "Accounts", ".csv"},
+        {0, " kate@obrien.example ", "O'Brien & Co \"Tax\"", ".xlsx"},
         {1, "", "", ".pdf"},
     };
     for (const auto& c : cases) {
@@ -606,16 +612,18 @@ TEST_F(ReportUiTest, EmailAttachesTheReportInTheChosenFormat) {
         EXPECT_EQ(preview.EmailReport(), 0);
         const QString attachment = dir.filePath(QString("Supplier_List_31_Mar_10") + c.Extension);
         EXPECT_TRUE(QFile::exists(attachment));
-        QStringList expected{"--subject",        "Ravelin Report", "--body",
-                             "Report attached.", "--attach",       attachment};
-        if (*c.Address) expected << QString("%1 <%2>").arg(c.Name, c.Address);
+        QStringList expected{"--subject", "Ravelin Report: Supplier List",
+                             "--body",    "Report attached.",
+                             "--attach",  attachment};
+        if (*c.Address) expected << QString(c.Address).trimmed();
         EXPECT_EQ(mail.Arguments(), expected);
+        EXPECT_TRUE(Messages.empty());
         preview.SetReport(nullptr);
     }
 }
 
-// A failed e-mail says which mail program was tried, that no mail was sent, and where the
-// report's file is, so that the user can send it another way.
+// A failed e-mail says in plain words what failed, what to install and where the report's file
+// is, so that the user can send it another way.
 TEST_F(ReportUiTest, MailClientFailuresAreShown) {
     auto report = BuildReport("supplier-list", TReportOptions(), CreditorsSystem());
     QTemporaryDir dir;
@@ -623,14 +631,16 @@ TEST_F(ReportUiTest, MailClientFailuresAreShown) {
         bool Missing;
         int ExitCode;
         int Result;
-        const char* First;
-        const char* Why;
+        const char* What;
+        bool Install;
     } cases[] = {
-        {true, 0, -1, "Error sending email: Unknown error", "is missing or found no mail client"},
-        {false, 4, 2, "Error sending email: General MAPI failure", "reported a failure"},
+        {true, 0, -1, "\" could not be started.", true},
+        {false, 3, -1, "\" found no mail program to write the message in.", true},
+        {false, 2, 11, "\" could not find the report's file.", false},
+        {false, 4, 2, "\" stopped with an error (exit code 4).", true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.First);
+        SCOPED_TRACE(c.What);
         Messages.clear();
         MailCommand mail(dir.path(), c.ExitCode);
         if (c.Missing) qputenv("RAVELIN_MAIL_COMMAND", dir.filePath("no-such-mailer").toUtf8());
@@ -644,14 +654,105 @@ TEST_F(ReportUiTest, MailClientFailuresAreShown) {
         ASSERT_EQ(Messages.size(), 1u);
         EXPECT_EQ(Messages[0].Kind, TDialogKind::Error);
         const QString text = Messages[0].Text;
-        EXPECT_TRUE(text.startsWith(c.First)) << text.toStdString();
-        EXPECT_TRUE(text.contains("The mail program \"" + program + "\" " + c.Why))
+        EXPECT_TRUE(text.startsWith("The report could not be e-mailed. The mail program \"" +
+                                    program + c.What))
             << text.toStdString();
-        EXPECT_TRUE(text.contains("No mail was sent.")) << text.toStdString();
-        EXPECT_TRUE(text.contains("The report was saved as " + attachment)) << text.toStdString();
+        EXPECT_EQ(text.contains("Install xdg-utils and a mail program"), c.Install)
+            << text.toStdString();
+        EXPECT_FALSE(text.contains("MAPI")) << text.toStdString();
+        EXPECT_FALSE(text.contains("Unknown error")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("No mail was sent. The report was saved as " + attachment))
+            << text.toStdString();
         EXPECT_TRUE(QFileInfo::exists(attachment));
         preview.SetReport(nullptr);
     }
+}
+
+// A mail program still open after the wait may or may not have the message sent: the user is
+// told where the attachment is rather than nothing, and when it gives up later (as xdg-email
+// does without a mail program, after trying every browser it knows) that is said too.
+TEST_F(ReportUiTest, MailProgramStillOpenIsNotTakenAsSent) {
+    auto report = BuildReport("supplier-list", TReportOptions(), CreditorsSystem());
+    QTemporaryDir dir;
+    MailCommand mail(dir.path(), 3, 6);
+    TPreviewForm preview;
+    preview.SetAttachmentFolder(dir.path());
+    preview.cbSelectFormat()->setCurrentIndex(2);
+    preview.SetReport(report.get());
+    const QString attachment = dir.filePath(QString::fromStdString(preview.ExportName(efCsv)));
+    EXPECT_EQ(preview.EmailReport(), 0);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Kind, TDialogKind::Information);
+    EXPECT_TRUE(Messages[0].Text.contains("is still open")) << Messages[0].Text.toStdString();
+    EXPECT_TRUE(Messages[0].Text.endsWith("attach it from " + attachment))
+        << Messages[0].Text.toStdString();
+    QTRY_COMPARE_WITH_TIMEOUT(Messages.size(), size_t(2), 5000);
+    EXPECT_EQ(Messages[1].Kind, TDialogKind::Error);
+    EXPECT_TRUE(Messages[1].Text.contains("found no mail program"))
+        << Messages[1].Text.toStdString();
+    EXPECT_TRUE(Messages[1].Text.endsWith("The report was saved as " + attachment));
+    preview.SetReport(nullptr);
+}
+
+// Printing through the system's dialog prints the pages and copies chosen there, as a job named
+// after the report.
+TEST_F(ReportUiTest, PrintDialogPrintsTheChosenPagesAsAJobNamedAfterTheReport) {
+    for (int i = 0; i < 120; ++i) {
+        char code[8];
+        std::snprintf(code, sizeof code, "S%03d", i);
+        AddSupplier(code, std::string("Supplier ") + code);
+    }
+    auto report = BuildReport("supplier-list", TReportOptions(), CreditorsSystem());
+    ASSERT_GE(report->PageCount(), 3);
+    QTemporaryDir dir;
+    const struct {
+        int From, To, Copies;
+        bool Collate;
+        int Sheets;
+    } cases[] = {
+        {0, 0, 1, false, -1}, // every page
+        {2, 3, 1, false, 2},
+        {2, 2, 3, true, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.From);
+        const QString file =
+            dir.filePath(QString("out%1-%2-%3.pdf").arg(c.From).arg(c.To).arg(c.Copies));
+        QString jobName;
+        SetPrintDialogHook([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            if (c.From > 0) {
+                printer.setPrintRange(QPrinter::PageRange);
+                printer.setFromTo(c.From, c.To);
+            }
+            printer.setCopyCount(c.Copies);
+            printer.setCollateCopies(c.Collate);
+            jobName = printer.docName();
+            return true;
+        });
+        TPreviewForm preview;
+        preview.SetReport(report.get());
+        EXPECT_TRUE(preview.acPrintDialog()->isEnabled());
+        preview.acPrintDialog()->trigger();
+        SetPrintDialogHook(nullptr);
+        EXPECT_EQ(jobName, QString("Supplier List"));
+        QFile pdf(file);
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        const int sheets = c.Sheets < 0 ? report->PageCount() : c.Sheets;
+        EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
+                      bytes.count("/Type /Page "),
+                  sheets);
+        preview.SetReport(nullptr);
+    }
+    // Cancelling the dialog prints nothing.
+    SetPrintDialogHook([](QPrinter&) { return false; });
+    TPreviewForm preview;
+    preview.SetReport(report.get());
+    EXPECT_FALSE(preview.PrintWithDialog());
+    SetPrintDialogHook(nullptr);
+    preview.SetReport(nullptr);
 }
 
 // The preview is used from the keyboard: the buttons show and answer their accelerators,
@@ -676,11 +777,12 @@ TEST_F(ReportUiTest, PreviewWorksFromTheKeyboard) {
         QAction* Action;
         const char* Shown;
     } captions[] = {
-        {preview.acZoomOut(), "Zoom &Out"},   {preview.acZoomIn(), "Zoom &In"},
-        {preview.acFitWidth(), "Fit &Width"}, {preview.acPrev(), "&Prev Page"},
-        {preview.acNext(), "&Next Page"},     {preview.acSelectPrinter(), "&Select Printer"},
-        {preview.acPrint(), "Print &Report"}, {preview.acEmail(), "&Email"},
-        {preview.acExport(), "E&xport"},      {preview.acClose(), "&Close Preview"},
+        {preview.acZoomOut(), "Zoom &Out"},    {preview.acZoomIn(), "Zoom &In"},
+        {preview.acFitWidth(), "Fit &Width"},  {preview.acPrev(), "&Prev Page"},
+        {preview.acNext(), "&Next Page"},      {preview.acSelectPrinter(), "&Select Printer"},
+        {preview.acPrint(), "Print &Report"},  {preview.acPrintDialog(), "Prin&t..."},
+        {preview.acEmail(), "&Email"},         {preview.acExport(), "E&xport"},
+        {preview.acClose(), "&Close Preview"},
     };
     for (const auto& c : captions) {
         SCOPED_TRACE(c.Shown);

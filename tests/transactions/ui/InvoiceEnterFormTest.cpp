@@ -402,13 +402,22 @@ TEST_F(InvoiceEnterFormTest, EachFailureShowsItsHintAtItsControlAndSavesNothing)
         }
         form.Alert()->Hide();
     }
-    // A refused transaction date is replaced by the session date.
-    TInvoiceEnterForm& form = OpenForm();
-    Request(msgEnterInvoice, emNew, Acme);
-    TypeHeader();
-    Type(form.eDate(), "31/12/1999");
-    QTest::mouseClick(form.btnSaveExit(), Qt::LeftButton);
-    EXPECT_EQ(form.eDate()->text(), "31/03/2010");
+    // A refused transaction date stays as typed, with the message at it and the focus in it,
+    // whether it is out of range or a day that does not exist.
+    for (const char* typed : {"31/12/1999", "31/02/2026"}) {
+        SCOPED_TRACE(typed);
+        TInvoiceEnterForm& form = OpenForm();
+        Request(msgEnterInvoice, emNew, Acme);
+        TypeHeader();
+        Type(form.eDate(), typed);
+        QTest::mouseClick(form.btnSaveExit(), Qt::LeftButton);
+        Idle();
+        EXPECT_EQ(Sys->Invoices.Count(), 0);
+        EXPECT_EQ(form.eDate()->text(), QString(typed));
+        EXPECT_EQ(form.Alert()->Control(), form.eDate());
+        EXPECT_TRUE(form.eDate()->hasFocus());
+        form.Alert()->Hide();
+    }
 }
 
 // The supplier screen marks the chosen supplier deleted, or removes it, while an invoice for it
@@ -526,6 +535,27 @@ TEST_F(InvoiceEnterFormTest, ViewModeChangesNothing) {
     // Opened from a list, it returns to the list.
     EXPECT_EQ(Posts.Posted, std::vector<int>{msgShowInvoices});
     EXPECT_EQ(saved->Rec.Amount, 11500);
+}
+
+// The lines start right below the header: a credit note, whose header hides the due date and
+// the discount, leaves no empty band where they were.
+TEST_F(InvoiceEnterFormTest, LinesFollowTheHeaderWithoutAGap) {
+    auto gap = [](TInvoiceEnterForm& form) {
+        const int amountsBottom = form.rbNet()->mapTo(&form, QPoint(0, form.rbNet()->height())).y();
+        return form.gdLines()->mapTo(&form, QPoint(0, 0)).y() - amountsBottom;
+    };
+    TInvoiceEnterForm& invoice = OpenForm();
+    Request(msgEnterInvoice, emNew, Acme);
+    const int invoiceGap = gap(invoice);
+    const int invoiceNote = invoice.Postit()->height();
+    EXPECT_LT(invoiceGap, 30);
+    TInvoiceEnterForm& credit = OpenForm<TCreditNoteEnterForm>();
+    Request(msgEnterCreditNote, emNew, Acme, 0);
+    EXPECT_FALSE(credit.eDateDue()->isVisible());
+    EXPECT_LE(gap(credit), invoiceGap);
+    // The note stays beside the header, at its height.
+    EXPECT_LT(credit.Postit()->height(), invoiceNote);
+    EXPECT_GE(credit.Postit()->height(), 72);
 }
 
 TEST_F(InvoiceEnterFormTest, ACreditNoteIsStoredNegativeWithPositiveLines) {

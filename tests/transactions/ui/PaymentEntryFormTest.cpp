@@ -192,6 +192,14 @@ TEST_F(PaymentEntryFormTest, InsertInTheCombosAddsAnAccountOrAMethodAndChoosesIt
     EXPECT_EQ(Std(Form->cbPaymentMethod()->currentText()), "Bank Draft");
     EXPECT_EQ(Form->Rules().BankAccount(), Sys.BankAccounts.At(0));
     EXPECT_EQ(Std(Form->lblReference()->text()), "Reference:");
+    // The new method takes its place in the list's order, not after "Other".
+    std::vector<std::string> listed, ordered;
+    for (int i = 0; i < Form->cbPaymentMethod()->count(); ++i)
+        listed.push_back(Std(Form->cbPaymentMethod()->itemText(i)).substr(0, 60));
+    for (TPaymentMethod* method : Sys.PaymentMethods)
+        ordered.push_back(method->Rec.Payment_Method.Str());
+    EXPECT_EQ(listed, ordered);
+    EXPECT_EQ(listed.front(), "Bank Draft");
 }
 
 TEST_F(PaymentEntryFormTest, PayInFullWithALiveDiscountPaysTheInvoice) {

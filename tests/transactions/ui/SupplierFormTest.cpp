@@ -4,6 +4,7 @@
 #include "transactions/ui/frmSupplier.h"
 
 #include "app/ActionList.h"
+#include "app/AppDialogs.h"
 #include "app/AppMessages.h"
 #include "app/Grid.h"
 #include "app/MainCommands.h"
@@ -38,6 +39,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -153,8 +155,9 @@ TEST_F(SupplierFormTest, ShowsTheSuppliersWithWhatTheyAreOwed) {
     const int widths[] = {100, 200, 110, 110, 90};
     for (int c = 0; c < SupplierColumnCount; ++c) {
         EXPECT_EQ(grid->ColumnTitle(c).toStdString(), titles[static_cast<size_t>(c)]);
+        // As wide as the screen sets it, or as the caption needs when that is wider.
         if (c < 5) {
-            EXPECT_EQ(grid->ColWidth(c), widths[c]) << c;
+            EXPECT_EQ(grid->ColWidth(c), std::max(widths[c], grid->Header()->CaptionWidth(c))) << c;
         }
     }
     EXPECT_EQ(Codes(), AllCodes);
@@ -459,19 +462,42 @@ TEST_F(SupplierFormTest, EmailAsksForAMissingAddressThenOpensTheMailProgram) {
     }
 }
 
-TEST_F(SupplierFormTest, LinksAreFollowedWithShiftAndCellsHaveHints) {
+// A plain click on a link follows it (and selects its row, as any click does); with Shift it
+// only follows it. When no program can open it, the message window says so.
+TEST_F(SupplierFormTest, LinksAreFollowedWithAClickAndCellsHaveHints) {
     OpenForm();
     TGrid* grid = Form->gdSuppliers();
     const int acme = SupplierRow(Co->Acme);
     const QPoint onName = grid->visualRect(grid->model()->index(acme, scName)).center() -
                           QPoint(grid->columnWidth(scName) / 2 - 8, 0);
+    const QPoint offName = grid->visualRect(grid->model()->index(acme, scName)).center() +
+                           QPoint(grid->columnWidth(scName) / 2 - 8, 0);
+    Select(Co->Beta);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, offName);
+    Idle();
+    EXPECT_TRUE(Urls.Opened.empty()) << "beside the link text a click only selects";
+    EXPECT_EQ(Form->Rules().CurrentSupplier(), Co->Acme);
     Select(Co->Beta);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, onName);
     Idle();
-    EXPECT_TRUE(Urls.Opened.empty());
+    EXPECT_EQ(Urls.Opened, (Texts{"http://www.acme.co.nz"}));
     EXPECT_EQ(Form->Rules().CurrentSupplier(), Co->Acme);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, onName);
-    EXPECT_EQ(Urls.Opened, (Texts{"http://www.acme.co.nz"}));
+    Idle();
+    EXPECT_EQ(Urls.Opened, (Texts{"http://www.acme.co.nz", "http://www.acme.co.nz"}));
+    EXPECT_TRUE(Shown.empty());
+
+    // No program to open it: said in the program's message window, with what to install.
+    SetLinkOpener([](const QUrl&) { return false; });
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, onName);
+    Idle();
+    SetLinkOpener(nullptr);
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Kind, TDialogKind::Information);
+    EXPECT_TRUE(Shown[0].Text.startsWith("No program could open http://www.acme.co.nz"))
+        << Shown[0].Text.toStdString();
+    EXPECT_TRUE(Shown[0].Text.contains("xdg-utils")) << Shown[0].Text.toStdString();
+    Shown.clear();
 
     // Over a link the hint says how to follow it; elsewhere it is the column's hint.
     QHelpEvent overLink(QEvent::ToolTip, onName, grid->viewport()->mapToGlobal(onName));
@@ -511,6 +537,31 @@ TEST_F(SupplierFormTest, AddressDetailsGrowTheRowsAndComeBack) {
     EXPECT_EQ(Plain(grid->Cell(scName, acme)), "Acme & Co");
     EXPECT_EQ(grid->rowHeight(acme), 21);
     EXPECT_EQ(Form->Rules().CurrentSupplier(), Co->Acme);
+}
+
+// Rows are as high as their lines from the first fill on: the address lines restored with the
+// settings, and the transactions of one supplier after another's.
+TEST_F(SupplierFormTest, RowHeightsFollowTheRowsAtEveryFill) {
+    for (int i = 0; i < 4; ++i)
+        Co->AddInvoice(Co->Gamma, EncodeDate(2010, 2, 2 + i), 1000, EncodeDate(2010, 3, 1),
+                       "G-" + std::to_string(i + 2));
+    WriteCompanyInt("GridSettings", "SupplierShowAddress", 1);
+    OpenForm();
+    TGrid* grid = Form->gdSuppliers();
+    EXPECT_GT(grid->rowHeight(SupplierRow(Co->Acme)), 42) << "the address lines show at once";
+    EXPECT_EQ(grid->rowHeight(SupplierRow(Co->Beta2)), 21);
+
+    Select(Co->Acme);
+    TGrid* trans = Form->gdTrans();
+    const int p1 = TxRow(Co->P1);
+    ASSERT_GE(p1, 0);
+    EXPECT_EQ(trans->rowHeight(p1), 42);
+    Select(Co->Gamma);
+    ASSERT_GT(trans->RowCount(), p1);
+    for (int row = 0; row < trans->RowCount(); ++row)
+        EXPECT_EQ(trans->rowHeight(row), 21) << row;
+    Select(Co->Acme);
+    EXPECT_EQ(trans->rowHeight(TxRow(Co->P1)), 42);
 }
 
 TEST_F(SupplierFormTest, SettingsAreKeptPerCompanyAndComeBack) {

@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -145,8 +146,11 @@ TEST_F(TransactionListFormTest, EachListFillsWithItsColumnsAndRows) {
         ASSERT_EQ(grid->ColCount(), static_cast<int>(c.Columns.size()));
         for (int col = 0; col < grid->ColCount(); ++col) {
             EXPECT_EQ(grid->ColumnTitle(col).toStdString(), c.Columns[static_cast<size_t>(col)]);
+            // As wide as the screen sets it, or as the caption needs when that is wider.
             if (col < static_cast<int>(c.Widths.size())) {
-                EXPECT_EQ(grid->ColWidth(col), c.Widths[static_cast<size_t>(col)]) << col;
+                EXPECT_EQ(grid->ColWidth(col), std::max(c.Widths[static_cast<size_t>(col)],
+                                                        grid->Header()->CaptionWidth(col)))
+                    << col;
             }
         }
         Texts items;
