@@ -15,7 +15,7 @@ const TCommandHelp Commands[] = {
     {"new-company", "NAME", "create a company; prints its identifier"},
     {"new-identity", "--company FOLDER",
      "give a company (a folder copied by hand) an identifier of its own; prints it"},
-    {"show", "[--company GUID|FOLDER|NAME]", "the company as JSON"},
+    {"show", "[--company C]", "the company as JSON"},
     {"check", "FILE", "verify a company data file"},
     {"demo", "[--suppliers N] [--invoices N] [--seed S] [--name NAME]",
      "create a company filled with sample data"},
@@ -70,7 +70,7 @@ const TCommandHelp Commands[] = {
      "pay a supplier; prints the payment's LRN\n"
      "In the order given, --invoice ticks \"Pay in Full\", REF=AMOUNT types the amount paid, "
      "--use-discount ticks \"Use Discount\", --credit-note ticks \"Use Credit\". The -lrn forms "
-     "name the invoice or credit note by its LRN (invoices --json), as when references repeat "
+     "name the invoice or credit note by its LRN (as the invoice list shows it), as when references repeat "
      "or hold \"=\": REF=AMOUNT is read so only when no invoice of the supplier has the whole "
      "text as its reference, and refused when both readings name an invoice."},
     {"edit-payment",

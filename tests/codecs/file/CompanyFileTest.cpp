@@ -380,8 +380,12 @@ TEST_F(CompanyFileTest, SaveKilledAtAnyMomentLeavesALoadableFile) {
             TCreditorsSystem a, b;
             MakeSmallCompany(a, 30, 1);
             MakeSmallCompany(b, 3000, 2);
+            // Each save stands for a new company written over the file: neither remembers the
+            // file as it last wrote it, or a save would rightly refuse to undo the other's.
             for (;;) {
+                b.FileStamp() = TDataFileStamp{};
                 SaveCompanyFile(b, file, Header(b));
+                a.FileStamp() = TDataFileStamp{};
                 SaveCompanyFile(a, file, Header(a));
             }
         }
