@@ -41,12 +41,6 @@ TRun Cli(const std::string& dataDir, const std::string& args) {
     return CliAt(std::string(RAVELIN_BIN_DIR) + "/ravelin-cli", dataDir, args);
 }
 
-std::string Trim(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
-        s.pop_back();
-    return s;
-}
-
 int CountOf(const std::string& text, const std::string& what) {
     int n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
@@ -85,7 +79,7 @@ protected:
 TEST_F(CliTest, DemoThenShowRoundTripsThroughTheFile) {
     TRun demo = Cli(Data(), "demo --suppliers 6 --invoices 80 --seed 5 --name 'Smith & Sons Ltd'");
     ASSERT_EQ(demo.Status, 0) << demo.Err;
-    std::string guid = Trim(demo.Out);
+    std::string guid = TrimLineEnd(demo.Out);
     EXPECT_TRUE(std::regex_match(guid, std::regex("\\{[0-9A-F-]{36}\\}"))) << guid;
 
     TRun list = Cli(Data(), "companies");
@@ -393,7 +387,7 @@ TEST_F(CliTest, ACompanyIsKeptWhenOnlyTheSettingsCannotBeWritten) {
         EXPECT_EQ(made.Status, 0) << args << ": " << made.Err;
         EXPECT_NE(made.Err.find("Unable to write to " + Data() + "/ravelin.INI"), std::string::npos)
             << made.Err;
-        const std::string guid = Trim(made.Out);
+        const std::string guid = TrimLineEnd(made.Out);
         ASSERT_TRUE(std::regex_match(guid, std::regex("\\{[0-9A-F-]{36}\\}"))) << made.Out;
         // Complete: listed, and its file loads with the default payment methods.
         EXPECT_NE(Cli(Data(), "companies").Out.find(guid), std::string::npos);
@@ -460,8 +454,8 @@ TEST_F(CliTest, CompanyNamesArePrintableAndPickedUnambiguously) {
     EXPECT_FALSE(fs::exists(Data() + "/Company0001"));
 
     // Two companies of one name: a command that names it stops and lists both.
-    const std::string first = Trim(Cli(Data(), "new-company Twin").Out);
-    const std::string second = Trim(Cli(Data(), "demo --invoices 20 --name Twin").Out);
+    const std::string first = TrimLineEnd(Cli(Data(), "new-company Twin").Out);
+    const std::string second = TrimLineEnd(Cli(Data(), "demo --invoices 20 --name Twin").Out);
     ASSERT_NE(first, second);
     for (const char* args : {"show --company Twin", "void-payment 1 --reason x --company Twin",
                              "backup --company Twin"}) {

@@ -27,22 +27,6 @@ bool Holds(const std::vector<std::string>& codes, const std::string& code) {
     return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
-std::string Trim(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
-        s.pop_back();
-    return s;
-}
-
-// The supplier codes of `show`.
-std::vector<std::string> SupplierCodes(const std::string& show) {
-    std::vector<std::string> codes;
-    std::regex code("\"LRN\": \\d+,\\n\\s*\"Code\": \"([^\"]*)\"");
-    for (auto it = std::sregex_iterator(show.begin(), show.end(), code);
-         it != std::sregex_iterator(); ++it)
-        codes.push_back((*it)[1]);
-    return codes;
-}
-
 } // namespace
 
 // A company folder copied by hand and the copy renamed: two companies with one GUID.
@@ -51,7 +35,7 @@ protected:
     void SetUp() override {
         TRun demo = RunCli(Data(), "demo --suppliers 2 --invoices 10 --name Acme");
         ASSERT_EQ(demo.Status, 0) << demo.Err;
-        Guid = Trim(demo.Out);
+        Guid = TrimLineEnd(demo.Out);
         CopyCompanyFolder(Data() + "/Company0001", Data() + "/Company0002");
         RenameCompanyFile(FileIn("Company0002"), "Copy Co");
     }
@@ -127,7 +111,7 @@ TEST_F(CopiedCompanyCliTest, TheSharedGUIDIsReportedAndRefusedAsAChoice) {
     // A new identity for the copy ends it; the original keeps the GUID.
     TRun renewed = RunCli(Data(), "new-identity --company Company0002");
     ASSERT_EQ(renewed.Status, 0) << renewed.Err;
-    const std::string own = Trim(renewed.Out);
+    const std::string own = TrimLineEnd(renewed.Out);
     EXPECT_TRUE(std::regex_match(own, std::regex("\\{[0-9A-F-]{36}\\}"))) << own;
     EXPECT_NE(own, Guid);
     TRun after = RunCli(Data(), "companies");

@@ -18,22 +18,6 @@ bool Has(const std::string& text, const std::string& what) {
     return text.find(what) != std::string::npos;
 }
 
-std::string Trim(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
-        s.pop_back();
-    return s;
-}
-
-// The supplier codes of `show`.
-std::vector<std::string> SupplierCodes(const std::string& show) {
-    std::vector<std::string> codes;
-    std::regex code("\"LRN\": \\d+,\\n\\s*\"Code\": \"([^\"]*)\"");
-    for (auto it = std::sregex_iterator(show.begin(), show.end(), code);
-         it != std::sregex_iterator(); ++it)
-        codes.push_back((*it)[1]);
-    return codes;
-}
-
 } // namespace
 
 // A data folder whose path holds bytes that UTF-8 letters end in (0xA6: æ, Ц, Φ, ¦) shows its
@@ -46,7 +30,7 @@ TEST(DataFolderPathCliTest, AnyLetterInThePathShowsTheCompanies) {
         const std::string data = dir.File(place) + "/data";
         TRun made = RunCli(data, "new-company Acme");
         ASSERT_EQ(made.Status, 0) << made.Err;
-        const std::string guid = Trim(made.Out);
+        const std::string guid = TrimLineEnd(made.Out);
         TRun list = RunCli(data, "companies");
         EXPECT_EQ(list.Status, 0) << list.Err;
         EXPECT_TRUE(Has(list.Out, guid + "  Company0001  Acme")) << list.Out;

@@ -33,16 +33,6 @@ std::string SupplierJson(const std::string& show, const std::string& code) {
     return std::regex_search(show, m, object) ? m.str() : std::string();
 }
 
-// The supplier codes of `show`, in the file's order.
-std::vector<std::string> SupplierCodes(const std::string& show) {
-    std::vector<std::string> codes;
-    std::regex code("\"LRN\": \\d+,\\n\\s*\"Code\": \"([^\"]*)\"");
-    for (auto it = std::sregex_iterator(show.begin(), show.end(), code);
-         it != std::sregex_iterator(); ++it)
-        codes.push_back((*it)[1]);
-    return codes;
-}
-
 // A text field of a JSON object, or "<missing>".
 std::string Field(const std::string& object, const std::string& name) {
     std::smatch m;

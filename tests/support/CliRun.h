@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 // Running the real command-line program in tests: its exit status, standard output and
 // standard error.
@@ -55,4 +57,21 @@ inline TCliRun RunCli(const std::string& dataDir, const std::string& args,
 inline std::string ReadFileBytes(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A command's output without the line end it finishes with.
+inline std::string TrimLineEnd(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+        s.pop_back();
+    return s;
+}
+
+// The supplier codes of `show`, in the file's order.
+inline std::vector<std::string> SupplierCodes(const std::string& show) {
+    std::vector<std::string> codes;
+    std::regex code("\"LRN\": \\d+,\\n\\s*\"Code\": \"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(show.begin(), show.end(), code);
+         it != std::sregex_iterator(); ++it)
+        codes.push_back((*it)[1]);
+    return codes;
 }

@@ -129,16 +129,16 @@ std::string ZshAction(const TOptionSyntax& o) {
     return " ";
 }
 
-std::string ZshOptionSpec(const TOptionSyntax& o, const std::string& description) {
-    std::string spec = "'*" + o.Name;
-    if (!description.empty()) spec += "[" + ZshDescription(description) + "]";
+std::string ZshOptionArgument(const TOptionSyntax& o, const std::string& description) {
+    std::string argument = "'*" + o.Name;
+    if (!description.empty()) argument += "[" + ZshDescription(description) + "]";
     if (o.TakesValue()) {
         std::string message = o.Argument;
         for (char& c : message)
             if (c == ':') c = ' ';
-        spec += ":" + ZshDescription(message) + ":" + ZshAction(o);
+        argument += ":" + ZshDescription(message) + ":" + ZshAction(o);
     }
-    return spec + "'";
+    return argument + "'";
 }
 
 } // namespace
@@ -259,11 +259,11 @@ _ravelin_cli_companies() {
 
 )sh";
     // The program's options, before or after the command.
-    std::string globalSpecs;
+    std::string globalArguments;
     for (size_t k = 0; k < globals.size(); ++k) {
         const TOptionSyntax& g = globals[k];
         if (g.Name == "--help" || g.Name == "--version") continue;
-        globalSpecs += "        " + ZshOptionSpec(g, help.Options[k].Text) + " \\\n";
+        globalArguments += "        " + ZshOptionArgument(g, help.Options[k].Text) + " \\\n";
     }
     out += "_ravelin_cli() {\n";
     out += "  local curcontext=$curcontext state line ravelin_cli_program=${words[1]} i\n";
@@ -275,7 +275,7 @@ _ravelin_cli_companies() {
         "    [[ ${words[i]} == --data-dir ]] && ravelin_cli_dir=(--data-dir \"${words[i+1]}\")\n";
     out += "  done\n";
     out += "  _arguments -C \\\n";
-    out += globalSpecs;
+    out += globalArguments;
     out += "    '(- *)--help[show this help]' \\\n";
     out += "    '(- *)--version[show the product name, version and build]' \\\n";
     out += "    '1:command:->command' \\\n";
@@ -306,9 +306,9 @@ _ravelin_cli_companies() {
         const TCommandSyntax syntax = CommandSyntax(help, c);
         out += "    " + syntax.Name + ")\n";
         out += "      _arguments \\\n";
-        out += globalSpecs;
+        out += globalArguments;
         for (const TOptionSyntax& o : syntax.Options)
-            out += "        " + ZshOptionSpec(o, "") + " \\\n";
+            out += "        " + ZshOptionArgument(o, "") + " \\\n";
         for (size_t k = 0; k < syntax.Positional.size(); ++k) {
             std::string action = " ";
             if (!syntax.PositionalChoices[k].empty())
