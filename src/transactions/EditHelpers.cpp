@@ -2,6 +2,7 @@
 
 #include "model/DateUtils.h"
 #include "model/MoneyUtils.h"
+#include "model/crObj.h"
 
 #include <cstdio>
 
@@ -87,4 +88,10 @@ Money GridMoneyValue(std::string_view cellText, std::string_view thousandSeparat
     Money value = 0;
     if (plain.empty() || plain == "-" || !TextToMoney(plain, value, "", decimalPoint)) return 0;
     return value;
+}
+
+bool HoldsSupplier(const TCreditorsSystem& system, const tSupplier* supplier) {
+    for (const tSupplier* s : system.Suppliers)
+        if (s == supplier) return true;
+    return false;
 }

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+class TCreditorsSystem;
+class tSupplier;
+
 // The value rules of the entry screens' edits, shared by every screen and by the command line:
 // the range of a date edit, what typed dates and money texts mean, and how a money cell of a
 // grid reads back. The widgets only move text in and out.
@@ -37,3 +40,7 @@ bool ParseMoneyText(std::string_view text, Money& cents, std::string_view thousa
 // ignored; an empty cell, a lone "-" and text that is no amount read as 0.
 Money GridMoneyValue(std::string_view cellText, std::string_view thousandSeparator = ",",
                      std::string_view decimalPoint = ".");
+
+// Whether the supplier is still one of the company's, found by identity and not through its
+// record: a removed supplier's record is gone.
+bool HoldsSupplier(const TCreditorsSystem& system, const tSupplier* supplier);

@@ -314,14 +314,8 @@ bool TInvoiceEntry::ListsSupplier(const tSupplier& supplier) {
 
 std::string TInvoiceEntry::SupplierGoneError() const {
     if (!FSupplier) return {};
-    // Found by identity, not through the record: a removed supplier's record is gone.
-    bool present = false;
-    for (const tSupplier* s : FSystem.Suppliers)
-        if (s == FSupplier) {
-            present = true;
-            break;
-        }
-    if (!present) return "This supplier has been removed. Please select another supplier";
+    if (!HoldsSupplier(FSystem, FSupplier))
+        return "This supplier has been removed. Please select another supplier";
     // An existing item keeps its supplier; the lists offer no change to a deleted one's items.
     if (!FTransaction && !ListsSupplier(*FSupplier))
         return "This supplier has been marked deleted. Please select another supplier";

@@ -5,6 +5,7 @@
 #include "model/DateUtils.h"
 #include "model/MoneyUtils.h"
 #include "model/crObj.h"
+#include "transactions/EditHelpers.h"
 
 #include <algorithm>
 #include <memory>
@@ -653,18 +654,9 @@ std::string TPaymentEntry::MarkedDeletedText(const std::string& name) {
 
 std::optional<TPaymentFailure> TPaymentEntry::ValidateSupplier() const {
     if (!FSupplier) return Hint(TPaymentControl::Supplier, SelectSupplierText);
-    if (!FExisting) {
-        // Found by identity, not through the record: a removed supplier's record is gone.
-        bool present = false;
-        for (const tSupplier* s : FSystem.Suppliers)
-            if (s == FSupplier) {
-                present = true;
-                break;
-            }
-        if (!present)
-            return Hint(TPaymentControl::Supplier,
-                        "This supplier has been removed. Please select another supplier");
-    }
+    if (!FExisting && !HoldsSupplier(FSystem, FSupplier))
+        return Hint(TPaymentControl::Supplier,
+                    "This supplier has been removed. Please select another supplier");
     // Its payment could never be voided; the combo does not offer it, but an invoice or credit
     // note of its own can still bring it here.
     if (!FExisting && !FSupplier->IsActive())
