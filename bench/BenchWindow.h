@@ -3,6 +3,7 @@
 // Set-up shared by the benchmarks of the window; only they may include this (it needs Qt).
 
 #include "BenchSupport.h"
+#include "app/AppMessages.h"
 #include "model/crObj.h"
 
 #include <QApplication>
@@ -22,6 +23,12 @@ inline QApplication& BenchApp() {
 inline void UseBenchDataFolder() {
     qputenv("RAVELIN_DATAPATH", BenchFolder().c_str());
 }
+
+// Stands in for the main window the screens post their requests to; they are not followed.
+class TBenchRequests : public IRequestQueue {
+public:
+    void PostRequest(const TScreenRequest&) override {}
+};
 
 // The screen told of the company's changes and shown at 1200 by 800.
 template <class TForm> void ShowBenchScreen(TCreditorsSystem& sys, TForm& form) {

@@ -20,6 +20,7 @@ namespace {
 struct TBench {
     TCreditorsSystem System;
     TInvoice* Invoices[2] = {};
+    TBenchRequests Requests;
     std::unique_ptr<TInvoiceEnterForm> Form;
 
     TBench() {
@@ -28,13 +29,14 @@ struct TBench {
             Invoices[n] =
                 AddCodedInvoice(System, supplier, EncodeDate(2010, 3, 1 + n),
                                 "BIG-" + std::to_string(n), n, " of " + std::to_string(n));
-        Form = std::make_unique<TInvoiceEnterForm>(System);
+        Form = std::make_unique<TInvoiceEnterForm>(System, Requests);
         ShowBenchScreen(System, *Form);
         QApplication::processEvents();
     }
 
-    void Open(int mode, TDBItem* object) {
-        Form->HandleMessage(TScreenMessage{msgEnterInvoice, MakeWParam(mode, 1), object});
+    void Open(TEntryMode mode, TDBItem* object) {
+        Form->HandleRequest(MakeScreenRequest(TScreenAction::EnterInvoice, mode,
+                                              TEntryOrigin::SupplierScreen, object));
         QApplication::processEvents();
     }
 };
@@ -58,9 +60,9 @@ void BM_OpenBigInvoice(benchmark::State& state) {
         if (fromOther)
             which = 1 - which;
         else
-            b.Open(emNew, nullptr);
+            b.Open(TEntryMode::New, nullptr);
         state.ResumeTiming();
-        b.Open(emEdit, b.Invoices[which]);
+        b.Open(TEntryMode::Edit, b.Invoices[which]);
     }
     state.counters["rows"] = b.Form->gdLines()->rowCount();
 }

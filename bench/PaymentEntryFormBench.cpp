@@ -19,6 +19,7 @@ namespace {
 struct TBench {
     std::unique_ptr<TCreditorsSystem> System;
     tSupplier* Big = nullptr;
+    TBenchRequests Requests;
     std::unique_ptr<TPaymentEntryForm> Form;
 
     // As the user's choice in the supplier combo, painted.
@@ -35,7 +36,7 @@ TBench& Bench() {
         auto* b = new TBench;
         b->System = GenerateBenchCompany(LargeCompanyOptions());
         b->Big = AddPaymentSupplier(*b->System);
-        b->Form = std::make_unique<TPaymentEntryForm>(*b->System);
+        b->Form = std::make_unique<TPaymentEntryForm>(*b->System, b->Requests);
         ShowBenchScreen(*b->System, *b->Form);
         b->Form->ScreenShown();
         QApplication::processEvents();

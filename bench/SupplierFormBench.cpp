@@ -20,6 +20,7 @@ struct TBench {
     std::unique_ptr<TCreditorsSystem> System;
     tSupplier* Big = nullptr;
     tSupplier* Other = nullptr;
+    TBenchRequests Requests;
     std::unique_ptr<TSupplierForm> Form;
 
     void Select(tSupplier* s) {
@@ -37,7 +38,7 @@ TBench& Bench() {
         b->System = GenerateBenchCompany(LargeCompanyOptions());
         b->Big = AddBigSupplier(*b->System);
         b->Other = b->System->Suppliers.At(0);
-        b->Form = std::make_unique<TSupplierForm>(*b->System);
+        b->Form = std::make_unique<TSupplierForm>(*b->System, b->Requests);
         ShowBenchScreen(*b->System, *b->Form);
         QApplication::processEvents();
         return b;

@@ -20,6 +20,7 @@ namespace {
 // The company and the screen on it, made once per process.
 struct TBench {
     std::unique_ptr<TCreditorsSystem> System;
+    TBenchRequests Requests;
     std::unique_ptr<TInvoiceListForm> Form;
 };
 
@@ -29,7 +30,7 @@ TBench& Bench() {
         UseBenchDataFolder();
         auto* b = new TBench;
         b->System = GenerateBenchCompany(DemoCommandOptions(100000));
-        b->Form = std::make_unique<TInvoiceListForm>(*b->System);
+        b->Form = std::make_unique<TInvoiceListForm>(*b->System, b->Requests);
         ShowBenchScreen(*b->System, *b->Form);
         b->Form->ScreenShown(); // as the main window shows it
         QApplication::processEvents();

@@ -50,7 +50,7 @@ TRzChildForm* TChildFormDialog::ShowChildScreen(const QString& name) {
     TTabSheet* sheet = FindScreenTab(name);
     if (!sheet || sheet->PageControl() != FPages) return nullptr;
     TRzChildForm* screen = SwitchTo(FPages, sheet);
-    if (screen) screen->Post({msgSelectFirstControl, 0, nullptr});
+    if (screen) screen->Post({TScreenAction::SelectFirstControl});
     return screen;
 }
 

@@ -10,20 +10,27 @@
 #include "transactions/ui/frmSupplier.h"
 #include "transactions/ui/frmTransactionList.h"
 
+#include <type_traits>
+
 namespace {
 
-// A screen works on the company of the main window it is built in; the dialog host belongs to
-// the main window too. None outside a main window.
-TCreditorsSystem* CompanyOfWindow(QWidget* widget) {
+// A screen works on the company of the main window it is built in, and the screens that post
+// requests post them to that window; the dialog host belongs to the main window too. None
+// outside a main window.
+TMainForm* MainWindowOf(QWidget* widget) {
     for (; widget; widget = widget->parentWidget())
-        if (auto* main = qobject_cast<TMainForm*>(widget)) return &main->Company();
+        if (auto* main = qobject_cast<TMainForm*>(widget)) return main;
     return nullptr;
 }
 
 template <class T> void RegisterCompanyScreen(const char* name) {
     RegisterScreenClass(name, [](QWidget* parent) -> TRzChildForm* {
-        TCreditorsSystem* company = CompanyOfWindow(parent);
-        return company ? new T(*company, parent) : nullptr;
+        TMainForm* main = MainWindowOf(parent);
+        if (!main) return nullptr;
+        if constexpr (std::is_constructible_v<T, TCreditorsSystem&, IRequestQueue&, QWidget*>)
+            return new T(main->Company(), *main, parent);
+        else
+            return new T(main->Company(), parent);
     });
 }
 

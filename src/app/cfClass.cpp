@@ -50,8 +50,8 @@ TRzChildForm::~TRzChildForm() = default;
 
 void TRzChildForm::ReceiveBroadcast(int, int, TDBItem*) {}
 
-void TRzChildForm::HandleMessage(const TScreenMessage& message) {
-    if (message.Msg == msgSelectFirstControl) SelectFirstControl();
+void TRzChildForm::HandleRequest(const TScreenRequest& request) {
+    if (request.Action == TScreenAction::SelectFirstControl) SelectFirstControl();
 }
 
 void TRzChildForm::SelectFirstControl() {
@@ -122,6 +122,6 @@ void TRzChildForm::ApplyProgramLook() {
     FTitle->setPalette(pal);
 }
 
-void TRzChildForm::Post(const TScreenMessage& message) {
-    PostMessageTo(this, message);
+void TRzChildForm::Post(const TScreenRequest& request) {
+    PostRequestTo(this, request);
 }

@@ -15,12 +15,13 @@ class TMsgAsHint;
 
 // Base of the working screens. A screen lives in a hidden tab page of a page control, is
 // created once and shown and hidden by SwitchTo. It has a title panel at the top, an alert
-// hint (2500 ms), and a first control that message 0x8402 focuses. It receives the company
-// system's change notifications (ReceiveBroadcast) and posted requests (HandleMessage).
+// hint (2500 ms), and a first control that the SelectFirstControl request focuses. It receives
+// the company system's change notifications (ReceiveBroadcast) and posted requests
+// (HandleRequest).
 // Its action lists (TActionList children) are active only while it is shown.
 class TRzChildForm : public QWidget,
                      public IBroadcastReceiver,
-                     public IMessageTarget,
+                     public IRequestTarget,
                      public ILookable {
     Q_OBJECT
 public:
@@ -36,8 +37,8 @@ public:
 
     // Change notifications; the base ignores them.
     void ReceiveBroadcast(int message, int kind, TDBItem* object) override;
-    // Posted requests; the base handles 0x8402 (SelectFirstControl).
-    void HandleMessage(const TScreenMessage& message) override;
+    // Posted requests; the base handles SelectFirstControl.
+    void HandleRequest(const TScreenRequest& request) override;
 
     void SelectFirstControl();
     void SetFirstControl(QWidget* control) { FFirstControl = control; }
@@ -67,7 +68,7 @@ public:
     void ApplyProgramLook() override;
 
     // Posts a request to this screen.
-    void Post(const TScreenMessage& message);
+    void Post(const TScreenRequest& request);
 
 protected:
     // Showing: the action lists become active and the title is repainted.

@@ -23,7 +23,6 @@
 #include "common/lib/IniSettings.h"
 #include "model/crObj.h"
 #include "platform/IniFile.h"
-#include "transactions/PaymentEntry.h"
 #include "transactions/TransactionLists.h"
 
 #include <QAction>
@@ -112,7 +111,6 @@ TMainForm::TMainForm(TCreditorsSystem& system, QWidget* parent)
     GMainForm = this;
     setObjectName("MainForm");
     SetMainWindowWidget(this);
-    SetMainMessageTarget(this);
 
     // 1. Caption and key preview.
     setWindowTitle(ToQ(DirManager().GetProductFullName()));
@@ -191,9 +189,8 @@ void TMainForm::CreateActions() {
         // supplier screen when it closes.
         TRzChildForm* entry = FindScreen(snPaymentEntryForm);
         if (!HasScreen(snPaymentListForm) && entry && !entry->HasUnsavedChanges())
-            ShowScreenWithMessage(
-                snPaymentEntryForm,
-                TScreenMessage{msgEnterPayment, MakeWParam(emNew, poSupplierScreen), nullptr});
+            ShowScreenWithRequest(snPaymentEntryForm, {TScreenAction::EnterPayment, TEntryMode::New,
+                                                       TEntryOrigin::SupplierScreen});
         else
             ShowListOrEntry(snPaymentListForm, snPaymentEntryForm);
     });
@@ -486,16 +483,16 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::ShowScreen(const QString& name) {
-    ShowScreenWithMessage(name, TScreenMessage{msgSelectFirstControl, 0, nullptr});
+    ShowScreenWithRequest(name, {TScreenAction::SelectFirstControl});
 }
 
-void TMainForm::ShowScreenWithMessage(const QString& name, const TScreenMessage& message) {
+void TMainForm::ShowScreenWithRequest(const QString& name, const TScreenRequest& request) {
     Changing();
     try {
         TTabSheet* sheet = name.isEmpty() ? nullptr : FindScreenTab(name);
         if (sheet && sheet->PageControl() != FPages) sheet = nullptr;
         TRzChildForm* screen = SwitchTo(FPages, sheet);
-        if (sheet && screen && GetChildForm(sheet) == screen) PostMessageTo(screen, message);
+        if (sheet && screen && GetChildForm(sheet) == screen) PostRequestTo(screen, request);
     } catch (...) {
         Changed();
         throw;
@@ -656,37 +653,42 @@ void TMainForm::ReceiveBroadcast(int message, int, TDBItem*) {
 void TMainForm::AskForCompanyDetails() {
     if (FDetailsAsked || !FSystem.HasOpenCompany() || FSystem.CompanyRec.Setup_Completed) return;
     FDetailsAsked = true;
-    PostToMainWindow(msgEditCompanyDetails);
+    PostRequest({TScreenAction::EditCompanyDetails});
 }
 
-void TMainForm::HandleMessage(const TScreenMessage& message) {
-    switch (message.Msg) {
-    case msgEditCompanyDetails:
+void TMainForm::PostRequest(const TScreenRequest& request) {
+    PostRequestTo(this, request);
+}
+
+void TMainForm::HandleRequest(const TScreenRequest& request) {
+    if (RequestRecordGone(FSystem, request)) return;
+    switch (request.Action) {
+    case TScreenAction::EditCompanyDetails:
         FDetailsAsked = false;
         EditCompanyDetails();
         break;
-    case msgEnterInvoice:
-        ShowScreenWithMessage(snInvoiceEnterForm, message);
+    case TScreenAction::EnterInvoice:
+        ShowScreenWithRequest(snInvoiceEnterForm, request);
         break;
-    case msgEnterCreditNote:
-        ShowScreenWithMessage(snCreditNoteEnterForm, message);
+    case TScreenAction::EnterCreditNote:
+        ShowScreenWithRequest(snCreditNoteEnterForm, request);
         break;
-    case msgEnterPayment:
-        ShowScreenWithMessage(snPaymentEntryForm, message);
+    case TScreenAction::EnterPayment:
+        ShowScreenWithRequest(snPaymentEntryForm, request);
         break;
-    case msgShowSuppliers:
+    case TScreenAction::ShowSuppliers:
         ShowScreen(snSupplierForm);
         break;
-    case msgShowPayments:
+    case TScreenAction::ShowPayments:
         ShowScreen(snPaymentListForm);
         break;
-    case msgShowInvoices:
+    case TScreenAction::ShowInvoices:
         ShowScreen(snInvoiceListForm);
         break;
-    case msgShowCreditNotes:
+    case TScreenAction::ShowCreditNotes:
         ShowScreen(snCreditNoteListForm);
         break;
-    default:
+    case TScreenAction::SelectFirstControl:
         break;
     }
 }

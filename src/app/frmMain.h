@@ -21,8 +21,12 @@ class TTabSheet;
 // The main window: toolbar with its drop-down menus, the page control of the working
 // screens (one shown at a time), the "View" cut-off box and the status bar. It opens a
 // company when it is created, switches, adds and deletes companies, moves between screens on
-// requests posted to it, and shows the company system's long operations.
-class TMainForm : public QMainWindow, public IBroadcastReceiver, public IMessageTarget {
+// requests posted to it (its screens are handed the window as their request queue), and shows
+// the company system's long operations.
+class TMainForm : public QMainWindow,
+                  public IBroadcastReceiver,
+                  public IRequestTarget,
+                  public IRequestQueue {
     Q_OBJECT
 public:
     // The window works on this company for its whole life and hands it to every screen,
@@ -30,9 +34,10 @@ public:
     explicit TMainForm(TCreditorsSystem& system, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // ShowScreenWithMessage with 0x8402; an empty or unknown name hides the shown screen.
+    // ShowScreenWithRequest with SelectFirstControl; an empty or unknown name hides the shown
+    // screen.
     void ShowScreen(const QString& name);
-    void ShowScreenWithMessage(const QString& name, const TScreenMessage& message);
+    void ShowScreenWithRequest(const QString& name, const TScreenRequest& request);
     // False (after showing the screen and "Changes have not been saved.") while an entry
     // screen holds unsaved input.
     bool CanLeaveScreens();
@@ -49,7 +54,10 @@ public:
     void DeleteCompany();
 
     void ReceiveBroadcast(int message, int kind, TDBItem* object) override;
-    void HandleMessage(const TScreenMessage& message) override;
+    // A request naming a record the company no longer holds is dropped: no screen changes.
+    void HandleRequest(const TScreenRequest& request) override;
+    // Queues the request for this window.
+    void PostRequest(const TScreenRequest& request) override;
     // The company system's status callback.
     void StatusChanged(int kind, const std::string& text, int number);
 

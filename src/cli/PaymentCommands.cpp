@@ -369,7 +369,7 @@ int CmdEditPayment(const std::vector<std::string>& raw) {
                           " cannot be edited: " + TerminalText(reason));
     TPaymentEntry entry(sys);
     TCliPaymentDialogs dialogs;
-    entry.Open(pmEdit, poPaymentList, payment, dialogs);
+    entry.Open(TEntryMode::Edit, TEntryOrigin::TransactionList, payment, dialogs);
     ApplyMethodOptions(sys, entry, args);
     if (reference) entry.SetReference(referenceText);
     if (note) entry.NoteChanged(noteText);

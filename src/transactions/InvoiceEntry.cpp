@@ -45,25 +45,31 @@ TEntryMode TInvoiceEntry::Mode() const {
 
 // --- Opening and leaving ---------------------------------------------------------------------
 
-int TInvoiceEntry::RequestMessage() const {
-    return IsCreditNote() ? EntryRequestCreditNote : EntryRequestInvoice;
+TScreenAction TInvoiceEntry::OpenAction() const {
+    return IsCreditNote() ? TScreenAction::EnterCreditNote : TScreenAction::EnterInvoice;
 }
 
-TRequestResult TInvoiceEntry::HandleRequest(int message, int mode, int origin, TDBItem* object,
+TRequestResult TInvoiceEntry::HandleRequest(const TScreenRequest& request,
                                             IInvoiceEntryDialogs& dialogs,
                                             std::optional<TEntryFailure>* failure) {
-    if (message != RequestMessage()) return TRequestResult::Ignored;
-    TInvoice* transaction = dynamic_cast<TInvoice*>(object);
-    if (mode != 0 && !transaction) return TRequestResult::Ignored;
-    if (mode < 0 || mode > 2) return TRequestResult::Ignored;
+    if (request.Action != OpenAction()) return TRequestResult::Ignored;
+    TDBItem* record = FindRequestRecord(FSystem, request);
+    // Deleted since the request was posted: nothing to show.
+    if (request.RecordKind != TRecordKind::None && !record) return TRequestResult::Ignored;
+    TInvoice* transaction = dynamic_cast<TInvoice*>(record);
+    if (request.Mode != TEntryMode::New && !transaction) return TRequestResult::Ignored;
     if (!ConfirmAbandon(dialogs, failure)) return TRequestResult::Dropped;
-    const auto from = static_cast<TEntryOrigin>(origin);
-    if (mode == 0)
-        OpenNew(dynamic_cast<tSupplier*>(object), from);
-    else if (mode == 1)
-        OpenEdit(*transaction, from);
-    else
-        OpenView(*transaction, from);
+    switch (request.Mode) {
+    case TEntryMode::New:
+        OpenNew(dynamic_cast<tSupplier*>(record), request.Origin);
+        break;
+    case TEntryMode::Edit:
+        OpenEdit(*transaction, request.Origin);
+        break;
+    case TEntryMode::View:
+        OpenView(*transaction, request.Origin);
+        break;
+    }
     return TRequestResult::Opened;
 }
 
@@ -98,10 +104,10 @@ TEntryControl TInvoiceEntry::InitialFocus() const {
     }
 }
 
-TEntryReturn TInvoiceEntry::ReturnMessage() const {
-    if (FOrigin == TEntryOrigin::SupplierScreen) return TEntryReturn::ShowSuppliers;
-    if (FOrigin == TEntryOrigin::PaymentEntry) return TEntryReturn::EnterPayment;
-    return IsCreditNote() ? TEntryReturn::ShowCreditNotes : TEntryReturn::ShowInvoices;
+TScreenAction TInvoiceEntry::ReturnRequest() const {
+    if (FOrigin == TEntryOrigin::SupplierScreen) return TScreenAction::ShowSuppliers;
+    if (FOrigin == TEntryOrigin::PaymentEntry) return TScreenAction::EnterPayment;
+    return IsCreditNote() ? TScreenAction::ShowCreditNotes : TScreenAction::ShowInvoices;
 }
 
 std::optional<TEntryFailure> TInvoiceEntry::SaveWith(IInvoiceEntryDialogs& dialogs) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Values.h"
+#include "transactions/ScreenRequest.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,23 +21,6 @@ class tSupplier;
 // messages. Texts are Windows-1252.
 
 enum class TEntryKind { Invoice, CreditNote };
-
-enum class TEntryMode { New, Edit, View };
-
-// Where an open request came from (high word of its WParam); decides where the screen returns.
-enum class TEntryOrigin : int { TransactionList = 0, SupplierScreen = 1, PaymentEntry = 4 };
-
-// What the screen posts to the main window when it closes; the values are the requests' numbers.
-enum class TEntryReturn : int {
-    ShowSuppliers = 0x8503,
-    EnterPayment = 0x8505,
-    ShowInvoices = 0x8507,
-    ShowCreditNotes = 0x8508,
-};
-
-// The requests that open the screens (0x8501 invoices, 0x8502 credit notes).
-constexpr int EntryRequestInvoice = 0x8501;
-constexpr int EntryRequestCreditNote = 0x8502;
 
 enum class TEntryControl {
     Date,
@@ -141,14 +125,14 @@ public:
 
     // --- Opening and leaving -------------------------------------------------------------------
 
-    // The request number this screen handles (0x8501 or 0x8502).
-    int RequestMessage() const;
-    // An open request from the main window: the other screen's request is ignored; otherwise
-    // held input goes through ConfirmAbandon first, and a failed save there drops the request
-    // (failure set). mode is the request's low word (0 new, 1 edit, 2 view), origin its high
-    // word; object is the supplier to preselect (new) or the invoice (edit, view).
-    TRequestResult HandleRequest(int message, int mode, int origin, TDBItem* object,
-                                 IInvoiceEntryDialogs& dialogs,
+    // The request this screen handles (EnterInvoice or EnterCreditNote).
+    TScreenAction OpenAction() const;
+    // An open request from the main window: the other screen's request is ignored, and so is
+    // one whose record the company no longer holds or an edit or view without a transaction;
+    // otherwise held input goes through ConfirmAbandon first, and a failed save there drops
+    // the request (failure set). The record is the supplier to preselect (new) or the
+    // transaction (edit, view), looked up in the company now.
+    TRequestResult HandleRequest(const TScreenRequest& request, IInvoiceEntryDialogs& dialogs,
                                  std::optional<TEntryFailure>* failure = nullptr);
     // The three modes without the question, as a request opens them.
     void OpenNew(tSupplier* supplier, TEntryOrigin origin);
@@ -157,14 +141,14 @@ public:
     // The control that has the focus when the screen shows.
     TEntryControl InitialFocus() const;
     // Where the screen returns: the supplier screen, payment entry or its list.
-    TEntryReturn ReturnMessage() const;
+    TScreenAction ReturnRequest() const;
 
-    // "&Save": the checks, then saving and clearing; the screen then posts ReturnMessage.
+    // "&Save": the checks, then saving and clearing; the screen then posts ReturnRequest.
     std::optional<TEntryFailure> SaveAndExit(IInvoiceEntryDialogs& dialogs);
     // "Save && Add &New": the same, but the screen stays on a cleared new entry.
     std::optional<TEntryFailure> SaveAndNew(IInvoiceEntryDialogs& dialogs);
     // "Cancel" / "&OK": asks first when input would be lost; true when the entry was cleared
-    // and the screen posts ReturnMessage, false when the user went back to the entry.
+    // and the screen posts ReturnRequest, false when the user went back to the entry.
     bool Cancel(IInvoiceEntryDialogs& dialogs);
     // Before another request replaces the entry: true when it may proceed (nothing held, the
     // input discarded, or saved); false with the failure when saving was asked and failed.

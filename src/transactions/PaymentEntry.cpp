@@ -155,7 +155,7 @@ std::string TPaymentEntry::InvalidCreditCodingText() {
 // --- States --------------------------------------------------------------------------------
 
 void TPaymentEntry::ClearPayment() {
-    FMode = pmNew;
+    FMode = TEntryMode::New;
     FExisting = false;
     FCanChangeMethod = true;
     FPayment = nullptr;
@@ -171,7 +171,14 @@ void TPaymentEntry::ClearPayment() {
     FNote.clear();
 }
 
-TPaymentOutcome TPaymentEntry::Open(TPaymentMode mode, int origin, TDBItem* object,
+TPaymentOutcome TPaymentEntry::Open(const TScreenRequest& request, IPaymentEntryDialogs& dialogs) {
+    TDBItem* record = FindRequestRecord(FSystem, request);
+    // Deleted since the request was posted: nothing to show.
+    if (request.RecordKind != TRecordKind::None && !record) return {};
+    return Open(request.Mode, request.Origin, record, dialogs);
+}
+
+TPaymentOutcome TPaymentEntry::Open(TEntryMode mode, TEntryOrigin origin, TDBItem* object,
                                     IPaymentEntryDialogs& dialogs) {
     // Back from a coding correction: only the remembered row gets the focus again.
     if (FFixInvoiceRow >= 0 || FFixCreditRow >= 0) {
@@ -196,7 +203,7 @@ TPaymentOutcome TPaymentEntry::Open(TPaymentMode mode, int origin, TDBItem* obje
     FOrigin = origin;
     outcome.Opened = true;
     switch (mode) {
-    case pmNew:
+    case TEntryMode::New:
         if (auto* supplier = dynamic_cast<tSupplier*>(object)) {
             SelectSupplier(supplier);
         } else if (auto* item = dynamic_cast<TInvoice*>(object)) {
@@ -219,15 +226,16 @@ TPaymentOutcome TPaymentEntry::Open(TPaymentMode mode, int origin, TDBItem* obje
             }
         }
         break;
-    case pmEdit:
-    case pmView: {
+    case TEntryMode::Edit:
+    case TEntryMode::View: {
         auto* payment = dynamic_cast<TPayment*>(object);
         // A voided payment, or one of a supplier marked deleted, can only be looked at.
-        if (mode == pmEdit && payment && !TCreditorsSystem::PaymentLockReason(*payment).empty())
-            mode = pmView;
+        if (mode == TEntryMode::Edit && payment &&
+            !TCreditorsSystem::PaymentLockReason(*payment).empty())
+            mode = TEntryMode::View;
         FMode = mode;
         FExisting = true;
-        FCanChangeMethod = mode == pmEdit;
+        FCanChangeMethod = mode == TEntryMode::Edit;
         if (payment) LoadPayment(payment);
         break;
     }
@@ -238,11 +246,11 @@ TPaymentOutcome TPaymentEntry::Open(TPaymentMode mode, int origin, TDBItem* obje
 
 TReturnScreen TPaymentEntry::ReturnScreen() const {
     switch (FOrigin) {
-    case poSupplierScreen:
+    case TEntryOrigin::SupplierScreen:
         return TReturnScreen::SupplierScreen;
-    case poInvoiceList:
+    case TEntryOrigin::InvoiceList:
         return TReturnScreen::InvoiceList;
-    case poCreditNoteList:
+    case TEntryOrigin::CreditNoteList:
         return TReturnScreen::CreditNoteList;
     default:
         return TReturnScreen::PaymentList;
@@ -256,7 +264,7 @@ bool TPaymentEntry::IsVoided() const {
 std::string TPaymentEntry::Title() const {
     std::string title = FSystem.CompanyRec.Company_Name.Str();
     if (!FExisting) return title + " - Enter a new payment";
-    return title + (FMode == pmEdit ? " - Edit payment" : " - View payment");
+    return title + (FMode == TEntryMode::Edit ? " - Edit payment" : " - View payment");
 }
 
 TPaymentControlStates TPaymentEntry::ControlStates() const {
@@ -264,11 +272,11 @@ TPaymentControlStates TPaymentEntry::ControlStates() const {
     s.LayoutEnabled = !FExisting;
     s.VoidGroupVisible = IsVoided();
     s.GridsVisible = !s.VoidGroupVisible;
-    s.SaveVisible = FMode != pmView;
+    s.SaveVisible = FMode != TEntryMode::View;
     s.SaveEnabled = FCanChangeMethod;
     s.SaveAndNewVisible = !FExisting;
-    s.FinishedCaption = FMode == pmView ? "&OK" : "Cancel";
-    s.FinishedDefault = FMode == pmView;
+    s.FinishedCaption = FMode == TEntryMode::View ? "&OK" : "Cancel";
+    s.FinishedDefault = FMode == TEntryMode::View;
     s.BankAccountEnabled = s.PaymentMethodEnabled = s.ReferenceEnabled = FCanChangeMethod;
     if (FSystem.BankAccounts.Count() == 0) s.BankAccountHint = BankAccountHintText;
     const bool cheque =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Values.h"
+#include "transactions/ScreenRequest.h"
 
 #include <array>
 #include <cstdint>
@@ -24,17 +25,8 @@ class tSupplier;
 
 // --- Modes, origins and controls ------------------------------------------------------------
 
-enum TPaymentMode : int { pmNew = 0, pmEdit = 1, pmView = 2 };
-
-// Who asked for the screen; decides the screen shown when it closes.
-enum TPaymentOrigin : int {
-    poPaymentList = 0,
-    poSupplierScreen = 1,
-    poInvoiceList = 2,    // "Pay this invoice" from the invoice list
-    poCreditNoteList = 3, // "Use this credit note" from the credit-note list
-};
-// The origin the payment screen gives invoice and credit-note entry for a coding correction.
-constexpr int poPaymentEntry = 4;
+// The modes and origins are the screen requests' (ScreenRequest.h); the origin TransactionList
+// is the payment list.
 
 enum class TReturnScreen { PaymentList, SupplierScreen, InvoiceList, CreditNoteList };
 
@@ -185,7 +177,7 @@ public:
 enum class TPaymentNext {
     Stay,          // stay as it is (shown, kept, or a failure was shown)
     Return,        // post the return request (ReturnScreen)
-    CorrectCoding, // post the edit request, origin poPaymentEntry, for the outcome's Item
+    CorrectCoding, // post the edit request, origin PaymentEntry, for the outcome's Item
 };
 
 struct TPaymentOutcome {
@@ -211,16 +203,20 @@ public:
     // that cannot be edited, being voided or of a supplier marked deleted, opens for viewing).
     // First a pending coding correction is returned to (the rest of the request is dropped),
     // or unsaved input is offered for saving.
-    TPaymentOutcome Open(TPaymentMode mode, int origin, TDBItem* object,
+    TPaymentOutcome Open(TEntryMode mode, TEntryOrigin origin, TDBItem* object,
                          IPaymentEntryDialogs& dialogs);
+    // The same for a request from the main window, its record looked up in the company now. A
+    // request whose record the company no longer holds is dropped: nothing changes (Stay, not
+    // Opened).
+    TPaymentOutcome Open(const TScreenRequest& request, IPaymentEntryDialogs& dialogs);
     // The new, empty state.
     void ClearPayment();
 
-    TPaymentMode Mode() const { return FMode; }
+    TEntryMode Mode() const { return FMode; }
     bool IsExisting() const { return FExisting; }
     bool CanChangeMethod() const { return FCanChangeMethod; }
     bool IsPosting() const { return FPosting; }
-    int Origin() const { return FOrigin; }
+    TEntryOrigin Origin() const { return FOrigin; }
     TReturnScreen ReturnScreen() const;
     TPayment* Payment() const { return FPayment; }
     bool IsVoided() const;
@@ -356,12 +352,12 @@ private:
     TPaymentOutcome Save(IPaymentEntryDialogs& dialogs, bool exit);
 
     TCreditorsSystem& FSystem;
-    TPaymentMode FMode = pmNew;
+    TEntryMode FMode = TEntryMode::New;
     TPayment* FPayment = nullptr;
     bool FExisting = false;
     bool FCanChangeMethod = true;
     bool FPosting = false;
-    int FOrigin = poPaymentList;
+    TEntryOrigin FOrigin = TEntryOrigin::TransactionList;
     int FFixInvoiceRow = -1;
     int FFixCreditRow = -1;
 

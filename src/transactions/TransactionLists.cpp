@@ -182,16 +182,16 @@ const char* TTransactionList::ColumnsSetting() const {
     return "";
 }
 
-int TTransactionList::OpenMessage() const {
+TScreenAction TTransactionList::OpenAction() const {
     switch (FKind) {
     case tkInvoice:
-        return rqEnterInvoice;
+        return TScreenAction::EnterInvoice;
     case tkCreditNote:
-        return rqEnterCreditNote;
+        return TScreenAction::EnterCreditNote;
     case tkPayment:
-        return rqEnterPayment;
+        break;
     }
-    return 0;
+    return TScreenAction::EnterPayment;
 }
 
 // --- Grid layout -------------------------------------------------------------------------
@@ -596,23 +596,27 @@ TListActions TTransactionList::Actions() const {
 
 // --- Requests ----------------------------------------------------------------------------
 
-TListRequest TTransactionList::NewRequest() const {
-    return {OpenMessage(), rmNew, roList, nullptr};
+std::optional<TScreenRequest> TTransactionList::NewRequest() const {
+    return MakeScreenRequest(OpenAction(), TEntryMode::New, TEntryOrigin::TransactionList);
 }
 
-TListRequest TTransactionList::ViewRequest() const {
-    if (!FCurrent) return {};
-    return {OpenMessage(), rmView, roList, FCurrent};
+std::optional<TScreenRequest> TTransactionList::ViewRequest() const {
+    if (!FCurrent) return std::nullopt;
+    return MakeScreenRequest(OpenAction(), TEntryMode::View, TEntryOrigin::TransactionList,
+                             FCurrent);
 }
 
-TListRequest TTransactionList::EditRequest() const {
-    if (!EditEnabled()) return {};
-    return {OpenMessage(), rmEdit, roList, FCurrent};
+std::optional<TScreenRequest> TTransactionList::EditRequest() const {
+    if (!EditEnabled()) return std::nullopt;
+    return MakeScreenRequest(OpenAction(), TEntryMode::Edit, TEntryOrigin::TransactionList,
+                             FCurrent);
 }
 
-TListRequest TTransactionList::ExtraRequest() const {
-    if (!ExtraEnabled()) return {};
-    return {rqEnterPayment, rmNew, FKind == tkInvoice ? roPayInvoice : roUseCreditNote, FCurrent};
+std::optional<TScreenRequest> TTransactionList::ExtraRequest() const {
+    if (!ExtraEnabled()) return std::nullopt;
+    return MakeScreenRequest(
+        TScreenAction::EnterPayment, TEntryMode::New,
+        FKind == tkInvoice ? TEntryOrigin::InvoiceList : TEntryOrigin::CreditNoteList, FCurrent);
 }
 
 // --- Changes -----------------------------------------------------------------------------

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "common/Values.h"
+#include "transactions/ScreenRequest.h"
 #include "transactions/SupplierScreen.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,33 +75,6 @@ struct TListRow {
 enum TInvoiceFilter : int { ifAll = 0, ifUnpaid, ifPaid, ifPartPaid };
 enum TCreditNoteFilter : int { cfAll = 0, cfAvailable, cfUsed };
 enum TPaymentFilter : int { pfAll = 0, pfCash, pfVoided, pfFirstBankAccount };
-
-// --- Requests ----------------------------------------------------------------------------
-
-// The entry screens' requests to the main window, with the modes (low word of WParam) and the
-// origins (high word) the lists use.
-constexpr int rqEnterInvoice = 0x8501;
-constexpr int rqEnterCreditNote = 0x8502;
-constexpr int rqEnterPayment = 0x8505;
-constexpr int rmNew = 0;
-constexpr int rmEdit = 1;
-constexpr int rmView = 2;
-constexpr int roList = 0;
-constexpr int roPayInvoice = 2;
-constexpr int roUseCreditNote = 3;
-
-// A request the screen posts; no request when Message is 0.
-struct TListRequest {
-    int Message = 0;
-    int Mode = rmNew;
-    int Origin = roList;
-    TTxItem* Object = nullptr;
-
-    std::uint32_t WParam() const {
-        return (static_cast<std::uint32_t>(Origin) << 16) | static_cast<std::uint32_t>(Mode);
-    }
-    explicit operator bool() const { return Message != 0; }
-};
 
 // --- Actions -----------------------------------------------------------------------------
 
@@ -182,7 +157,7 @@ public:
     // The application setting that holds the grid's column layout.
     const char* ColumnsSetting() const;
     // The entry request of the kind.
-    int OpenMessage() const;
+    TScreenAction OpenAction() const;
 
     // Grid layout.
     const std::vector<TListColumnInfo>& Columns() const;
@@ -231,13 +206,13 @@ public:
 
     TListActions Actions() const;
 
-    // Requests; none where the action is disabled. ViewRequest also serves Enter and a
-    // double-click on a row.
-    TListRequest NewRequest() const;
-    TListRequest ViewRequest() const;
-    TListRequest EditRequest() const;
-    // "Pay this invoice" or "Use this credit note".
-    TListRequest ExtraRequest() const;
+    // Requests to the main window, from the list as their origin; none where the action is
+    // disabled. ViewRequest also serves Enter and a double-click on a row.
+    std::optional<TScreenRequest> NewRequest() const;
+    std::optional<TScreenRequest> ViewRequest() const;
+    std::optional<TScreenRequest> EditRequest() const;
+    // "Pay this invoice" or "Use this credit note": payment entry comes back to this list.
+    std::optional<TScreenRequest> ExtraRequest() const;
 
     // Deletes the current invoice or credit note, or voids the current payment, after the
     // company's own question; true when it was done. The file is not written.

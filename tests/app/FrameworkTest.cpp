@@ -1,4 +1,5 @@
 #include "app/ActionList.h"
+#include "app/AppMessages.h"
 #include "app/AutoSizeButton.h"
 #include "app/MsgAsHint.h"
 #include "app/PageControl.h"
@@ -480,10 +481,37 @@ TEST_F(ScreenSwitchTest, HiddenScreensActionsNeitherFireNorUpdate) {
     EXPECT_EQ(suppliers->Executed, 2);
 }
 
+// Requests are handled after the current event, in the order posted, and dropped for a target
+// destroyed before the queue runs.
+TEST(RequestQueueTest, RequestsWaitForTheQueueAndSkipDestroyedTargets) {
+    class TLog : public QObject, public IRequestTarget {
+    public:
+        TLog(std::vector<TScreenAction>& got) : FGot(got) {}
+        void HandleRequest(const TScreenRequest& request) override {
+            FGot.push_back(request.Action);
+        }
+
+    private:
+        std::vector<TScreenAction>& FGot;
+    };
+    std::vector<TScreenAction> keptGot, goneGot;
+    TLog kept(keptGot);
+    auto gone = std::make_unique<TLog>(goneGot);
+    PostRequestTo(&kept, {TScreenAction::ShowInvoices});
+    PostRequestTo(gone.get(), {TScreenAction::ShowPayments});
+    PostRequestTo(&kept, {TScreenAction::ShowSuppliers});
+    PostRequestTo(nullptr, {TScreenAction::ShowCreditNotes});
+    EXPECT_TRUE(keptGot.empty());
+    gone.reset();
+    QApplication::processEvents();
+    EXPECT_EQ(keptGot, (std::vector{TScreenAction::ShowInvoices, TScreenAction::ShowSuppliers}));
+    EXPECT_TRUE(goneGot.empty());
+}
+
 TEST_F(ScreenSwitchTest, SelectFirstControlMessageFocusesIt) {
     SwitchTo(Pages, Invoices);
     auto* invoices = Screen(Invoices);
-    invoices->Post({msgSelectFirstControl, 0, nullptr});
+    invoices->Post({TScreenAction::SelectFirstControl});
     EXPECT_NE(invoices->Edit->window()->focusWidget(), invoices->Edit); // posted, not sent
     QTRY_VERIFY(invoices->Edit->window()->focusWidget() == invoices->Edit);
 }

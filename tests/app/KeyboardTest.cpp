@@ -223,25 +223,28 @@ protected:
 TEST_F(KeyboardTest, EveryScreenShowsTheLettersAltTakesAndNoneTwice) {
     const struct {
         const char* Screen;
-        TScreenMessage Request;
+        TScreenRequest Request;
     } screens[] = {
-        {snSupplierForm, {msgShowSuppliers, 0, nullptr}},
-        {snInvoiceListForm, {msgShowInvoices, 0, nullptr}},
-        {snPaymentListForm, {msgShowPayments, 0, nullptr}},
-        {snCreditNoteListForm, {msgShowCreditNotes, 0, nullptr}},
-        {snInvoiceEnterForm, {msgEnterInvoice, MakeWParam(emNew, 1), nullptr}},
-        {snCreditNoteEnterForm, {msgEnterCreditNote, MakeWParam(emNew, 1), nullptr}},
-        {snPaymentEntryForm, {msgEnterPayment, MakeWParam(emNew, 1), nullptr}},
+        {snSupplierForm, {TScreenAction::ShowSuppliers}},
+        {snInvoiceListForm, {TScreenAction::ShowInvoices}},
+        {snPaymentListForm, {TScreenAction::ShowPayments}},
+        {snCreditNoteListForm, {TScreenAction::ShowCreditNotes}},
+        {snInvoiceEnterForm,
+         {TScreenAction::EnterInvoice, TEntryMode::New, TEntryOrigin::SupplierScreen}},
+        {snCreditNoteEnterForm,
+         {TScreenAction::EnterCreditNote, TEntryMode::New, TEntryOrigin::SupplierScreen}},
+        {snPaymentEntryForm,
+         {TScreenAction::EnterPayment, TEntryMode::New, TEntryOrigin::SupplierScreen}},
     };
     for (const auto& s : screens) {
         SCOPED_TRACE(s.Screen);
-        Main->HandleMessage(s.Request);
+        Main->HandleRequest(s.Request);
         Settle();
         ASSERT_EQ(ShownScreen(), QString(s.Screen));
         CheckAccelerators(Main.get(), "REH");
     }
     // The supplier screen's deleted list offers "Undelete".
-    Main->HandleMessage({msgShowSuppliers, 0, nullptr});
+    Main->HandleRequest({TScreenAction::ShowSuppliers});
     Settle();
     QComboBox* filter = Suppliers().cbFilter();
     filter->setCurrentIndex(filter->count() - 1);

@@ -17,6 +17,7 @@
 #include "model/crObj.h"
 #include "support/CopiedCompany.h"
 #include "support/DataFolder.h"
+#include "support/ScreenRequestText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,13 +49,13 @@ public:
     void ReceiveBroadcast(int message, int kind, TDBItem*) override {
         Broadcasts.push_back(message);
     }
-    void HandleMessage(const TScreenMessage& message) override {
-        Messages.push_back(message);
-        TRzChildForm::HandleMessage(message);
+    void HandleRequest(const TScreenRequest& request) override {
+        Messages.push_back(request);
+        TRzChildForm::HandleRequest(request);
     }
     bool Unsaved = false;
     std::vector<int> Broadcasts;
-    std::vector<TScreenMessage> Messages;
+    std::vector<TScreenRequest> Messages;
 };
 
 const char* const ScreenNames[] = {"SupplierForm",       "InvoiceListForm",  "InvoiceEnterForm",
@@ -585,11 +586,11 @@ TEST_F(MainWindowTest, PaymentsButtonStartsANewPaymentWhileThereIsNoPaymentList)
     Settle();
     EXPECT_EQ(ShownScreen(), QString("PaymentEntryForm"));
     ASSERT_EQ(entry->Messages.size(), 1u);
-    EXPECT_EQ(entry->Messages[0].Msg, msgEnterPayment);
-    EXPECT_EQ(LoWord(entry->Messages[0].WParam), emNew);
+    EXPECT_EQ(entry->Messages[0].Action, TScreenAction::EnterPayment);
+    EXPECT_EQ(entry->Messages[0].Mode, TEntryMode::New);
     // Closed, it goes back to the supplier screen.
-    EXPECT_EQ(HiWord(entry->Messages[0].WParam), 1);
-    EXPECT_EQ(entry->Messages[0].LParam, nullptr);
+    EXPECT_EQ(entry->Messages[0].Origin, TEntryOrigin::SupplierScreen);
+    EXPECT_EQ(entry->Messages[0].RecordKind, TRecordKind::None);
 
     // Input not yet saved is shown as it stands.
     entry->Unsaved = true;
@@ -600,7 +601,7 @@ TEST_F(MainWindowTest, PaymentsButtonStartsANewPaymentWhileThereIsNoPaymentList)
     Settle();
     EXPECT_EQ(ShownScreen(), QString("PaymentEntryForm"));
     ASSERT_EQ(entry->Messages.size(), 1u);
-    EXPECT_EQ(entry->Messages[0].Msg, msgSelectFirstControl);
+    EXPECT_EQ(entry->Messages[0].Action, TScreenAction::SelectFirstControl);
 }
 
 TEST_F(MainWindowTest, RequestsShowScreensAndPassTheirParameters) {
@@ -608,39 +609,89 @@ TEST_F(MainWindowTest, RequestsShowScreensAndPassTheirParameters) {
     Start();
     Settle();
     EXPECT_EQ(ShownScreen(), QString("SupplierForm"));
+    // A record of the company goes with each, by its number.
+    auto supplier = std::make_unique<tSupplier>();
+    supplier->Rec.Code.Assign("ACME");
+    supplier->Rec.Name.Assign("Acme & Co");
+    const LRN acme = CreditorsSystem().AddSupplier(std::move(supplier))->Rec.LRN;
     struct Case {
-        int Msg;
+        TScreenAction Asked;
         const char* Screen;
         bool PassedOn;
     } cases[] = {
-        {msgShowInvoices, "InvoiceListForm", false},
-        {msgShowPayments, "PaymentListForm", false},
-        {msgShowCreditNotes, "CreditNoteListForm", false},
-        {msgEnterInvoice, "InvoiceEnterForm", true},
-        {msgEnterCreditNote, "CreditNoteEnterForm", true},
-        {msgEnterPayment, "PaymentEntryForm", true},
-        {msgShowSuppliers, "SupplierForm", false},
+        {TScreenAction::ShowInvoices, "InvoiceListForm", false},
+        {TScreenAction::ShowPayments, "PaymentListForm", false},
+        {TScreenAction::ShowCreditNotes, "CreditNoteListForm", false},
+        {TScreenAction::EnterInvoice, "InvoiceEnterForm", true},
+        {TScreenAction::EnterCreditNote, "CreditNoteEnterForm", true},
+        {TScreenAction::EnterPayment, "PaymentEntryForm", true},
+        {TScreenAction::ShowSuppliers, "SupplierForm", false},
     };
     for (const Case& c : cases) {
         auto* screen = Screen(c.Screen);
         screen->Messages.clear();
-        PostToMainWindow(c.Msg, MakeWParam(emEdit, 4), nullptr);
+        const TScreenRequest request{c.Asked, TEntryMode::Edit, TEntryOrigin::PaymentEntry,
+                                     TRecordKind::Supplier, acme};
+        Main->PostRequest(request);
         EXPECT_NE(ShownScreen(), QString(c.Screen)); // queued, not yet handled
         Settle();
         EXPECT_EQ(ShownScreen(), QString(c.Screen));
         ASSERT_EQ(screen->Messages.size(), 1u) << c.Screen;
-        const TScreenMessage& got = screen->Messages[0];
-        if (c.PassedOn) {
-            EXPECT_EQ(got.Msg, c.Msg);
-            EXPECT_EQ(LoWord(got.WParam), emEdit);
-            EXPECT_EQ(HiWord(got.WParam), 4);
-        } else {
-            EXPECT_EQ(got.Msg, msgSelectFirstControl);
-            EXPECT_EQ(got.WParam, 0u);
-        }
+        const TScreenRequest& got = screen->Messages[0];
+        if (c.PassedOn)
+            EXPECT_EQ(got, request);
+        else
+            EXPECT_EQ(got, TScreenRequest{TScreenAction::SelectFirstControl});
     }
     Main->ShowScreen("");
     EXPECT_FALSE(Screen("SupplierForm")->IsScreenShown());
+}
+
+// A request names its record by number, and is handled after the current event: a record
+// deleted in between is not shown, and nothing is passed on.
+TEST_F(MainWindowTest, ARequestForARecordDeletedBeforeTheQueueRunsIsDropped) {
+    MakeCompany("Mine");
+    Start();
+    Settle();
+    TCreditorsSystem& system = CreditorsSystem();
+    auto supplier = std::make_unique<tSupplier>();
+    supplier->Rec.Code.Assign("ACME");
+    supplier->Rec.Name.Assign("Acme & Co");
+    tSupplier* acme = system.AddSupplier(std::move(supplier));
+    auto addInvoice = [&](const char* reference) {
+        auto invoice = std::make_unique<TInvoice>();
+        invoice->Rec.Supplier_LRN = acme->Rec.LRN;
+        invoice->Rec.Invoice_Date = system.SessionDate();
+        invoice->Rec.Amount = 5000;
+        invoice->Rec.Reference.Assign(reference);
+        auto line = std::make_unique<TInvoiceLine>();
+        line->Rec.Description = "Goods";
+        line->Rec.Amount = 5000;
+        invoice->Lines.Add(line.release());
+        return system.AddInvoice(std::move(invoice));
+    };
+    TInvoice* gone = addInvoice("INV-1");
+    TInvoice* kept = addInvoice("INV-2");
+    ASSERT_EQ(ShownScreen(), QString("SupplierForm"));
+    auto* entry = Screen("InvoiceEnterForm");
+    entry->Messages.clear();
+
+    Main->PostRequest(MakeScreenRequest(TScreenAction::EnterInvoice, TEntryMode::Edit,
+                                        TEntryOrigin::SupplierScreen, gone));
+    ASSERT_TRUE(system.DeleteTransaction(gone));
+    Settle();
+    EXPECT_EQ(ShownScreen(), QString("SupplierForm"));
+    EXPECT_TRUE(entry->Messages.empty());
+
+    // One still there is shown.
+    const TScreenRequest edit = MakeScreenRequest(TScreenAction::EnterInvoice, TEntryMode::Edit,
+                                                  TEntryOrigin::SupplierScreen, kept);
+    Main->PostRequest(edit);
+    Settle();
+    EXPECT_EQ(ShownScreen(), QString("InvoiceEnterForm"));
+    ASSERT_EQ(entry->Messages.size(), 1u);
+    EXPECT_EQ(entry->Messages[0], edit);
+    EXPECT_TRUE(Main->close());
 }
 
 TEST_F(MainWindowTest, BusySectionsNestAndAnUnbalancedEndFails) {

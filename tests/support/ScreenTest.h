@@ -29,11 +29,9 @@ protected:
         Sys->NewCompany("Hart & Sons");
         Co = std::make_unique<TCompany>(*Sys);
         ClearMainCommands();
-        SetMainMessageTarget(&Posts);
     }
     // Called by the test's own TearDown once what it set up on top is undone.
     void TearDown() override {
-        SetMainMessageTarget(nullptr);
         ClearMainCommands();
         ClearScreenRegistry();
         Co.reset();
@@ -73,6 +71,7 @@ protected:
     std::unique_ptr<TDataFolder> Folder;
     std::unique_ptr<TCreditorsSystem> Sys;
     std::unique_ptr<TCompany> Co;
-    std::unique_ptr<TForm> Form;
+    // The main window the screen posts to; made before the screen and gone after it.
     TPostLog Posts;
+    std::unique_ptr<TForm> Form;
 };

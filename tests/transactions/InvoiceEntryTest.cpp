@@ -5,6 +5,7 @@
 #include "model/MoneyUtils.h"
 #include "model/crObj.h"
 #include "support/BroadcastLog.h"
+#include "support/ScreenRequestText.h"
 #include "transactions/EditHelpers.h"
 
 #include <gtest/gtest.h>
@@ -757,7 +758,7 @@ TEST_F(InvoiceEntryTest, SavingANewInvoiceStoresTheScreenAndTellsEveryone) {
     // Saved and cleared: the screen goes back where it came from.
     EXPECT_EQ(entry->RowCount(), 0);
     EXPECT_EQ(entry->Supplier(), nullptr);
-    EXPECT_EQ(entry->ReturnMessage(), TEntryReturn::ShowSuppliers);
+    EXPECT_EQ(entry->ReturnRequest(), TScreenAction::ShowSuppliers);
     EXPECT_FALSE(entry->HasUnsavedChanges());
 }
 
@@ -782,7 +783,7 @@ TEST_F(InvoiceEntryTest, ACreditNoteStoresNegativeTotalsWithPositiveLines) {
     EXPECT_FALSE(entry.Visible(TEntryControl::DateDue));
     EXPECT_FALSE(entry.Visible(TEntryControl::DiscountCheck));
     EXPECT_EQ(entry.HelpContext(), 126);
-    EXPECT_EQ(entry.ReturnMessage(), TEntryReturn::ShowCreditNotes);
+    EXPECT_EQ(entry.ReturnRequest(), TScreenAction::ShowCreditNotes);
     entry.SetReference("CN-1");
     TypeHeader(entry, 5000, 500);
     TypeLines(entry, {{"Returned goods", std::nullopt, std::nullopt, "400"}});
@@ -1010,33 +1011,41 @@ TEST_F(InvoiceEntryTest, TheNoteOfAStoredItemIsWrittenAtOnce) {
 
 TEST_F(InvoiceEntryTest, OpenRequestsSetModeFocusAndReturn) {
     TInvoice* stored = Stored(Acme, 11500, 1500, true, {Line("400", "Paper", 10000, 1500)});
+    using A = TScreenAction;
+    using O = TEntryOrigin;
     struct TCase {
-        int Message, Mode, Origin;
+        A Asked;
+        TEntryMode Mode;
+        O Origin;
         TRequestResult Result;
         TEntryMode EntryMode;
         TEntryControl Focus;
-        TEntryReturn Return;
+        A Return;
         const char* Title;
     } cases[] = {
-        {EntryRequestInvoice, 0, 1, TRequestResult::Opened, TEntryMode::New, TEntryControl::Date,
-         TEntryReturn::ShowSuppliers, "Hart && Sons - Enter a new invoice"},
-        {EntryRequestInvoice, 1, 0, TRequestResult::Opened, TEntryMode::Edit, TEntryControl::Total,
-         TEntryReturn::ShowInvoices, "Hart && Sons - Edit invoice"},
-        {EntryRequestInvoice, 1, 4, TRequestResult::Opened, TEntryMode::Edit, TEntryControl::Lines,
-         TEntryReturn::EnterPayment, "Hart && Sons - Edit invoice"},
-        {EntryRequestInvoice, 2, 1, TRequestResult::Opened, TEntryMode::View, TEntryControl::Cancel,
-         TEntryReturn::ShowSuppliers, "Hart && Sons - View invoice"},
-        {EntryRequestCreditNote, 0, 1, TRequestResult::Ignored, TEntryMode::New,
-         TEntryControl::Date, TEntryReturn::ShowInvoices, "Hart && Sons - Enter a new invoice"},
+        {A::EnterInvoice, TEntryMode::New, O::SupplierScreen, TRequestResult::Opened,
+         TEntryMode::New, TEntryControl::Date, A::ShowSuppliers,
+         "Hart && Sons - Enter a new invoice"},
+        {A::EnterInvoice, TEntryMode::Edit, O::TransactionList, TRequestResult::Opened,
+         TEntryMode::Edit, TEntryControl::Total, A::ShowInvoices, "Hart && Sons - Edit invoice"},
+        {A::EnterInvoice, TEntryMode::Edit, O::PaymentEntry, TRequestResult::Opened,
+         TEntryMode::Edit, TEntryControl::Lines, A::EnterPayment, "Hart && Sons - Edit invoice"},
+        {A::EnterInvoice, TEntryMode::View, O::SupplierScreen, TRequestResult::Opened,
+         TEntryMode::View, TEntryControl::Cancel, A::ShowSuppliers, "Hart && Sons - View invoice"},
+        {A::EnterCreditNote, TEntryMode::New, O::SupplierScreen, TRequestResult::Ignored,
+         TEntryMode::New, TEntryControl::Date, A::ShowInvoices,
+         "Hart && Sons - Enter a new invoice"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Title);
         TInvoiceEntry entry(Sys, TEntryKind::Invoice);
-        TDBItem* object = c.Mode == 0 ? static_cast<TDBItem*>(Acme) : stored;
-        EXPECT_EQ(entry.HandleRequest(c.Message, c.Mode, c.Origin, object, Dialogs), c.Result);
+        TDBItem* object = c.Mode == TEntryMode::New ? static_cast<TDBItem*>(Acme) : stored;
+        EXPECT_EQ(
+            entry.HandleRequest(MakeScreenRequest(c.Asked, c.Mode, c.Origin, object), Dialogs),
+            c.Result);
         EXPECT_EQ(entry.Mode(), c.EntryMode);
         EXPECT_EQ(entry.InitialFocus(), c.Focus);
-        EXPECT_EQ(entry.ReturnMessage(), c.Return);
+        EXPECT_EQ(entry.ReturnRequest(), c.Return);
         EXPECT_EQ(entry.Title(), c.Title);
         EXPECT_EQ(entry.Visible(TEntryControl::SaveAndNew), c.EntryMode == TEntryMode::New);
         const bool view = c.EntryMode == TEntryMode::View;
@@ -1074,8 +1083,9 @@ TEST_F(InvoiceEntryTest, AnotherRequestAsksBeforeHeldInputIsLost) {
         TScriptedDialogs dialogs;
         dialogs.AbandonAnswer = c.Answer;
         std::optional<TEntryFailure> failure;
-        EXPECT_EQ(entry->HandleRequest(EntryRequestInvoice, 2, 0, other, dialogs, &failure),
-                  c.Result);
+        const TScreenRequest view = MakeScreenRequest(TScreenAction::EnterInvoice, TEntryMode::View,
+                                                      TEntryOrigin::TransactionList, other);
+        EXPECT_EQ(entry->HandleRequest(view, dialogs, &failure), c.Result);
         EXPECT_EQ(dialogs.Asked,
                   (std::vector<std::string>{"Abandon Changes: Changes have not been saved"}));
         EXPECT_EQ(Sys.Invoices.Count(), before + c.Saved);
@@ -1089,6 +1099,46 @@ TEST_F(InvoiceEntryTest, AnotherRequestAsksBeforeHeldInputIsLost) {
             EXPECT_EQ(entry->Transaction(), other);
         }
     }
+}
+
+// A request carries its record's number; the record may be deleted before it is handled.
+TEST_F(InvoiceEntryTest, ARequestForARecordDeletedSinceItWasPostedIsIgnored) {
+    TInvoice* gone = Stored(Acme, 11500, 1500, true, {Line("400", "Paper", 10000, 1500)});
+    tSupplier* goneSupplier = AddSupplier("GONE", "Gone Ltd", true);
+    struct TCase {
+        TEntryMode Mode;
+        TDBItem* Record;
+    } cases[] = {
+        {TEntryMode::Edit, gone}, {TEntryMode::View, gone}, {TEntryMode::New, goneSupplier}};
+    std::vector<TScreenRequest> requests;
+    for (const TCase& c : cases)
+        requests.push_back(MakeScreenRequest(TScreenAction::EnterInvoice, c.Mode,
+                                             TEntryOrigin::SupplierScreen, c.Record));
+    const LRN invoiceNumber = gone->Rec.LRN;
+    // Deleted while the requests wait in the queue.
+    Sys.Invoices.Discard(gone);
+    Sys.Suppliers.Discard(goneSupplier);
+    ASSERT_EQ(Sys.Invoices.FindByLRN(invoiceNumber), nullptr);
+
+    for (const TScreenRequest& request : requests) {
+        SCOPED_TRACE(static_cast<int>(request.Mode));
+        EXPECT_TRUE(RequestRecordGone(Sys, request));
+        EXPECT_EQ(FindRequestRecord(Sys, request), nullptr);
+        // The entry keeps what it holds, without a question.
+        std::unique_ptr<TInvoiceEntry> entry = ValidInvoice();
+        TScriptedDialogs dialogs;
+        EXPECT_EQ(entry->HandleRequest(request, dialogs), TRequestResult::Ignored);
+        EXPECT_TRUE(dialogs.Asked.empty());
+        EXPECT_EQ(entry->Mode(), TEntryMode::New);
+        EXPECT_EQ(entry->Supplier(), Acme);
+        EXPECT_EQ(entry->RowCount(), 2);
+        EXPECT_TRUE(entry->HasUnsavedChanges());
+    }
+    // A request without a record is not concerned.
+    const TScreenRequest plain{TScreenAction::EnterInvoice};
+    EXPECT_FALSE(RequestRecordGone(Sys, plain));
+    TInvoiceEntry entry(Sys, TEntryKind::Invoice);
+    EXPECT_EQ(entry.HandleRequest(plain, Dialogs), TRequestResult::Opened);
 }
 
 TEST_F(InvoiceEntryTest, GridRowsCellsAndTheLookUp) {

@@ -592,7 +592,7 @@ TEST_F(PaymentEntryTest, TheSetUpHintAndAnAccountAddedFromTheScreen) {
 
 TEST_F(PaymentEntryTest, OpenRequestsForNewPayments) {
     // "Pay this invoice" with a live discount.
-    TPaymentOutcome o = Entry.Open(pmNew, poInvoiceList, Co.ALive, Dialogs);
+    TPaymentOutcome o = Entry.Open(TEntryMode::New, TEntryOrigin::InvoiceList, Co.ALive, Dialogs);
     EXPECT_TRUE(o.Opened);
     EXPECT_EQ(Entry.Supplier(), Co.Acme);
     EXPECT_TRUE(RowOf(Co.ALive).PayInFull);
@@ -604,7 +604,7 @@ TEST_F(PaymentEntryTest, OpenRequestsForNewPayments) {
 
     // A new request with the input unsaved asks first; "Cancel" drops it.
     Dialogs.AnswerSave = false;
-    o = Entry.Open(pmNew, poCreditNoteList, Co.CN80, Dialogs);
+    o = Entry.Open(TEntryMode::New, TEntryOrigin::CreditNoteList, Co.CN80, Dialogs);
     EXPECT_EQ(Dialogs.Asked, 1);
     EXPECT_EQ(o.Posted, nullptr);
     EXPECT_TRUE(Entry.CreditRows()[static_cast<size_t>(Entry.FindCreditRow(Co.CN80))].UseCredit);
@@ -613,21 +613,53 @@ TEST_F(PaymentEntryTest, OpenRequestsForNewPayments) {
     EXPECT_EQ(Entry.CurrentCell()->Grid, TPaymentGrid::Credits);
     EXPECT_EQ(Entry.ReturnScreen(), TReturnScreen::CreditNoteList);
 
-    o = Entry.Open(pmNew, poSupplierScreen, Co.Beta, Dialogs);
+    o = Entry.Open(TEntryMode::New, TEntryOrigin::SupplierScreen, Co.Beta, Dialogs);
     EXPECT_EQ(Entry.Supplier(), Co.Beta);
     EXPECT_EQ(Entry.PaymentTotal(), 0);
     EXPECT_EQ(Entry.ReturnScreen(), TReturnScreen::SupplierScreen);
-    Entry.Open(pmNew, poPaymentList, nullptr, Dialogs);
+    Entry.Open(TEntryMode::New, TEntryOrigin::TransactionList, nullptr, Dialogs);
     EXPECT_EQ(Entry.Supplier(), nullptr);
     EXPECT_EQ(Entry.ReturnScreen(), TReturnScreen::PaymentList);
     EXPECT_EQ(Entry.ControlStates().FinishedCaption, "Cancel");
     EXPECT_TRUE(Entry.ControlStates().SaveAndNewVisible);
 }
 
+// A request carries its record's number; the invoice may be deleted before it is handled.
+TEST_F(PaymentEntryTest, ARequestForAnInvoiceDeletedSinceItWasPostedIsDropped) {
+    Entry.Open(TEntryMode::New, TEntryOrigin::SupplierScreen, Co.Beta, Dialogs);
+    Entry.SetReference("123");
+    ASSERT_TRUE(Entry.HasUnsavedChanges());
+    const TScreenRequest pay = MakeScreenRequest(TScreenAction::EnterPayment, TEntryMode::New,
+                                                 TEntryOrigin::InvoiceList, Co.APlain);
+    // Deleted while the request waits in the queue.
+    Sys.Invoices.Discard(Co.APlain);
+    const TPaymentOutcome o = Entry.Open(pay, Dialogs);
+    EXPECT_FALSE(o.Opened);
+    EXPECT_EQ(o.Next, TPaymentNext::Stay);
+    EXPECT_EQ(o.Posted, nullptr);
+    // Nothing asked, nothing changed.
+    EXPECT_EQ(Dialogs.Asked, 0);
+    EXPECT_EQ(Entry.Supplier(), Co.Beta);
+    EXPECT_EQ(Entry.Reference(), "123");
+    EXPECT_EQ(Entry.ReturnScreen(), TReturnScreen::SupplierScreen);
+
+    // An invoice still there is found by its number and opened as the direct call opens it.
+    const TPaymentOutcome live =
+        Entry.Open(MakeScreenRequest(TScreenAction::EnterPayment, TEntryMode::New,
+                                     TEntryOrigin::InvoiceList, Co.ALive),
+                   Dialogs);
+    EXPECT_TRUE(live.Opened);
+    EXPECT_EQ(Dialogs.Asked, 1);
+    EXPECT_EQ(Entry.Supplier(), Co.Acme);
+    EXPECT_TRUE(RowOf(Co.ALive).PayInFull);
+    EXPECT_EQ(Entry.ReturnScreen(), TReturnScreen::InvoiceList);
+}
+
 TEST_F(PaymentEntryTest, UnsavedInputIsSavedOnRequestWhenValid) {
-    Entry.Open(pmNew, poInvoiceList, Co.APlain, Dialogs);
+    Entry.Open(TEntryMode::New, TEntryOrigin::InvoiceList, Co.APlain, Dialogs);
     Dialogs.AnswerSave = true;
-    TPaymentOutcome o = Entry.Open(pmNew, poPaymentList, nullptr, Dialogs);
+    TPaymentOutcome o =
+        Entry.Open(TEntryMode::New, TEntryOrigin::TransactionList, nullptr, Dialogs);
     ASSERT_NE(o.Posted, nullptr);
     EXPECT_TRUE(o.Opened);
     EXPECT_EQ(Co.APlain->Status(), TTxStatus::Paid);
@@ -635,7 +667,7 @@ TEST_F(PaymentEntryTest, UnsavedInputIsSavedOnRequestWhenValid) {
     // Invalid input: the failure is shown and the request goes no further.
     Entry.SelectSupplier(Co.Acme);
     Entry.SetReference("123");
-    o = Entry.Open(pmNew, poPaymentList, Co.Beta, Dialogs);
+    o = Entry.Open(TEntryMode::New, TEntryOrigin::TransactionList, Co.Beta, Dialogs);
     EXPECT_FALSE(o.Opened);
     ASSERT_EQ(Dialogs.Shown.size(), 1u);
     EXPECT_EQ(Dialogs.Shown[0].Message, TPaymentEntry::NothingToPayText());
@@ -696,7 +728,7 @@ TEST_F(PaymentEntryTest, AStoredPaymentIsShownWithItsTicksAndOnlyItsDetailsChang
     TPayment* p = Entry.SaveAndExit(Dialogs).Posted;
     ASSERT_NE(p, nullptr);
 
-    TPaymentOutcome o = Entry.Open(pmEdit, poSupplierScreen, p, Dialogs);
+    TPaymentOutcome o = Entry.Open(TEntryMode::Edit, TEntryOrigin::SupplierScreen, p, Dialogs);
     EXPECT_TRUE(o.Opened);
     EXPECT_EQ(Entry.Title(), "Hart & Sons - Edit payment");
     EXPECT_EQ(Entry.SupplierChoices(), (std::vector<tSupplier*>{Co.Acme}));
@@ -745,7 +777,7 @@ TEST_F(PaymentEntryTest, AStoredPaymentIsShownWithItsTicksAndOnlyItsDetailsChang
     // In view mode only the note changes, and at once.
     TBroadcastLog log;
     Sys.RegisterScreen(&log);
-    Entry.Open(pmView, poSupplierScreen, p, Dialogs);
+    Entry.Open(TEntryMode::View, TEntryOrigin::SupplierScreen, p, Dialogs);
     EXPECT_EQ(Entry.Title(), "Hart & Sons - View payment");
     const TPaymentControlStates v = Entry.ControlStates();
     EXPECT_FALSE(v.SaveVisible || v.BankAccountEnabled || v.ReferenceEnabled);
@@ -765,7 +797,7 @@ TEST_F(PaymentEntryTest, AVoidedPaymentShowsItsVoidAndNoGrids) {
     ASSERT_NE(p, nullptr);
     Sys.ApplyVoid(p, EncodeDate(2010, 3, 30), "Cheque lost");
 
-    Entry.Open(pmView, poPaymentList, p, Dialogs);
+    Entry.Open(TEntryMode::View, TEntryOrigin::TransactionList, p, Dialogs);
     const TPaymentControlStates s = Entry.ControlStates();
     EXPECT_TRUE(s.VoidGroupVisible);
     EXPECT_FALSE(s.GridsVisible);
@@ -786,16 +818,17 @@ TEST_F(PaymentEntryTest, APaymentThatCannotBeEditedOpensForViewingOnly) {
     Co.Beta->Rec.Tagged_As_Deleted = EncodeDate(2010, 3, 25);
     struct TCase {
         TPayment* Payment;
-        TPaymentMode Mode;
-    } cases[] = {{voided, pmView}, {ofDeleted, pmView}, {open, pmEdit}};
+        TEntryMode Mode;
+    } cases[] = {
+        {voided, TEntryMode::View}, {ofDeleted, TEntryMode::View}, {open, TEntryMode::Edit}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Payment->Rec.LRN);
-        Entry.Open(pmEdit, poSupplierScreen, c.Payment, Dialogs);
+        Entry.Open(TEntryMode::Edit, TEntryOrigin::SupplierScreen, c.Payment, Dialogs);
         EXPECT_EQ(Entry.Mode(), c.Mode);
-        EXPECT_EQ(Entry.CanChangeMethod(), c.Mode == pmEdit);
-        EXPECT_EQ(Entry.ControlStates().SaveVisible, c.Mode == pmEdit);
-        EXPECT_EQ(Entry.Title(),
-                  c.Mode == pmEdit ? "Hart & Sons - Edit payment" : "Hart & Sons - View payment");
+        EXPECT_EQ(Entry.CanChangeMethod(), c.Mode == TEntryMode::Edit);
+        EXPECT_EQ(Entry.ControlStates().SaveVisible, c.Mode == TEntryMode::Edit);
+        EXPECT_EQ(Entry.Title(), c.Mode == TEntryMode::Edit ? "Hart & Sons - Edit payment"
+                                                            : "Hart & Sons - View payment");
     }
 }
 
@@ -804,7 +837,7 @@ TEST_F(PaymentEntryTest, ASupplierMarkedDeletedIsNotPaid) {
     Co.Zeta->Rec.Tagged_As_Deleted = EncodeDate(2010, 3, 25);
     const int payments = Sys.Payments.Count();
     // "Pay this invoice" of a list still brings it here.
-    Entry.Open(pmNew, poInvoiceList, z1, Dialogs);
+    Entry.Open(TEntryMode::New, TEntryOrigin::InvoiceList, z1, Dialogs);
     ASSERT_EQ(Entry.Supplier(), Co.Zeta);
     EXPECT_EQ(Entry.PaymentTotal(), 2000);
     const TPaymentOutcome outcome = Entry.SaveAndExit(Dialogs);
@@ -847,7 +880,7 @@ TEST_F(PaymentEntryTest, CodingCorrectionKeepsThePaymentBeingEntered) {
 
     // Invoice entry's return request only puts the focus back.
     Entry.SetCurrentCell(std::nullopt);
-    o = Entry.Open(pmNew, poPaymentList, nullptr, Dialogs);
+    o = Entry.Open(TEntryMode::New, TEntryOrigin::TransactionList, nullptr, Dialogs);
     EXPECT_FALSE(o.Opened);
     EXPECT_EQ(Dialogs.Asked, 0);
     EXPECT_EQ(Entry.Supplier(), Co.Beta);
@@ -863,7 +896,7 @@ TEST_F(PaymentEntryTest, CodingCorrectionKeepsThePaymentBeingEntered) {
 
 TEST_F(PaymentEntryTest, CancelInTheInvalidPaymentBoxLeavesThePayment) {
     Sys.CompanyRec.Use_Chart = true;
-    Entry.Open(pmNew, poSupplierScreen, Co.Beta, Dialogs);
+    Entry.Open(TEntryMode::New, TEntryOrigin::SupplierScreen, Co.Beta, Dialogs);
     Entry.ClickInvoiceCheckBox(0, icPayInFull);
     Dialogs.AnswerOK = false;
     TPaymentOutcome o = Entry.SaveAndExit(Dialogs);
@@ -899,7 +932,7 @@ TEST_F(PaymentEntryTest, ChangesOfTheSuppliersItemsReachTheGrids) {
 
     // Broadcasts are ignored while a stored payment is shown.
     TPayment* p = Co.Post(Co.Acme, TPaymentCompany::D(2010, 3, 20), {{Co.APlain, 5000}});
-    Entry.Open(pmView, poPaymentList, p, Dialogs);
+    Entry.Open(TEntryMode::View, TEntryOrigin::TransactionList, p, Dialogs);
     EXPECT_EQ(Entry.HandleBroadcast(msgInvoicesChanged, bkChanged, Co.APlain), unsigned(prNone));
     EXPECT_EQ(Entry.HandleBroadcast(msgSuppliersChanged, bkChanged, Co.Acme), unsigned(prNone));
     EXPECT_EQ(InvoiceRefs(), (Refs{"A-PLAIN"}));
@@ -923,14 +956,14 @@ TEST_F(PaymentEntryTest, TheRowToCorrectIsFoundAgainWhenRowsAboveItGo) {
     Entry.HandleBroadcast(msgInvoicesChanged, bkChanged, Co.AOld);
     EXPECT_EQ(InvoiceRefs(), (Refs{"A-PART", "A-LIVE", "A-PLAIN"}));
 
-    Entry.Open(pmNew, poPaymentList, nullptr, Dialogs);
+    Entry.Open(TEntryMode::New, TEntryOrigin::TransactionList, nullptr, Dialogs);
     EXPECT_EQ(*Entry.CurrentCell(),
               (TPaymentCell{TPaymentGrid::Invoices, Row(Co.ALive), icPayInFull}));
 }
 
 TEST_F(PaymentEntryTest, TheSupplierOfACreditNoteToUseIsListed) {
     TInvoice* credit = Co.AddInvoice(Co.Zeta, TPaymentCompany::D(2010, 3, 1), -2000, "Z-CN");
-    Entry.Open(pmNew, poCreditNoteList, credit, Dialogs);
+    Entry.Open(TEntryMode::New, TEntryOrigin::CreditNoteList, credit, Dialogs);
     EXPECT_EQ(Entry.Supplier(), Co.Zeta);
     EXPECT_EQ(Entry.SupplierChoices(), (std::vector<tSupplier*>{Co.Acme, Co.Beta, Co.Zeta}));
     EXPECT_EQ(Entry.CreditNoteTotal(), 2000);

@@ -1,7 +1,6 @@
 #include "transactions/TransactionLists.h"
 
 #include "TransactionListsFixture.h"
-#include "app/AppMessages.h"
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/DirMgr.h"
 #include "common/lib/IniSettings.h"
@@ -9,6 +8,7 @@
 #include "common/lib/SysUtils.h"
 #include "common/lib/UserDialogs.h"
 #include "model/DBSystem.h"
+#include "support/ScreenRequestText.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -535,34 +535,42 @@ TEST_F(TransactionListsTest, CaptionsNameTheKind) {
 }
 
 TEST_F(TransactionListsTest, RequestsOpenTheEntryScreenOfTheKind) {
-    // The numbers the main window knows.
-    static_assert(rqEnterInvoice == msgEnterInvoice);
-    static_assert(rqEnterCreditNote == msgEnterCreditNote);
-    static_assert(rqEnterPayment == msgEnterPayment);
-    static_assert(rmNew == emNew && rmEdit == emEdit && rmView == emView);
-
+    using A = TScreenAction;
+    using M = TEntryMode;
+    using O = TEntryOrigin;
     struct TCase {
-        TListRequest Request;
-        int Message;
-        std::uint32_t WParam;
-        TTxItem* Object;
+        std::optional<TScreenRequest> Request;
+        A Asked;
+        M Mode;
+        O Origin;
+        TTxItem* Record; // by number, never by address
     } cases[] = {
-        {Invoices.NewRequest(), 0x8501, 0, nullptr},
-        {Credits.NewRequest(), 0x8502, 0, nullptr},
-        {Payments.NewRequest(), 0x8505, 0, nullptr},
-        {(Invoices.Select({Co.I3}), Invoices.ViewRequest()), 0x8501, 2, Co.I3},
-        {Invoices.EditRequest(), 0x8501, 1, Co.I3},
-        {Invoices.ExtraRequest(), 0x8505, 0x20000, Co.I3},
-        {(Credits.Select({Co.C1}), Credits.EditRequest()), 0x8502, 1, Co.C1},
-        {Credits.ExtraRequest(), 0x8505, 0x30000, Co.C1},
-        {(Payments.Select({Co.P4}), Payments.ViewRequest()), 0x8505, 2, Co.P4},
+        {Invoices.NewRequest(), A::EnterInvoice, M::New, O::TransactionList, nullptr},
+        {Credits.NewRequest(), A::EnterCreditNote, M::New, O::TransactionList, nullptr},
+        {Payments.NewRequest(), A::EnterPayment, M::New, O::TransactionList, nullptr},
+        {(Invoices.Select({Co.I3}), Invoices.ViewRequest()), A::EnterInvoice, M::View,
+         O::TransactionList, Co.I3},
+        {Invoices.EditRequest(), A::EnterInvoice, M::Edit, O::TransactionList, Co.I3},
+        {Invoices.ExtraRequest(), A::EnterPayment, M::New, O::InvoiceList, Co.I3},
+        {(Credits.Select({Co.C1}), Credits.EditRequest()), A::EnterCreditNote, M::Edit,
+         O::TransactionList, Co.C1},
+        {Credits.ExtraRequest(), A::EnterPayment, M::New, O::CreditNoteList, Co.C1},
+        {(Payments.Select({Co.P4}), Payments.ViewRequest()), A::EnterPayment, M::View,
+         O::TransactionList, Co.P4},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.WParam);
-        EXPECT_EQ(c.Request.Message, c.Message);
-        EXPECT_EQ(c.Request.WParam(), c.WParam);
-        EXPECT_EQ(c.Request.WParam(), MakeWParam(c.Request.Mode, c.Request.Origin));
-        EXPECT_EQ(c.Request.Object, c.Object);
+        SCOPED_TRACE(c.Record ? c.Record->GetReference() : "none");
+        ASSERT_TRUE(c.Request);
+        EXPECT_EQ(c.Request->Action, c.Asked);
+        EXPECT_EQ(c.Request->Mode, c.Mode);
+        EXPECT_EQ(c.Request->Origin, c.Origin);
+        const TRecordKind kind = !c.Record                           ? TRecordKind::None
+                                 : dynamic_cast<TPayment*>(c.Record) ? TRecordKind::Payment
+                                                                     : TRecordKind::Invoice;
+        EXPECT_EQ(c.Request->RecordKind, kind);
+        EXPECT_EQ(c.Request->Record, c.Record ? c.Record->GetLRN() : 0);
+        // The number finds the transaction in the company.
+        EXPECT_EQ(FindRequestRecord(Sys, *c.Request), c.Record);
     }
 }
 

@@ -317,11 +317,13 @@ private:
 
 // --- TInvoiceEnterForm ---------------------------------------------------------------------------
 
-TInvoiceEnterForm::TInvoiceEnterForm(TCreditorsSystem& system, QWidget* parent)
-    : TInvoiceEnterForm(system, TEntryKind::Invoice, parent) {}
+TInvoiceEnterForm::TInvoiceEnterForm(TCreditorsSystem& system, IRequestQueue& requests,
+                                     QWidget* parent)
+    : TInvoiceEnterForm(system, requests, TEntryKind::Invoice, parent) {}
 
-TInvoiceEnterForm::TInvoiceEnterForm(TCreditorsSystem& system, TEntryKind kind, QWidget* parent)
-    : TRzChildForm(parent), FSystem(system), FRules(system, kind),
+TInvoiceEnterForm::TInvoiceEnterForm(TCreditorsSystem& system, IRequestQueue& requests,
+                                     TEntryKind kind, QWidget* parent)
+    : TRzChildForm(parent), FSystem(system), FRequests(requests), FRules(system, kind),
       FDialogs(std::make_unique<TDialogs>(*this)) {
     setObjectName(kind == TEntryKind::CreditNote ? "CreditNoteEnterForm" : "InvoiceEnterForm");
     CreateControls();
@@ -945,7 +947,7 @@ void TInvoiceEnterForm::FocusControl(TEntryControl control) {
 }
 
 void TInvoiceEnterForm::ReturnToCaller() {
-    PostToMainWindow(static_cast<int>(FRules.ReturnMessage()));
+    FRequests.PostRequest({FRules.ReturnRequest()});
 }
 
 void TInvoiceEnterForm::btnSaveExitClick() {
@@ -982,16 +984,14 @@ bool TInvoiceEnterForm::HasUnsavedChanges() {
     return FRules.HasUnsavedChanges();
 }
 
-void TInvoiceEnterForm::HandleMessage(const TScreenMessage& message) {
-    if (message.Msg != FRules.RequestMessage()) {
-        TRzChildForm::HandleMessage(message);
+void TInvoiceEnterForm::HandleRequest(const TScreenRequest& request) {
+    if (request.Action != FRules.OpenAction()) {
+        TRzChildForm::HandleRequest(request);
         return;
     }
     FlushEdits();
     std::optional<TEntryFailure> failure;
-    const TRequestResult result =
-        FRules.HandleRequest(message.Msg, LoWord(message.WParam), HiWord(message.WParam),
-                             message.LParam, *FDialogs, &failure);
+    const TRequestResult result = FRules.HandleRequest(request, *FDialogs, &failure);
     if (result == TRequestResult::Dropped) {
         if (failure) ShowFailure(*failure);
         return;
@@ -1071,5 +1071,6 @@ void TInvoiceEnterForm::resizeEvent(QResizeEvent* event) {
 
 // --- TCreditNoteEnterForm ------------------------------------------------------------------------
 
-TCreditNoteEnterForm::TCreditNoteEnterForm(TCreditorsSystem& system, QWidget* parent)
-    : TInvoiceEnterForm(system, TEntryKind::CreditNote, parent) {}
+TCreditNoteEnterForm::TCreditNoteEnterForm(TCreditorsSystem& system, IRequestQueue& requests,
+                                           QWidget* parent)
+    : TInvoiceEnterForm(system, requests, TEntryKind::CreditNote, parent) {}

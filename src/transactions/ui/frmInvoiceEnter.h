@@ -89,8 +89,9 @@ private:
 class TInvoiceEnterForm : public TRzChildForm {
     Q_OBJECT
 public:
-    // The company stays the main window's and outlives the screen.
-    explicit TInvoiceEnterForm(TCreditorsSystem& system, QWidget* parent = nullptr);
+    // The company stays the main window's and outlives the screen, as does the queue (the main
+    // window) that takes its requests.
+    TInvoiceEnterForm(TCreditorsSystem& system, IRequestQueue& requests, QWidget* parent = nullptr);
     ~TInvoiceEnterForm() override;
 
     TCreditorsSystem& System() const { return FSystem; }
@@ -98,7 +99,7 @@ public:
 
     bool HasUnsavedChanges() override;
     void ReceiveBroadcast(int message, int kind, TDBItem* object) override;
-    void HandleMessage(const TScreenMessage& message) override;
+    void HandleRequest(const TScreenRequest& request) override;
 
     // The idle-time update: the recalculation of the lines when a change asked for it.
     void UpdateActions();
@@ -139,7 +140,8 @@ public:
     void btncanceledClick();
 
 protected:
-    TInvoiceEnterForm(TCreditorsSystem& system, TEntryKind kind, QWidget* parent);
+    TInvoiceEnterForm(TCreditorsSystem& system, IRequestQueue& requests, TEntryKind kind,
+                      QWidget* parent);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -176,6 +178,7 @@ private:
     bool MoneyEntered(TEntryControl control, Money value);
 
     TCreditorsSystem& FSystem;
+    IRequestQueue& FRequests;
     TInvoiceEntry FRules;
     std::unique_ptr<TDialogs> FDialogs;
     TAccountPicker FPicker;
@@ -218,5 +221,6 @@ private:
 class TCreditNoteEnterForm : public TInvoiceEnterForm {
     Q_OBJECT
 public:
-    explicit TCreditNoteEnterForm(TCreditorsSystem& system, QWidget* parent = nullptr);
+    TCreditNoteEnterForm(TCreditorsSystem& system, IRequestQueue& requests,
+                         QWidget* parent = nullptr);
 };

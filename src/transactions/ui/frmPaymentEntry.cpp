@@ -322,8 +322,9 @@ private:
 
 // --- The screen ----------------------------------------------------------------------------
 
-TPaymentEntryForm::TPaymentEntryForm(TCreditorsSystem& system, QWidget* parent)
-    : TRzChildForm(parent), FSystem(system), FRules(system),
+TPaymentEntryForm::TPaymentEntryForm(TCreditorsSystem& system, IRequestQueue& requests,
+                                     QWidget* parent)
+    : TRzChildForm(parent), FSystem(system), FRequests(requests), FRules(system),
       FDialogs(std::make_unique<TDialogs>(*this)) {
     setObjectName("PaymentEntryForm");
     setProperty("HelpContext", 128);
@@ -667,20 +668,18 @@ void TPaymentEntryForm::ShowFailure(const TPaymentFailure& failure) {
 
 // --- Requests and buttons ------------------------------------------------------------------
 
-void TPaymentEntryForm::HandleMessage(const TScreenMessage& message) {
-    if (message.Msg == msgEnterPayment) {
-        Open(message);
+void TPaymentEntryForm::HandleRequest(const TScreenRequest& request) {
+    if (request.Action == TScreenAction::EnterPayment) {
+        Open(request);
         return;
     }
-    TRzChildForm::HandleMessage(message);
+    TRzChildForm::HandleRequest(request);
 }
 
-void TPaymentEntryForm::Open(const TScreenMessage& message) {
+void TPaymentEntryForm::Open(const TScreenRequest& request) {
     TakeInput();
     const bool returning = FRules.FixInvoiceRow() >= 0 || FRules.FixCreditRow() >= 0;
-    const int mode = LoWord(message.WParam);
-    const TPaymentOutcome outcome = FRules.Open(static_cast<TPaymentMode>(mode),
-                                                HiWord(message.WParam), message.LParam, *FDialogs);
+    const TPaymentOutcome outcome = FRules.Open(request, *FDialogs);
     if (outcome.Next != TPaymentNext::Stay) {
         Follow(outcome);
         return;
@@ -695,7 +694,8 @@ void TPaymentEntryForm::Open(const TScreenMessage& message) {
     // Unsaved input that could not be saved: the failure has been shown, the input stays.
     if (!outcome.Opened) return;
     ShowAll();
-    if (mode == pmNew && dynamic_cast<TInvoice*>(message.LParam) && FRules.CurrentCell())
+    if (request.Mode == TEntryMode::New && request.RecordKind == TRecordKind::Invoice &&
+        FRules.CurrentCell())
         ShowCurrentCell(true);
     else if (FSupplier->isEnabled())
         FSupplier->setFocus(Qt::OtherFocusReason);
@@ -713,8 +713,9 @@ void TPaymentEntryForm::Follow(const TPaymentOutcome& outcome) {
         break;
     case TPaymentNext::CorrectCoding:
         if (TInvoice* item = outcome.Item)
-            PostToMainWindow(item->IsCreditNote() ? msgEnterCreditNote : msgEnterInvoice,
-                             MakeWParam(emEdit, poPaymentEntry), item);
+            FRequests.PostRequest(MakeScreenRequest(
+                item->IsCreditNote() ? TScreenAction::EnterCreditNote : TScreenAction::EnterInvoice,
+                TEntryMode::Edit, TEntryOrigin::PaymentEntry, item));
         break;
     case TPaymentNext::Stay:
         // Posted and cleared for the next payment.
@@ -729,16 +730,16 @@ void TPaymentEntryForm::Follow(const TPaymentOutcome& outcome) {
 void TPaymentEntryForm::PostReturn() {
     switch (FRules.ReturnScreen()) {
     case TReturnScreen::SupplierScreen:
-        PostToMainWindow(msgShowSuppliers);
+        FRequests.PostRequest({TScreenAction::ShowSuppliers});
         break;
     case TReturnScreen::InvoiceList:
-        PostToMainWindow(msgShowInvoices);
+        FRequests.PostRequest({TScreenAction::ShowInvoices});
         break;
     case TReturnScreen::CreditNoteList:
-        PostToMainWindow(msgShowCreditNotes);
+        FRequests.PostRequest({TScreenAction::ShowCreditNotes});
         break;
     case TReturnScreen::PaymentList:
-        PostToMainWindow(msgShowPayments);
+        FRequests.PostRequest({TScreenAction::ShowPayments});
         break;
     }
 }

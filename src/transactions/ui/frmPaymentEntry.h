@@ -87,8 +87,9 @@ protected:
 class TPaymentEntryForm : public TRzChildForm {
     Q_OBJECT
 public:
-    // The company stays the main window's and outlives the screen.
-    explicit TPaymentEntryForm(TCreditorsSystem& system, QWidget* parent = nullptr);
+    // The company stays the main window's and outlives the screen, as does the queue (the main
+    // window) that takes its requests.
+    TPaymentEntryForm(TCreditorsSystem& system, IRequestQueue& requests, QWidget* parent = nullptr);
     ~TPaymentEntryForm() override;
 
     TCreditorsSystem& System() const { return FSystem; }
@@ -117,7 +118,7 @@ public:
 
     bool HasUnsavedChanges() override;
     void ReceiveBroadcast(int message, int kind, TDBItem* object) override;
-    void HandleMessage(const TScreenMessage& message) override;
+    void HandleRequest(const TScreenRequest& request) override;
 
     // The buttons.
     void SaveAndExit();
@@ -140,7 +141,7 @@ private:
     void CreateControls();
     void BindCombos();
 
-    void Open(const TScreenMessage& message);
+    void Open(const TScreenRequest& request);
     // Follows what the rules decided after a button or a request.
     void Follow(const TPaymentOutcome& outcome);
     void PostReturn();
@@ -167,6 +168,7 @@ private:
     void TakeInput();
 
     TCreditorsSystem& FSystem;
+    IRequestQueue& FRequests;
     TPaymentEntry FRules;
     std::unique_ptr<TDialogs> FDialogs;
 

@@ -124,27 +124,29 @@ TTxKind KindOf(TTxItem* tx) {
 }
 
 // The request of each kind of transaction.
-int RequestOf(TTxKind kind) {
+TScreenAction RequestOf(TTxKind kind) {
     switch (kind) {
     case tkInvoice:
-        return msgEnterInvoice;
+        return TScreenAction::EnterInvoice;
     case tkCreditNote:
-        return msgEnterCreditNote;
+        return TScreenAction::EnterCreditNote;
     case tkPayment:
-        return msgEnterPayment;
+        break;
     }
-    return 0;
+    return TScreenAction::EnterPayment;
 }
 
-// Requests from this screen carry origin 1, so that the entry screens come back to it.
-constexpr int OriginSupplierScreen = 1;
+// Requests from this screen name it as their origin, so that the entry screens come back to it.
+TScreenRequest RequestFromHere(TScreenAction action, TEntryMode mode, const TDBItem* record) {
+    return MakeScreenRequest(action, mode, TEntryOrigin::SupplierScreen, record);
+}
 
 } // namespace
 
 // ---------------------------------------------------------------------------------------
 
-TSupplierForm::TSupplierForm(TCreditorsSystem& system, QWidget* parent)
-    : TRzChildGroupBarForm(parent), FSystem(system), FRules(system) {
+TSupplierForm::TSupplierForm(TCreditorsSystem& system, IRequestQueue& requests, QWidget* parent)
+    : TRzChildGroupBarForm(parent), FSystem(system), FRequests(requests), FRules(system) {
     setObjectName("SupplierForm");
     setProperty("HelpContext", 109);
     CreateControls();
@@ -314,13 +316,13 @@ void TSupplierForm::CreateActions() {
     add("acRptSupplierDetailedAging", "Detailed aging report",
         [this] { RunReport("acRptSupplierAgingDetail"); });
     add("acNewInvoice", "Enter a new invoice for this supplier",
-        [this] { PostNew(msgEnterInvoice); });
+        [this] { PostNew(TScreenAction::EnterInvoice); });
     add("acNewPayment", "Enter a new payment for this supplier",
-        [this] { PostNew(msgEnterPayment); });
+        [this] { PostNew(TScreenAction::EnterPayment); });
     add("acNewCreditNote", "Enter a new credit note for this supplier",
-        [this] { PostNew(msgEnterCreditNote); });
-    add("acViewTxn", "View this <>", [this] { PostTransaction(emView); });
-    add("acChangeTxn", "Edit this <>", [this] { PostTransaction(emEdit); });
+        [this] { PostNew(TScreenAction::EnterCreditNote); });
+    add("acViewTxn", "View this <>", [this] { PostTransaction(TEntryMode::View); });
+    add("acChangeTxn", "Edit this <>", [this] { PostTransaction(TEntryMode::Edit); });
     add("acDeleteVoidTxn", "Delete this <>", [this] { DeleteOrVoidTransaction(); });
     add("acPayInvoiceFromTxn", "Pay this invoice", [this] { PayOrUseCurrentTransaction(); });
     add("acUseCreditFromTxn", "Use this credit note", [this] { PayOrUseCurrentTransaction(); });
@@ -611,20 +613,20 @@ void TSupplierForm::DeleteOrVoidTransaction() {
     MarkSelectionDirty();
 }
 
-void TSupplierForm::PostNew(int message) {
+void TSupplierForm::PostNew(TScreenAction action) {
     if (tSupplier* s = FRules.CurrentSupplier())
-        PostToMainWindow(message, MakeWParam(emNew, OriginSupplierScreen), s);
+        FRequests.PostRequest(RequestFromHere(action, TEntryMode::New, s));
 }
 
-void TSupplierForm::PostTransaction(int mode) {
+void TSupplierForm::PostTransaction(TEntryMode mode) {
     TTxItem* tx = FRules.CurrentTransaction();
     if (!tx) return;
-    PostToMainWindow(RequestOf(KindOf(tx)), MakeWParam(mode, OriginSupplierScreen), tx);
+    FRequests.PostRequest(RequestFromHere(RequestOf(KindOf(tx)), mode, tx));
 }
 
 void TSupplierForm::PayOrUseCurrentTransaction() {
     if (TTxItem* tx = FRules.CurrentTransaction())
-        PostToMainWindow(msgEnterPayment, MakeWParam(emNew, OriginSupplierScreen), tx);
+        FRequests.PostRequest(RequestFromHere(TScreenAction::EnterPayment, TEntryMode::New, tx));
 }
 
 void TSupplierForm::RunReport(const char* command) {

@@ -4,6 +4,7 @@
 #include "app/UpdateMgr.h"
 #include "app/cfGroupBar.h"
 #include "model/txList.h"
+#include "transactions/ScreenRequest.h"
 #include "transactions/SupplierScreen.h"
 
 #include <QString>
@@ -14,6 +15,7 @@ class QCheckBox;
 class QComboBox;
 class QMenu;
 class QSplitter;
+class IRequestQueue;
 class TActionList;
 class TCreditorsSystem;
 class TGrid;
@@ -28,8 +30,9 @@ class TTxItem;
 class TSupplierForm : public TRzChildGroupBarForm {
     Q_OBJECT
 public:
-    // The company stays the main window's and outlives the screen.
-    explicit TSupplierForm(TCreditorsSystem& system, QWidget* parent = nullptr);
+    // The company stays the main window's and outlives the screen, as does the queue (the main
+    // window) that takes its requests.
+    TSupplierForm(TCreditorsSystem& system, IRequestQueue& requests, QWidget* parent = nullptr);
     ~TSupplierForm() override;
 
     TCreditorsSystem& System() const { return FSystem; }
@@ -102,8 +105,8 @@ private:
     void ToggleAddressDetails();
     void EditTransactionNote();
     void DeleteOrVoidTransaction();
-    void PostNew(int message);
-    void PostTransaction(int mode);
+    void PostNew(TScreenAction action);
+    void PostTransaction(TEntryMode mode);
     void PayOrUseCurrentTransaction();
     void RunReport(const char* command);
 
@@ -112,6 +115,7 @@ private:
     void ShowHint(TGrid* grid, const QPoint& viewportPos, const QString& markup);
 
     TCreditorsSystem& FSystem;
+    IRequestQueue& FRequests;
     TSupplierScreen FRules;
     // The transaction grid's collection while no supplier is current.
     trxList FNoTransactions;

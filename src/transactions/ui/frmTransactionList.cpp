@@ -129,17 +129,21 @@ std::string& ColumnLayoutSetting(TTxKind kind) {
 
 // ---------------------------------------------------------------------------------------
 
-TInvoiceListForm::TInvoiceListForm(TCreditorsSystem& system, QWidget* parent)
-    : TInvoiceListForm(system, tkInvoice, parent) {}
+TInvoiceListForm::TInvoiceListForm(TCreditorsSystem& system, IRequestQueue& requests,
+                                   QWidget* parent)
+    : TInvoiceListForm(system, requests, tkInvoice, parent) {}
 
-TCreditNoteListForm::TCreditNoteListForm(TCreditorsSystem& system, QWidget* parent)
-    : TInvoiceListForm(system, tkCreditNote, parent) {}
+TCreditNoteListForm::TCreditNoteListForm(TCreditorsSystem& system, IRequestQueue& requests,
+                                         QWidget* parent)
+    : TInvoiceListForm(system, requests, tkCreditNote, parent) {}
 
-TPaymentListForm::TPaymentListForm(TCreditorsSystem& system, QWidget* parent)
-    : TInvoiceListForm(system, tkPayment, parent) {}
+TPaymentListForm::TPaymentListForm(TCreditorsSystem& system, IRequestQueue& requests,
+                                   QWidget* parent)
+    : TInvoiceListForm(system, requests, tkPayment, parent) {}
 
-TInvoiceListForm::TInvoiceListForm(TCreditorsSystem& system, TTxKind kind, QWidget* parent)
-    : TRzChildGroupBarForm(parent), FSystem(system),
+TInvoiceListForm::TInvoiceListForm(TCreditorsSystem& system, IRequestQueue& requests, TTxKind kind,
+                                   QWidget* parent)
+    : TRzChildGroupBarForm(parent), FSystem(system), FRequests(requests),
       FSettings(std::make_unique<TCompanyListSettings>(system)),
       FRules(std::make_unique<TTransactionList>(system, kind, FSettings.get())) {
     setObjectName(ScreenNameOf(kind));
@@ -454,8 +458,8 @@ void TInvoiceListForm::ApplyActions() {
     }
 }
 
-void TInvoiceListForm::Post(const TListRequest& request) {
-    if (request) PostToMainWindow(request.Message, request.WParam(), request.Object);
+void TInvoiceListForm::Post(const std::optional<TScreenRequest>& request) {
+    if (request) FRequests.PostRequest(*request);
 }
 
 void TInvoiceListForm::DeleteOrVoid() {

@@ -3,13 +3,16 @@
 #include "app/UpdateMgr.h"
 #include "app/cfGroupBar.h"
 #include "common/Values.h"
+#include "transactions/ScreenRequest.h"
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
 class QMenu;
+class IRequestQueue;
 class TActionList;
 class TCreditorsSystem;
 class TGrid;
@@ -19,7 +22,6 @@ class TPayment;
 class TCompanyListSettings;
 class TTransactionList;
 class TTxItem;
-struct TListRequest;
 enum TTxKind : int;
 
 // The list of one kind of transaction: the invoices, the credit notes or the payments of the
@@ -31,8 +33,9 @@ enum TTxKind : int;
 class TInvoiceListForm : public TRzChildGroupBarForm {
     Q_OBJECT
 public:
-    // The company stays the main window's and outlives the screen.
-    explicit TInvoiceListForm(TCreditorsSystem& system, QWidget* parent = nullptr);
+    // The company stays the main window's and outlives the screen, as does the queue (the main
+    // window) that takes its requests.
+    TInvoiceListForm(TCreditorsSystem& system, IRequestQueue& requests, QWidget* parent = nullptr);
     ~TInvoiceListForm() override;
 
     TCreditorsSystem& System() const { return FSystem; }
@@ -67,7 +70,8 @@ public:
     void RowRightClicked(int row, const QPoint& globalPos);
 
 protected:
-    TInvoiceListForm(TCreditorsSystem& system, TTxKind kind, QWidget* parent);
+    TInvoiceListForm(TCreditorsSystem& system, IRequestQueue& requests, TTxKind kind,
+                     QWidget* parent);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void DoHide() override;
 
@@ -96,12 +100,13 @@ private:
     void StoreRow();
 
     // The tasks.
-    void Post(const TListRequest& request);
+    void Post(const std::optional<TScreenRequest>& request);
     void DeleteOrVoid();
     void EditTransactionNote();
     void ShowGridHint(const QPoint& viewportPos);
 
     TCreditorsSystem& FSystem;
+    IRequestQueue& FRequests;
     // The rules' names clash with the entry screens': kept out of this header.
     std::unique_ptr<TCompanyListSettings> FSettings;
     std::unique_ptr<TTransactionList> FRules;
@@ -124,11 +129,12 @@ private:
 class TCreditNoteListForm : public TInvoiceListForm {
     Q_OBJECT
 public:
-    explicit TCreditNoteListForm(TCreditorsSystem& system, QWidget* parent = nullptr);
+    TCreditNoteListForm(TCreditorsSystem& system, IRequestQueue& requests,
+                        QWidget* parent = nullptr);
 };
 
 class TPaymentListForm : public TInvoiceListForm {
     Q_OBJECT
 public:
-    explicit TPaymentListForm(TCreditorsSystem& system, QWidget* parent = nullptr);
+    TPaymentListForm(TCreditorsSystem& system, IRequestQueue& requests, QWidget* parent = nullptr);
 };

@@ -48,10 +48,14 @@ Date D(int y, int m, int d) {
     return EncodeDate(y, m, d);
 }
 
-class TPostLog : public QObject, public IMessageTarget {
+using Actions = std::vector<TScreenAction>;
+
+// The main window: what the screen asks of it, once the queue has delivered it.
+class TPostLog : public QObject, public IRequestTarget, public IRequestQueue {
 public:
-    void HandleMessage(const TScreenMessage& message) override { Posted.push_back(message.Msg); }
-    std::vector<int> Posted;
+    void PostRequest(const TScreenRequest& request) override { PostRequestTo(this, request); }
+    void HandleRequest(const TScreenRequest& request) override { Posted.push_back(request.Action); }
+    Actions Posted;
 };
 
 void Idle() {
@@ -99,7 +103,6 @@ public:
         Acme = AddSupplier("ACME", "Acme & Co", true);
         Beta = AddSupplier("BETA", "Beta Ltd", false);
         Sys->SaveCompany();
-        SetMainMessageTarget(&Posts);
         SetDialogHook([this](const TDialogRequest& r) {
             Dialogs.push_back(r);
             return Answer ? Answer(r) : r.DefaultResult;
@@ -109,7 +112,6 @@ public:
     void TearDown() override {
         CloseForm();
         SetDialogHook({});
-        SetMainMessageTarget(nullptr);
         Sys.reset();
         Folder.reset();
         SetSessionDateOverride(0);
@@ -125,7 +127,7 @@ public:
 
     template <class F = TInvoiceEnterForm> F& OpenForm() {
         CloseForm();
-        auto form = std::make_unique<F>(*Sys);
+        auto form = std::make_unique<F>(*Sys, Posts);
         F& shown = *form;
         Form = std::move(form);
         Sys->RegisterScreen(Form.get());
@@ -145,8 +147,9 @@ public:
     }
 
     // An open request as the supplier screen posts it.
-    void Request(int message, int mode, TDBItem* object, int origin = 1) {
-        Form->HandleMessage(TScreenMessage{message, MakeWParam(mode, origin), object});
+    void Request(TScreenAction asked, TEntryMode mode, TDBItem* object,
+                 TEntryOrigin origin = TEntryOrigin::SupplierScreen) {
+        Form->HandleRequest(MakeScreenRequest(asked, mode, origin, object));
         Idle();
     }
 
@@ -205,8 +208,8 @@ public:
     std::unique_ptr<TCreditorsSystem> Sys;
     tSupplier* Acme = nullptr;
     tSupplier* Beta = nullptr;
+    TPostLog Posts; // the main window
     std::unique_ptr<TInvoiceEnterForm> Form;
-    TPostLog Posts;
     TBroadcastLog Log;
     std::vector<TDialogRequest> Dialogs;
     std::function<int(const TDialogRequest&)> Answer;
@@ -214,7 +217,7 @@ public:
 
 TEST_F(InvoiceEnterFormTest, AnInvoiceOverTwoLinesIsSavedIntoTheCompany) {
     TInvoiceEnterForm& form = OpenForm();
-    Request(msgEnterInvoice, emNew, Acme);
+    Request(TScreenAction::EnterInvoice, TEntryMode::New, Acme);
     EXPECT_EQ(form.Title().toStdString(), "Hart & Sons - Enter a new invoice");
     EXPECT_EQ(form.eDate()->text(), "31/03/2010");
     EXPECT_EQ(form.cbSupplier()->currentIndex(), form.SupplierManager().FindItem(Acme));
@@ -252,7 +255,7 @@ TEST_F(InvoiceEnterFormTest, AnInvoiceOverTwoLinesIsSavedIntoTheCompany) {
     EXPECT_EQ(saved->Lines.At(1)->Rec.Account_Code.Str(), "410");
     EXPECT_EQ(saved->Lines.At(1)->Rec.Amount, 4000);
     EXPECT_EQ(saved->Lines.At(1)->Rec.Tax, 600);
-    EXPECT_EQ(Posts.Posted, std::vector<int>{msgShowSuppliers});
+    EXPECT_EQ(Posts.Posted, Actions{TScreenAction::ShowSuppliers});
     EXPECT_TRUE(Dialogs.empty());
     // The screen is empty again for the next time.
     EXPECT_EQ(form.eReference()->text(), "");
@@ -268,7 +271,7 @@ TEST_F(InvoiceEnterFormTest, AnInvoiceOverTwoLinesIsSavedIntoTheCompany) {
 
 TEST_F(InvoiceEnterFormTest, ReopenedUnchangedCancelAsksNothingButAChangeAsks) {
     TInvoiceEnterForm& form = OpenForm();
-    Request(msgEnterInvoice, emNew, Acme);
+    Request(TScreenAction::EnterInvoice, TEntryMode::New, Acme);
     TypeHeader();
     TypeTwoLines();
     QTest::mouseClick(form.cbDiscount(), Qt::LeftButton);
@@ -281,21 +284,21 @@ TEST_F(InvoiceEnterFormTest, ReopenedUnchangedCancelAsksNothingButAChangeAsks) {
     EXPECT_EQ(saved->Rec.Discount_Amount, 500);
     Posts.Posted.clear();
 
-    for (int mode : {emEdit, emView}) {
-        SCOPED_TRACE(mode);
-        Request(msgEnterInvoice, mode, saved);
+    for (TEntryMode mode : {TEntryMode::Edit, TEntryMode::View}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        Request(TScreenAction::EnterInvoice, mode, saved);
         EXPECT_EQ(form.eDiscount()->text(), "$110.00");
         EXPECT_EQ(form.gdLines()->rowCount(), 2);
         EXPECT_FALSE(form.HasUnsavedChanges());
         QTest::mouseClick(form.btncanceled(), Qt::LeftButton);
         Idle();
         EXPECT_TRUE(Dialogs.empty());
-        EXPECT_EQ(Posts.Posted, std::vector<int>{msgShowSuppliers});
+        EXPECT_EQ(Posts.Posted, Actions{TScreenAction::ShowSuppliers});
         Posts.Posted.clear();
     }
 
     // A changed reference: Cancel asks, and "Cancel" there keeps the entry.
-    Request(msgEnterInvoice, emEdit, saved);
+    Request(TScreenAction::EnterInvoice, TEntryMode::Edit, saved);
     Type(form.eReference(), "INV-2");
     Answer = [](const TDialogRequest&) { return mrCancel; };
     QTest::mouseClick(form.btncanceled(), Qt::LeftButton);
@@ -312,7 +315,7 @@ TEST_F(InvoiceEnterFormTest, ReopenedUnchangedCancelAsksNothingButAChangeAsks) {
     // Another request while the change is held asks to abandon it; "Save" stores it first.
     Answer = [](const TDialogRequest& r) { return r.Kind == TDialogKind::YesNo ? mrYes : mrOk; };
     Dialogs.clear();
-    Request(msgEnterInvoice, emNew, Beta);
+    Request(TScreenAction::EnterInvoice, TEntryMode::New, Beta);
     ASSERT_EQ(Dialogs.size(), 1u);
     EXPECT_EQ(Dialogs[0].Caption, "Abandon Changes");
     EXPECT_EQ(Dialogs[0].Text, "Changes have not been saved");
@@ -379,7 +382,7 @@ TEST_F(InvoiceEnterFormTest, EachFailureShowsItsHintAtItsControlAndSavesNothing)
     for (const TFailureCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TInvoiceEnterForm& form = OpenForm();
-        Request(msgEnterInvoice, emNew, Acme);
+        Request(TScreenAction::EnterInvoice, TEntryMode::New, Acme);
         TypeHeader();
         c.Break(*this, form);
         Idle();
@@ -407,7 +410,7 @@ TEST_F(InvoiceEnterFormTest, EachFailureShowsItsHintAtItsControlAndSavesNothing)
     for (const char* typed : {"31/12/1999", "31/02/2026"}) {
         SCOPED_TRACE(typed);
         TInvoiceEnterForm& form = OpenForm();
-        Request(msgEnterInvoice, emNew, Acme);
+        Request(TScreenAction::EnterInvoice, TEntryMode::New, Acme);
         TypeHeader();
         Type(form.eDate(), typed);
         QTest::mouseClick(form.btnSaveExit(), Qt::LeftButton);
@@ -436,7 +439,7 @@ TEST_F(InvoiceEnterFormTest, ASupplierDeletedMeanwhileLeavesTheComboAndIsRefused
         SCOPED_TRACE(c.Name);
         tSupplier* zap = AddSupplier("ZAP", "Zap Electrical", true);
         TInvoiceEnterForm& form = OpenForm();
-        Request(msgEnterInvoice, emNew, zap);
+        Request(TScreenAction::EnterInvoice, TEntryMode::New, zap);
         ASSERT_GE(form.SupplierManager().FindItem(zap), 0);
         TypeHeader();
         c.Delete(*Sys, zap);
@@ -464,7 +467,7 @@ TEST_F(InvoiceEnterFormTest, ASupplierDeletedMeanwhileLeavesTheComboAndIsRefused
 
 TEST_F(InvoiceEnterFormTest, TypingRefusesNegativesAndEmptyRowsCannotBeAmounted) {
     TInvoiceEnterForm& form = OpenForm();
-    Request(msgEnterInvoice, emNew, Acme);
+    Request(TScreenAction::EnterInvoice, TEntryMode::New, Acme);
     Type(form.eTotal(), "115");
     Type(form.eTotal(), "-5");
     EXPECT_EQ(GetMoneyEditValue(form.eTotal()), 11500);
@@ -497,7 +500,7 @@ TEST_F(InvoiceEnterFormTest, TypingRefusesNegativesAndEmptyRowsCannotBeAmounted)
 
 TEST_F(InvoiceEnterFormTest, ViewModeChangesNothing) {
     TInvoiceEnterForm& form = OpenForm();
-    Request(msgEnterInvoice, emNew, Acme);
+    Request(TScreenAction::EnterInvoice, TEntryMode::New, Acme);
     TypeHeader();
     TypeTwoLines();
     QTest::mouseClick(form.btnSaveExit(), Qt::LeftButton);
@@ -506,7 +509,7 @@ TEST_F(InvoiceEnterFormTest, ViewModeChangesNothing) {
     ASSERT_NE(saved, nullptr);
     Posts.Posted.clear();
 
-    Request(msgEnterInvoice, emView, saved, 0);
+    Request(TScreenAction::EnterInvoice, TEntryMode::View, saved, TEntryOrigin::TransactionList);
     EXPECT_EQ(form.Title().toStdString(), "Hart & Sons - View invoice");
     EXPECT_FALSE(form.btnSaveExit()->isVisible());
     EXPECT_FALSE(form.btnSaveAndNew()->isVisible());
@@ -533,7 +536,7 @@ TEST_F(InvoiceEnterFormTest, ViewModeChangesNothing) {
     Idle();
     EXPECT_TRUE(Dialogs.empty());
     // Opened from a list, it returns to the list.
-    EXPECT_EQ(Posts.Posted, std::vector<int>{msgShowInvoices});
+    EXPECT_EQ(Posts.Posted, Actions{TScreenAction::ShowInvoices});
     EXPECT_EQ(saved->Rec.Amount, 11500);
 }
 
@@ -545,12 +548,12 @@ TEST_F(InvoiceEnterFormTest, LinesFollowTheHeaderWithoutAGap) {
         return form.gdLines()->mapTo(&form, QPoint(0, 0)).y() - amountsBottom;
     };
     TInvoiceEnterForm& invoice = OpenForm();
-    Request(msgEnterInvoice, emNew, Acme);
+    Request(TScreenAction::EnterInvoice, TEntryMode::New, Acme);
     const int invoiceGap = gap(invoice);
     const int invoiceNote = invoice.Postit()->height();
     EXPECT_LT(invoiceGap, 30);
     TInvoiceEnterForm& credit = OpenForm<TCreditNoteEnterForm>();
-    Request(msgEnterCreditNote, emNew, Acme, 0);
+    Request(TScreenAction::EnterCreditNote, TEntryMode::New, Acme, TEntryOrigin::TransactionList);
     EXPECT_FALSE(credit.eDateDue()->isVisible());
     EXPECT_LE(gap(credit), invoiceGap);
     // The note stays beside the header, at its height.
@@ -561,9 +564,9 @@ TEST_F(InvoiceEnterFormTest, LinesFollowTheHeaderWithoutAGap) {
 TEST_F(InvoiceEnterFormTest, ACreditNoteIsStoredNegativeWithPositiveLines) {
     TInvoiceEnterForm& form = OpenForm<TCreditNoteEnterForm>();
     // The invoice screen's request is not this screen's.
-    Request(msgEnterInvoice, emNew, Beta);
+    Request(TScreenAction::EnterInvoice, TEntryMode::New, Beta);
     EXPECT_EQ(form.cbSupplier()->currentIndex(), -1);
-    Request(msgEnterCreditNote, emNew, Acme, 0);
+    Request(TScreenAction::EnterCreditNote, TEntryMode::New, Acme, TEntryOrigin::TransactionList);
     EXPECT_EQ(form.Title().toStdString(), "Hart & Sons - Enter a new credit note");
     EXPECT_EQ(form.CaptionOf(TEntryControl::Total)->text(), "Total amount:");
     for (QWidget* hidden :
@@ -588,19 +591,48 @@ TEST_F(InvoiceEnterFormTest, ACreditNoteIsStoredNegativeWithPositiveLines) {
     ASSERT_EQ(saved->Lines.Count(), 1);
     EXPECT_EQ(saved->Lines.At(0)->Rec.Amount, 4500);
     EXPECT_EQ(saved->Lines.At(0)->Rec.Tax, 500);
-    EXPECT_EQ(Posts.Posted, std::vector<int>{msgShowCreditNotes});
+    EXPECT_EQ(Posts.Posted, Actions{TScreenAction::ShowCreditNotes});
 
     // Shown again as the user typed it.
-    Request(msgEnterCreditNote, emEdit, saved);
+    Request(TScreenAction::EnterCreditNote, TEntryMode::Edit, saved);
     EXPECT_EQ(GetMoneyEditValue(form.eTotal()), 5000);
     EXPECT_EQ(form.eTax()->text(), "$5.00");
     EXPECT_EQ(form.Title().toStdString(), "Hart & Sons - Edit credit note");
     EXPECT_FALSE(form.HasUnsavedChanges());
 }
 
+// A request is handled after the current event; the invoice it names may be deleted in between.
+TEST_F(InvoiceEnterFormTest, AQueuedRequestForAnInvoiceDeletedMeanwhileLeavesTheEntryAlone) {
+    TInvoiceEnterForm& form = OpenForm();
+    Request(TScreenAction::EnterInvoice, TEntryMode::New, Acme);
+    TypeHeader();
+    TypeTwoLines();
+    QTest::mouseClick(form.btnSaveExit(), Qt::LeftButton);
+    Idle();
+    TInvoice* saved = Stored("INV-1");
+    ASSERT_NE(saved, nullptr);
+    Request(TScreenAction::EnterInvoice, TEntryMode::New, Beta);
+    Type(form.eReference(), "INV-2");
+    ASSERT_TRUE(form.HasUnsavedChanges());
+    Posts.Posted.clear();
+    Dialogs.clear();
+
+    form.Post(MakeScreenRequest(TScreenAction::EnterInvoice, TEntryMode::Edit,
+                                TEntryOrigin::SupplierScreen, saved));
+    ASSERT_TRUE(Sys->DeleteTransaction(saved));
+    Idle();
+    // No question about the input held, which stays as typed.
+    EXPECT_TRUE(Dialogs.empty());
+    EXPECT_EQ(form.Title().toStdString(), "Hart & Sons - Enter a new invoice");
+    EXPECT_EQ(form.SupplierManager().SelectedItem(), Beta);
+    EXPECT_EQ(form.eReference()->text(), "INV-2");
+    EXPECT_TRUE(form.HasUnsavedChanges());
+    EXPECT_TRUE(Posts.Posted.empty());
+}
+
 TEST_F(InvoiceEnterFormTest, MovingAnInvoiceToAnotherSupplierRefreshesBoth) {
     TInvoiceEnterForm& form = OpenForm();
-    Request(msgEnterInvoice, emNew, Acme);
+    Request(TScreenAction::EnterInvoice, TEntryMode::New, Acme);
     TypeHeader();
     TypeTwoLines();
     QTest::mouseClick(form.btnSaveExit(), Qt::LeftButton);
@@ -609,7 +641,7 @@ TEST_F(InvoiceEnterFormTest, MovingAnInvoiceToAnotherSupplierRefreshesBoth) {
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(Acme->GetOutstandingTotal(), 11500);
 
-    Request(msgEnterInvoice, emEdit, saved);
+    Request(TScreenAction::EnterInvoice, TEntryMode::Edit, saved);
     EXPECT_EQ(form.FirstControl(), form.eTotal());
     form.SupplierManager().SelectItem(Beta);
     // Beta enters gross; the lines that matched in net are balanced again once net is chosen.
@@ -652,7 +684,7 @@ TEST_F(InvoiceEnterFormTest, TheScreenAndTheCommandLineEnterTheSameInvoice) {
     std::filesystem::copy(screenData, cliData, std::filesystem::copy_options::recursive);
 
     TInvoiceEnterForm& form = OpenForm();
-    Request(msgEnterInvoice, emNew, Acme);
+    Request(TScreenAction::EnterInvoice, TEntryMode::New, Acme);
     Type(form.eDate(), "15/3/10");
     TypeHeader("INV-100");
     TypeTwoLines();
@@ -690,7 +722,7 @@ namespace {
 
 TEST_F(InvoiceEnterFormTest, InsertInTheSupplierComboAddsASupplierAndSelectsIt) {
     TInvoiceEnterForm& form = OpenForm();
-    Request(msgEnterInvoice, emNew, Acme);
+    Request(TScreenAction::EnterInvoice, TEntryMode::New, Acme);
     WhenModal<TSupplierEditDlg>([](TSupplierEditDlg& dlg) {
         EXPECT_EQ(dlg.windowTitle(), "Add a Supplier");
         dlg.eCode()->setText("GAMMA");
@@ -713,7 +745,7 @@ namespace {
 
 TEST_F(InvoiceEnterFormTest, TabLeavesAGridWithoutLinesAndDownPastTheLastRowAddsOne) {
     TInvoiceEnterForm& form = OpenForm();
-    Request(msgEnterInvoice, emNew, Acme);
+    Request(TScreenAction::EnterInvoice, TEntryMode::New, Acme);
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     TEntryLinesGrid* grid = form.gdLines();
@@ -786,7 +818,7 @@ TEST_F(InvoiceEntryKeysTest, TypeAheadInTheSupplierBoxStartsAfreshForEachInvoice
     TInvoiceEnterForm& form = OpenActive();
     Answer = [](const TDialogRequest&) { return mrOk; };
 
-    Request(msgEnterInvoice, emNew, nullptr);
+    Request(TScreenAction::EnterInvoice, TEntryMode::New, nullptr);
     ASSERT_EQ(QApplication::focusWidget(), form.eDate());
     Key(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), form.cbSupplier());
@@ -794,7 +826,7 @@ TEST_F(InvoiceEntryKeysTest, TypeAheadInTheSupplierBoxStartsAfreshForEachInvoice
     EXPECT_EQ(form.Rules().Supplier(), power);
     form.btncanceledClick();
 
-    Request(msgEnterInvoice, emNew, nullptr);
+    Request(TScreenAction::EnterInvoice, TEntryMode::New, nullptr);
     Key(Qt::Key_Tab);
     Keys("OFF");
     EXPECT_EQ(form.Rules().Supplier(), office);
@@ -818,14 +850,14 @@ TEST_F(InvoiceEntryKeysTest, TypeAheadInTheSupplierBoxStartsAfreshForEachInvoice
 // keeps the entry. An open cell edit takes the Escape for itself.
 TEST_F(InvoiceEntryKeysTest, EscapeCancelsAndAsksFirstWhenThereIsInput) {
     TInvoiceEnterForm& form = OpenActive();
-    Request(msgEnterInvoice, emNew, Acme);
+    Request(TScreenAction::EnterInvoice, TEntryMode::New, Acme);
     form.eReference()->setFocus();
     Key(Qt::Key_Escape);
-    EXPECT_EQ(Posts.Posted, std::vector<int>{msgShowSuppliers});
+    EXPECT_EQ(Posts.Posted, Actions{TScreenAction::ShowSuppliers});
     EXPECT_TRUE(Dialogs.empty());
 
     Posts.Posted.clear();
-    Request(msgEnterInvoice, emNew, Acme);
+    Request(TScreenAction::EnterInvoice, TEntryMode::New, Acme);
     TypeHeader();
     Answer = [](const TDialogRequest&) { return mrCancel; };
     for (QWidget* from : std::initializer_list<QWidget*>{
@@ -851,7 +883,7 @@ TEST_F(InvoiceEntryKeysTest, EscapeCancelsAndAsksFirstWhenThereIsInput) {
 
     Answer = [](const TDialogRequest&) { return mrOk; };
     Key(Qt::Key_Escape);
-    EXPECT_EQ(Posts.Posted, std::vector<int>{msgShowSuppliers});
+    EXPECT_EQ(Posts.Posted, Actions{TScreenAction::ShowSuppliers});
     EXPECT_FALSE(form.HasUnsavedChanges());
 }
 
@@ -872,7 +904,7 @@ TEST_F(InvoiceEntryKeysTest, TheFirstF2AfterAnInvalidPaymentOpensTheLookUp) {
     TInvoice* saved = Sys->AddInvoice(std::move(invoice));
     TInvoiceEnterForm& form = OpenActive();
     // The screen has been worked in before: an invoice begun in the grid and cancelled.
-    Request(msgEnterInvoice, emNew, Acme);
+    Request(TScreenAction::EnterInvoice, TEntryMode::New, Acme);
     TypeHeader();
     TypeCell(0, lcDesc, "Paper");
     Answer = [](const TDialogRequest&) { return mrOk; };
@@ -881,7 +913,7 @@ TEST_F(InvoiceEntryKeysTest, TheFirstF2AfterAnInvalidPaymentOpensTheLookUp) {
 
     // As the main window hands the request on after "Invalid Payment" -> OK.
     form.btnSaveExit()->setFocus();
-    Request(msgEnterInvoice, emEdit, saved, 4);
+    Request(TScreenAction::EnterInvoice, TEntryMode::Edit, saved, TEntryOrigin::PaymentEntry);
     ASSERT_EQ(QApplication::focusWidget(), form.gdLines());
     // On the code to correct.
     EXPECT_EQ(form.gdLines()->currentRow(), 0);

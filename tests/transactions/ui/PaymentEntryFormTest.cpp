@@ -41,17 +41,18 @@ std::string Std(const QString& text) {
     return text.toStdString();
 }
 
+using Actions = std::vector<TScreenAction>;
+
 class PaymentEntryFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetMainMessageTarget(&Posts);
         SetDialogHook([this](const TDialogRequest& r) {
             Shown.push_back(r);
             if (r.Buttons == QStringList{"OK", "Cancel"}) return AnswerOK ? mrOk : mrCancel;
             if (r.Kind == TDialogKind::YesNo) return AnswerSave ? mrYes : mrNo;
             return r.DefaultResult;
         });
-        Form = std::make_unique<TPaymentEntryForm>(Sys);
+        Form = std::make_unique<TPaymentEntryForm>(Sys, Posts);
         Sys.RegisterScreen(Form.get());
         Form->resize(1100, 750);
         Form->show();
@@ -63,13 +64,12 @@ protected:
         Sys.UnregisterScreen(Form.get());
         Form.reset();
         SetDialogHook({});
-        SetMainMessageTarget(nullptr);
     }
 
     // The request as the main window passes it on.
-    void Open(int mode, int origin, TDBItem* object) {
+    void Open(TEntryMode mode, TEntryOrigin origin, TDBItem* object) {
         Posts.Posted.clear();
-        Form->HandleMessage(TScreenMessage{msgEnterPayment, MakeWParam(mode, origin), object});
+        Form->HandleRequest(MakeScreenRequest(TScreenAction::EnterPayment, mode, origin, object));
         QApplication::processEvents();
     }
 
@@ -111,11 +111,11 @@ protected:
             if (r.Kind == kind) texts.push_back(Std(r.Caption) + ": " + Std(r.Text));
         return texts;
     }
-    std::vector<int> PostedMessages() const {
-        std::vector<int> messages;
-        for (const TScreenMessage& m : Posts.Posted)
-            messages.push_back(m.Msg);
-        return messages;
+    Actions PostedMessages() const {
+        Actions asked;
+        for (const TScreenRequest& r : Posts.Posted)
+            asked.push_back(r.Action);
+        return asked;
     }
     std::string Alert() const {
         return Form->Alert()->Showing() ? Std(Form->Alert()->Text()) : std::string();
@@ -124,8 +124,8 @@ protected:
     TSessionDate SessionDate;
     TCreditorsSystem Sys;
     TPaymentCompany Co{Sys};
+    TPostLog Posts; // the main window
     std::unique_ptr<TPaymentEntryForm> Form;
-    TPostLog Posts;
     std::vector<TDialogRequest> Shown;
     bool AnswerOK = true;
     bool AnswerSave = true;
@@ -134,7 +134,7 @@ protected:
 } // namespace
 
 TEST_F(PaymentEntryFormTest, WithoutABankAccountTheMethodIsCashAndTheSetUpHintShows) {
-    Open(emNew, poSupplierScreen, Co.Acme);
+    Open(TEntryMode::New, TEntryOrigin::SupplierScreen, Co.Acme);
     EXPECT_EQ(Std(Form->Title()), "Hart & Sons - Enter a new payment");
     EXPECT_EQ(Std(Form->cbSupplier()->currentText()), "ACME");
     EXPECT_EQ(Std(Form->cbPaymentMethod()->currentText()), "Cash");
@@ -168,7 +168,7 @@ TEST_F(PaymentEntryFormTest, WithoutABankAccountTheMethodIsCashAndTheSetUpHintSh
 }
 
 TEST_F(PaymentEntryFormTest, InsertInTheCombosAddsAnAccountOrAMethodAndChoosesIt) {
-    Open(emNew, poSupplierScreen, Co.Acme);
+    Open(TEntryMode::New, TEntryOrigin::SupplierScreen, Co.Acme);
     WhenModal<TBankAccountForm>([](TBankAccountForm& dialog) {
         dialog.eBankAccountNumber()->setText("03-1111-0001");
         dialog.eBankAccountName()->setText("Trading");
@@ -203,7 +203,7 @@ TEST_F(PaymentEntryFormTest, InsertInTheCombosAddsAnAccountOrAMethodAndChoosesIt
 }
 
 TEST_F(PaymentEntryFormTest, PayInFullWithALiveDiscountPaysTheInvoice) {
-    Open(emNew, poSupplierScreen, Co.Acme);
+    Open(TEntryMode::New, TEntryOrigin::SupplierScreen, Co.Acme);
     QTableView* grid = Form->gdInvoices();
     const int live = Row(Co.ALive);
     ASSERT_GE(live, 0);
@@ -229,7 +229,7 @@ TEST_F(PaymentEntryFormTest, PayInFullWithALiveDiscountPaysTheInvoice) {
     EXPECT_EQ(Co.ALive->Balance(), 0);
     EXPECT_EQ(Co.ALive->StatusText(), "Paid");
     // Back where it came from, cleared for the next payment.
-    EXPECT_EQ(PostedMessages(), std::vector<int>{msgShowSuppliers});
+    EXPECT_EQ(PostedMessages(), Actions{TScreenAction::ShowSuppliers});
     EXPECT_FALSE(Form->HasUnsavedChanges());
     EXPECT_EQ(Form->cbSupplier()->currentIndex(), -1);
     EXPECT_EQ(Form->gdInvoices()->model()->rowCount(), 0);
@@ -250,7 +250,7 @@ TEST_F(PaymentEntryFormTest, ATypedAmountIsCheckedAgainstTheBalance) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Typed);
-        Open(emNew, poSupplierScreen, Co.Acme);
+        Open(TEntryMode::New, TEntryOrigin::SupplierScreen, Co.Acme);
         QTableView* grid = Form->gdInvoices();
         const int live = Row(Co.ALive);
         Click(grid, live, icPayInFull);
@@ -267,7 +267,7 @@ TEST_F(PaymentEntryFormTest, ATypedAmountIsCheckedAgainstTheBalance) {
 }
 
 TEST_F(PaymentEntryFormTest, ACreditNoteBiggerThanTheInvoicesIsRefused) {
-    Open(emNew, poSupplierScreen, Co.Acme);
+    Open(TEntryMode::New, TEntryOrigin::SupplierScreen, Co.Acme);
     Click(Form->gdInvoices(), Row(Co.APlain), icPayInFull);
     Click(Form->gdCredits(), CreditRow(Co.CN80), ccUseCredit);
     EXPECT_TRUE(Ticked(Form->gdCredits(), CreditRow(Co.CN80), ccUseCredit));
@@ -301,7 +301,7 @@ TEST_F(PaymentEntryFormTest, AStoredPaymentOpensOnlyItsMethodReferenceAndNote) {
     p->Rec.Payment_Method_LRN = Co.Method("Cheque")->Rec.LRN;
     p->Rec.Reference.Assign("100200");
 
-    Open(emEdit, poSupplierScreen, p);
+    Open(TEntryMode::Edit, TEntryOrigin::SupplierScreen, p);
     EXPECT_EQ(Std(Form->Title()), "Hart & Sons - Edit payment");
     EXPECT_EQ(Form->cbSupplier()->count(), 1);
     EXPECT_FALSE(Form->cbSupplier()->isEnabled());
@@ -332,10 +332,10 @@ TEST_F(PaymentEntryFormTest, AStoredPaymentOpensOnlyItsMethodReferenceAndNote) {
     QApplication::processEvents();
     EXPECT_EQ(p->Rec.Reference.Str(), "100201");
     EXPECT_EQ(p->PaymentLinks.Count(), 1);
-    EXPECT_EQ(PostedMessages(), std::vector<int>{msgShowSuppliers});
+    EXPECT_EQ(PostedMessages(), Actions{TScreenAction::ShowSuppliers});
 
     // In view mode only the note is open, and a change of it is kept at once.
-    Open(emView, poPaymentList, p);
+    Open(TEntryMode::View, TEntryOrigin::TransactionList, p);
     EXPECT_EQ(Std(Form->Title()), "Hart & Sons - View payment");
     EXPECT_FALSE(Form->cbBankAccount()->isEnabled());
     EXPECT_FALSE(Form->cbPaymentMethod()->isEnabled());
@@ -350,7 +350,7 @@ TEST_F(PaymentEntryFormTest, AStoredPaymentOpensOnlyItsMethodReferenceAndNote) {
     EXPECT_EQ(p->Rec.Notes, "Posted on Monday");
     Form->btnFinished()->click();
     QApplication::processEvents();
-    EXPECT_EQ(PostedMessages(), std::vector<int>{msgShowPayments});
+    EXPECT_EQ(PostedMessages(), Actions{TScreenAction::ShowPayments});
     EXPECT_TRUE(Captions(TDialogKind::YesNo).empty());
 }
 
@@ -358,7 +358,7 @@ TEST_F(PaymentEntryFormTest, AVoidedPaymentShowsItsVoidInsteadOfTheGrids) {
     TPayment* p = Co.Post(Co.Acme, TPaymentCompany::D(2010, 3, 20), {{Co.APlain, 5000}});
     Sys.ApplyVoid(p, TPaymentCompany::D(2010, 3, 30), "Cheque lost");
 
-    Open(emView, poSupplierScreen, p);
+    Open(TEntryMode::View, TEntryOrigin::SupplierScreen, p);
     EXPECT_TRUE(Form->gbVoid()->isVisible());
     EXPECT_FALSE(Form->gdInvoices()->isVisible());
     EXPECT_FALSE(Form->gdCredits()->isVisible());
@@ -367,14 +367,14 @@ TEST_F(PaymentEntryFormTest, AVoidedPaymentShowsItsVoidInsteadOfTheGrids) {
     EXPECT_EQ(Std(Form->cxPayment()->text()), "$50.00");
 
     // The next new payment has its grids back.
-    Open(emNew, poSupplierScreen, Co.Acme);
+    Open(TEntryMode::New, TEntryOrigin::SupplierScreen, Co.Acme);
     EXPECT_FALSE(Form->gbVoid()->isVisible());
     EXPECT_TRUE(Form->gdInvoices()->isVisible());
 }
 
 TEST_F(PaymentEntryFormTest, CorrectingTheCodingComesBackToTheSamePayment) {
     Sys.CompanyRec.Use_Chart = true;
-    Open(emNew, poSupplierScreen, Co.Beta);
+    Open(TEntryMode::New, TEntryOrigin::SupplierScreen, Co.Beta);
     Click(Form->gdInvoices(), Row(Co.B1), icPayInFull);
     Form->eReference()->setFocus();
     QTest::keyClicks(Form->eReference(), "778");
@@ -385,13 +385,12 @@ TEST_F(PaymentEntryFormTest, CorrectingTheCodingComesBackToTheSamePayment) {
     ASSERT_EQ(Captions(TDialogKind::Warning).size(), 1u);
     EXPECT_EQ(Std(Shown.back().Caption), "Invalid Payment");
     ASSERT_EQ(Posts.Posted.size(), 1u);
-    EXPECT_EQ(Posts.Posted[0].Msg, msgEnterInvoice);
-    EXPECT_EQ(LoWord(Posts.Posted[0].WParam), emEdit);
-    EXPECT_EQ(HiWord(Posts.Posted[0].WParam), poPaymentEntry);
-    EXPECT_EQ(Posts.Posted[0].LParam, Co.B1);
+    EXPECT_EQ(Posts.Posted[0],
+              (TScreenRequest{TScreenAction::EnterInvoice, TEntryMode::Edit,
+                              TEntryOrigin::PaymentEntry, TRecordKind::Invoice, Co.B1->Rec.LRN}));
 
     // Invoice entry sends the payment request back when it closes.
-    Open(emNew, 0, nullptr);
+    Open(TEntryMode::New, TEntryOrigin::TransactionList, nullptr);
     EXPECT_EQ(Std(Form->cbSupplier()->currentText()), "BETA");
     EXPECT_EQ(Std(Form->eReference()->text()), "778");
     EXPECT_TRUE(Ticked(Form->gdInvoices(), Row(Co.B1), icPayInFull));
@@ -404,7 +403,7 @@ TEST_F(PaymentEntryFormTest, CorrectingTheCodingComesBackToTheSamePayment) {
     Posts.Posted.clear();
     Form->btnSaveExit()->click();
     QApplication::processEvents();
-    EXPECT_EQ(PostedMessages(), std::vector<int>{msgShowSuppliers});
+    EXPECT_EQ(PostedMessages(), Actions{TScreenAction::ShowSuppliers});
     EXPECT_FALSE(Form->HasUnsavedChanges());
 }
 
@@ -427,7 +426,7 @@ TEST_F(PaymentEntryFormTest, OpenedForAnInvoiceOrACreditNoteItIsTickedAndCurrent
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TInvoice* item = Co.*c.Item;
-        Open(emNew, poInvoiceList, item);
+        Open(TEntryMode::New, TEntryOrigin::InvoiceList, item);
         EXPECT_EQ(Std(Form->cbSupplier()->currentText()), "ACME");
         QTableView* grid = c.Credit ? Form->gdCredits() : Form->gdInvoices();
         const int row = c.Credit ? CreditRow(item) : Row(item);
@@ -446,32 +445,32 @@ TEST_F(PaymentEntryFormTest, OpenedForAnInvoiceOrACreditNoteItIsTickedAndCurrent
 
 TEST_F(PaymentEntryFormTest, ClosingReturnsToTheScreenItCameFrom) {
     const struct {
-        int Origin;
-        int Return;
+        TEntryOrigin Origin;
+        TScreenAction Return;
     } cases[] = {
-        {poPaymentList, msgShowPayments},
-        {poSupplierScreen, msgShowSuppliers},
-        {poInvoiceList, msgShowInvoices},
-        {poCreditNoteList, msgShowCreditNotes},
+        {TEntryOrigin::TransactionList, TScreenAction::ShowPayments},
+        {TEntryOrigin::SupplierScreen, TScreenAction::ShowSuppliers},
+        {TEntryOrigin::InvoiceList, TScreenAction::ShowInvoices},
+        {TEntryOrigin::CreditNoteList, TScreenAction::ShowCreditNotes},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Origin);
-        Open(emNew, c.Origin, Co.Acme);
+        SCOPED_TRACE(static_cast<int>(c.Origin));
+        Open(TEntryMode::New, c.Origin, Co.Acme);
         Form->btnFinished()->click();
         QApplication::processEvents();
-        EXPECT_EQ(PostedMessages(), std::vector<int>{c.Return});
+        EXPECT_EQ(PostedMessages(), Actions{c.Return});
     }
     EXPECT_TRUE(Captions(TDialogKind::YesNo).empty());
 }
 
 TEST_F(PaymentEntryFormTest, ARequestOverUnsavedInputOffersToSaveIt) {
     const int payments = Sys.Payments.Count();
-    Open(emNew, poSupplierScreen, Co.Acme);
+    Open(TEntryMode::New, TEntryOrigin::SupplierScreen, Co.Acme);
     Click(Form->gdInvoices(), Row(Co.APlain), icPayInFull);
 
     // "Cancel" drops the input and the request goes on.
     AnswerSave = false;
-    Open(emNew, poSupplierScreen, Co.Beta);
+    Open(TEntryMode::New, TEntryOrigin::SupplierScreen, Co.Beta);
     EXPECT_EQ(Captions(TDialogKind::YesNo),
               std::vector<std::string>{"Abandon Changes: Changes have not been saved"});
     EXPECT_EQ(Shown.back().Buttons, (QStringList{"Save", "Cancel"}));
@@ -481,7 +480,7 @@ TEST_F(PaymentEntryFormTest, ARequestOverUnsavedInputOffersToSaveIt) {
     // "Save" posts it first.
     Click(Form->gdInvoices(), Row(Co.B1), icPayInFull);
     AnswerSave = true;
-    Open(emNew, poSupplierScreen, Co.Acme);
+    Open(TEntryMode::New, TEntryOrigin::SupplierScreen, Co.Acme);
     EXPECT_EQ(Sys.Payments.Count(), payments + 1);
     EXPECT_EQ(Co.B1->StatusText(), "Paid");
     EXPECT_EQ(Std(Form->cbSupplier()->currentText()), "ACME");
@@ -489,7 +488,7 @@ TEST_F(PaymentEntryFormTest, ARequestOverUnsavedInputOffersToSaveIt) {
 }
 
 TEST_F(PaymentEntryFormTest, SavingWithoutASupplierHintsAtTheSupplier) {
-    Open(emNew, poPaymentList, nullptr);
+    Open(TEntryMode::New, TEntryOrigin::TransactionList, nullptr);
     EXPECT_EQ(Form->cbSupplier()->currentIndex(), -1);
     Form->btnSaveExit()->click();
     QApplication::processEvents();
@@ -537,7 +536,7 @@ protected:
 // grid on its first "Use Credit" cell, and Shift+Tab walks back.
 TEST_F(PaymentEntryKeysTest, TabWalksEveryControlIntoBothGridsAndOnToTheButtons) {
     Co.AddBankAccounts();
-    Open(emNew, poSupplierScreen, Co.Acme);
+    Open(TEntryMode::New, TEntryOrigin::SupplierScreen, Co.Acme);
     ASSERT_EQ(Std(Form->lblReference()->text()), "Cheque number:");
     ASSERT_TRUE(Form->Postit()->Collapsed());
     Form->cbSupplier()->setFocus();
@@ -563,7 +562,7 @@ TEST_F(PaymentEntryKeysTest, TabWalksEveryControlIntoBothGridsAndOnToTheButtons)
 // In the grids the keys do what the mouse does: Space ticks the current check cell, typing in
 // the amount cell types the amount, and the totals follow.
 TEST_F(PaymentEntryKeysTest, SpaceTicksACheckCellAndTypingEntersTheAmount) {
-    Open(emNew, poSupplierScreen, Co.Acme);
+    Open(TEntryMode::New, TEntryOrigin::SupplierScreen, Co.Acme);
     QTableView* grid = Form->gdInvoices();
     Form->eReference()->setFocus();
     Key(Qt::Key_Tab);
@@ -602,13 +601,13 @@ TEST_F(PaymentEntryKeysTest, SpaceTicksACheckCellAndTypingEntersTheAmount) {
 
 // Escape leaves the screen as "Cancel" does, but asks first when there is input to lose.
 TEST_F(PaymentEntryKeysTest, EscapeCancelsAndAsksFirstWhenThereIsInput) {
-    Open(emNew, poSupplierScreen, Co.Acme);
+    Open(TEntryMode::New, TEntryOrigin::SupplierScreen, Co.Acme);
     Form->cbSupplier()->setFocus();
     Key(Qt::Key_Escape);
-    EXPECT_EQ(PostedMessages(), std::vector<int>{msgShowSuppliers});
+    EXPECT_EQ(PostedMessages(), Actions{TScreenAction::ShowSuppliers});
     EXPECT_TRUE(Shown.empty());
 
-    Open(emNew, poSupplierScreen, Co.Acme);
+    Open(TEntryMode::New, TEntryOrigin::SupplierScreen, Co.Acme);
     Click(Form->gdInvoices(), Row(Co.APlain), icPayInFull);
     const std::string question =
         "Cancel: If you exit now you will lose your changes, click OK to continue or Cancel to "
@@ -626,11 +625,11 @@ TEST_F(PaymentEntryKeysTest, EscapeCancelsAndAsksFirstWhenThereIsInput) {
     }
     AnswerOK = true;
     Key(Qt::Key_Escape);
-    EXPECT_EQ(PostedMessages(), std::vector<int>{msgShowSuppliers});
+    EXPECT_EQ(PostedMessages(), Actions{TScreenAction::ShowSuppliers});
     EXPECT_FALSE(Form->HasUnsavedChanges());
 
     // Escape in an amount being typed only drops the typing.
-    Open(emNew, poSupplierScreen, Co.Acme);
+    Open(TEntryMode::New, TEntryOrigin::SupplierScreen, Co.Acme);
     QTableView* grid = Form->gdInvoices();
     grid->setFocus();
     grid->setCurrentIndex(Cell(grid, Row(Co.APlain), icAmountPaid));

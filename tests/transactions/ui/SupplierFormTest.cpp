@@ -81,7 +81,7 @@ protected:
 
     TSupplierForm& OpenForm() {
         CloseForm();
-        Form = std::make_unique<TSupplierForm>(*Sys);
+        Form = std::make_unique<TSupplierForm>(*Sys, Posts);
         return ShowForm();
     }
 
@@ -355,26 +355,30 @@ TEST_F(SupplierFormTest, TransactionTasksPostRequestsOnlyWhenTheirScreenExists) 
     Form->MarkAllDirty();
     Idle();
 
+    // Each names this screen as its origin, so that the entry screen comes back to it.
+    const auto from = TEntryOrigin::SupplierScreen;
+    const LRN a3 = Co->A3->Rec.LRN, acme = Co->Acme->Rec.LRN;
     struct TCase {
         const char* Action;
-        int Msg;
-        std::uint32_t WParam;
-        TDBItem* Object;
+        TScreenRequest Request;
     } cases[] = {
-        {"acViewTxn", msgEnterInvoice, 0x10002, Co->A3},
-        {"acChangeTxn", msgEnterInvoice, 0x10001, Co->A3},
-        {"acPayInvoiceFromTxn", msgEnterPayment, 0x10000, Co->A3},
-        {"acNewInvoice", msgEnterInvoice, 0x10000, Co->Acme},
-        {"acNewPayment", msgEnterPayment, 0x10000, Co->Acme},
+        {"acViewTxn",
+         {TScreenAction::EnterInvoice, TEntryMode::View, from, TRecordKind::Invoice, a3}},
+        {"acChangeTxn",
+         {TScreenAction::EnterInvoice, TEntryMode::Edit, from, TRecordKind::Invoice, a3}},
+        {"acPayInvoiceFromTxn",
+         {TScreenAction::EnterPayment, TEntryMode::New, from, TRecordKind::Invoice, a3}},
+        {"acNewInvoice",
+         {TScreenAction::EnterInvoice, TEntryMode::New, from, TRecordKind::Supplier, acme}},
+        {"acNewPayment",
+         {TScreenAction::EnterPayment, TEntryMode::New, from, TRecordKind::Supplier, acme}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Action);
         Posts.Posted.clear();
         Run(c.Action);
         ASSERT_EQ(Posts.Posted.size(), 1u);
-        EXPECT_EQ(Posts.Posted[0].Msg, c.Msg);
-        EXPECT_EQ(Posts.Posted[0].WParam, c.WParam);
-        EXPECT_EQ(Posts.Posted[0].LParam, c.Object);
+        EXPECT_EQ(Posts.Posted[0], c.Request);
     }
     // Credit-note entry is still missing.
     EXPECT_FALSE(Act("acNewCreditNote")->isEnabled());
@@ -387,16 +391,16 @@ TEST_F(SupplierFormTest, TransactionTasksPostRequestsOnlyWhenTheirScreenExists) 
     QTest::keyClick(Form->gdTrans(), Qt::Key_Return);
     Idle();
     ASSERT_EQ(Posts.Posted.size(), 1u);
-    EXPECT_EQ(Posts.Posted[0].Msg, msgEnterPayment);
-    EXPECT_EQ(Posts.Posted[0].WParam, 0x10002u);
+    EXPECT_EQ(Posts.Posted[0], (TScreenRequest{TScreenAction::EnterPayment, TEntryMode::View, from,
+                                               TRecordKind::Payment, Co->P2->Rec.LRN}));
     SelectTx(Co->C1);
     EXPECT_TRUE(Act("acUseCreditFromTxn")->isVisible());
     EXPECT_FALSE(Act("acViewTxn")->isEnabled()); // no credit-note entry
     Posts.Posted.clear();
     Run("acUseCreditFromTxn");
     ASSERT_EQ(Posts.Posted.size(), 1u);
-    EXPECT_EQ(Posts.Posted[0].Msg, msgEnterPayment);
-    EXPECT_EQ(Posts.Posted[0].LParam, Co->C1);
+    EXPECT_EQ(Posts.Posted[0], (TScreenRequest{TScreenAction::EnterPayment, TEntryMode::New, from,
+                                               TRecordKind::Invoice, Co->C1->Rec.LRN}));
 }
 
 TEST_F(SupplierFormTest, DeleteAndVoidGoThroughTheCompany) {

@@ -53,13 +53,13 @@ protected:
         CloseForm();
         switch (kind) {
         case tkInvoice:
-            Form = std::make_unique<TInvoiceListForm>(*Sys);
+            Form = std::make_unique<TInvoiceListForm>(*Sys, Posts);
             break;
         case tkCreditNote:
-            Form = std::make_unique<TCreditNoteListForm>(*Sys);
+            Form = std::make_unique<TCreditNoteListForm>(*Sys, Posts);
             break;
         case tkPayment:
-            Form = std::make_unique<TPaymentListForm>(*Sys);
+            Form = std::make_unique<TPaymentListForm>(*Sys, Posts);
             break;
         }
         return ShowForm();
@@ -469,22 +469,28 @@ TEST_F(TransactionListFormTest, TasksPostTheirRequestsWithThisListAsOrigin) {
     AddEntryScreens();
     Idle();
 
+    using A = TScreenAction;
+    using M = TEntryMode;
+    using O = TEntryOrigin;
+    using R = TRecordKind;
     struct TCase {
         TTxKind Kind;
         TTxItem* Tx;
         const char* Action;
-        int Msg;
-        std::uint32_t WParam;
-        bool WithObject;
+        A Asked;
+        M Mode;
+        O Origin;
+        R Record; // the transaction's number goes with it unless None
     } cases[] = {
-        {tkInvoice, Co->I3, "acView", msgEnterInvoice, 2, true},
-        {tkInvoice, Co->I3, "acEdit", msgEnterInvoice, 1, true},
-        {tkInvoice, Co->I3, "acNew", msgEnterInvoice, 0, false},
-        {tkInvoice, Co->I3, "acExtra", msgEnterPayment, 0x20000, true},
-        {tkCreditNote, Co->C1, "acView", msgEnterCreditNote, 2, true},
-        {tkCreditNote, Co->C1, "acExtra", msgEnterPayment, 0x30000, true},
-        {tkPayment, Co->P1, "acEdit", msgEnterPayment, 1, true},
-        {tkPayment, Co->P1, "acNew", msgEnterPayment, 0, false},
+        {tkInvoice, Co->I3, "acView", A::EnterInvoice, M::View, O::TransactionList, R::Invoice},
+        {tkInvoice, Co->I3, "acEdit", A::EnterInvoice, M::Edit, O::TransactionList, R::Invoice},
+        {tkInvoice, Co->I3, "acNew", A::EnterInvoice, M::New, O::TransactionList, R::None},
+        {tkInvoice, Co->I3, "acExtra", A::EnterPayment, M::New, O::InvoiceList, R::Invoice},
+        {tkCreditNote, Co->C1, "acView", A::EnterCreditNote, M::View, O::TransactionList,
+         R::Invoice},
+        {tkCreditNote, Co->C1, "acExtra", A::EnterPayment, M::New, O::CreditNoteList, R::Invoice},
+        {tkPayment, Co->P1, "acEdit", A::EnterPayment, M::Edit, O::TransactionList, R::Payment},
+        {tkPayment, Co->P1, "acNew", A::EnterPayment, M::New, O::TransactionList, R::None},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Action) + " " + c.Tx->GetReference());
@@ -495,9 +501,8 @@ TEST_F(TransactionListFormTest, TasksPostTheirRequestsWithThisListAsOrigin) {
         Act(c.Action)->trigger();
         Idle();
         ASSERT_EQ(Posts.Posted.size(), 1u);
-        EXPECT_EQ(Posts.Posted[0].Msg, c.Msg);
-        EXPECT_EQ(Posts.Posted[0].WParam, c.WParam);
-        EXPECT_EQ(Posts.Posted[0].LParam, c.WithObject ? c.Tx : nullptr);
+        const LRN record = c.Record == R::None ? 0 : c.Tx->GetLRN();
+        EXPECT_EQ(Posts.Posted[0], (TScreenRequest{c.Asked, c.Mode, c.Origin, c.Record, record}));
     }
 
     // Enter and a double-click on a row view it.
@@ -511,10 +516,10 @@ TEST_F(TransactionListFormTest, TasksPostTheirRequestsWithThisListAsOrigin) {
     QTest::mouseDClick(Form->Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     Idle();
     ASSERT_EQ(Posts.Posted.size(), 2u);
-    EXPECT_EQ(Posts.Posted[0].WParam, 2u);
-    EXPECT_EQ(Posts.Posted[0].LParam, Co->P3);
-    EXPECT_EQ(Posts.Posted[1].WParam, 2u);
-    EXPECT_EQ(Posts.Posted[1].LParam, Co->P2);
+    EXPECT_EQ(Posts.Posted[0], (TScreenRequest{A::EnterPayment, M::View, O::TransactionList,
+                                               R::Payment, Co->P3->Rec.LRN}));
+    EXPECT_EQ(Posts.Posted[1], (TScreenRequest{A::EnterPayment, M::View, O::TransactionList,
+                                               R::Payment, Co->P2->Rec.LRN}));
 }
 
 TEST_F(TransactionListFormTest, DeletingAndNotesGoThroughTheCompany) {
