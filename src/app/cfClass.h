@@ -35,7 +35,7 @@ public:
     virtual bool HasUnsavedChanges() { return false; }
 
     // Change notifications; the base ignores them.
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override;
+    void ReceiveBroadcast(const TChange& change) override;
     // Posted requests; the base handles 0x8402 (SelectFirstControl).
     void HandleMessage(const TScreenMessage& message) override;
 

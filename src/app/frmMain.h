@@ -48,7 +48,7 @@ public:
     void AddCompany();
     void DeleteCompany();
 
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override;
+    void ReceiveBroadcast(const TChange& change) override;
     void HandleMessage(const TScreenMessage& message) override;
     // The company system's status callback.
     void StatusChanged(int kind, const std::string& text, int number);

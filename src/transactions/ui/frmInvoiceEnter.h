@@ -97,7 +97,7 @@ public:
     TInvoiceEntry& Rules() { return FRules; }
 
     bool HasUnsavedChanges() override;
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override;
+    void ReceiveBroadcast(const TChange& change) override;
     void HandleMessage(const TScreenMessage& message) override;
 
     // The idle-time update: the recalculation of the lines when a change asked for it.

@@ -116,7 +116,7 @@ public:
     TPaymentRowsModel* CreditModel() const { return FCreditModel; }
 
     bool HasUnsavedChanges() override;
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override;
+    void ReceiveBroadcast(const TChange& change) override;
     void HandleMessage(const TScreenMessage& message) override;
 
     // The buttons.
