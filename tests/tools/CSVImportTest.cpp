@@ -527,6 +527,21 @@ TEST_F(CSVImportTest, SupplierImportAddsAndUpdatesAndBroadcastsOnce) {
     EXPECT_EQ(log.Messages[0].SavesBefore, 1);
 }
 
+// The rows stay in memory when the save is refused: the screens are told all the same, once,
+// and the refusal goes on to the caller.
+TEST_F(CSVImportTest, ARefusedSaveStillTellsTheScreens) {
+    TBroadcastLog log;
+    Sys.SetMainReceiver(&log);
+    TCSVImport import(Sys, ikSuppliers);
+    import.LoadImportBytes("Brand New,new\n");
+    TRecordingDialogs dialogs;
+    EXPECT_THROW(import.Import(dialogs, [] { throw Exception("Cannot save"); }), Exception);
+    Sys.SetMainReceiver(nullptr);
+    EXPECT_NE(Sys.Suppliers.FindByCode("NEW"), nullptr);
+    ASSERT_EQ(log.Messages.size(), 1u);
+    EXPECT_EQ(log.Messages[0].Change, (TChange{TChanged::Supplier, TChangeKind::General}));
+}
+
 TEST_F(CSVImportTest, CancelledConfirmationChangesNothing) {
     AddSupplier("ACME", "Acme");
     TCSVImport import(Sys, ikSuppliers);
