@@ -100,8 +100,8 @@ void BM_OneInvoiceChanged(benchmark::State& state) {
             s->Transactions();
             state.ResumeTiming();
         }
-        b.System->Broadcast(msgInvoicesChanged, bkChanged, changed);
-        b.System->Broadcast(msgSuppliersChanged, bkChanged, s);
+        b.System->Broadcast({TChanged::Invoice, TChangeKind::Changed, changed});
+        b.System->Broadcast({TChanged::Supplier, TChangeKind::Changed, s});
         QApplication::processEvents();
     }
     state.counters["rows"] = b.Form->gdTrans()->RowCount();

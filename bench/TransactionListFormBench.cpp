@@ -111,7 +111,7 @@ void BM_OneInvoiceChanged(benchmark::State& state) {
                          });
     for (auto _ : state) {
         changed->Rec.Notes = changed->Rec.Notes.empty() ? "Checked" : "";
-        b.System->Broadcast(msgInvoicesChanged, bkChanged, changed);
+        b.System->Broadcast({TChanged::Invoice, TChangeKind::Changed, changed});
         QApplication::processEvents();
     }
     QObject::disconnect(connection);

@@ -30,12 +30,12 @@ std::vector<TEntry>& Entries() {
 // Passes each notification to the registered screens in registration order.
 class TScreenDispatcher : public IBroadcastReceiver {
 public:
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override {
+    void ReceiveBroadcast(const TChange& change) override {
         auto& entries = Entries();
         // By index: a handler may add screens while the message goes round.
         for (size_t i = 0; i < entries.size(); ++i) {
             QPointer<TRzChildForm> screen = entries[i].Screen;
-            if (screen) screen->ReceiveBroadcast(message, kind, object);
+            if (screen) screen->ReceiveBroadcast(change);
         }
     }
 };

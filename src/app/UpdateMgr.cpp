@@ -54,6 +54,8 @@ void TUpdateManager::HandleChange(TChangeKind kind, void* record) {
     if (!HasFilter()) return;
     switch (kind) {
     case TChangeKind::General:
+    case TChangeKind::Closing: // about the company, not one record
+    case TChangeKind::Opened:
         Refresh();
         break;
     case TChangeKind::Added:

@@ -17,7 +17,7 @@ class TGrid;
 
 // Binders that keep a grid or a combo box in step with a keyed collection of records of one
 // type. A filter chooses the records shown; the change notifications of the company system are
-// passed to HandleChangeMessage, so that one added, changed or deleted record updates one row.
+// passed to HandleBroadcast, so that one added, changed or deleted record updates one row.
 //
 // Each binder is a typed template (TGridManager<T>, TSimpleComboBoxManager<T>) over an untyped
 // base that does the work once for every record type; only the template converts the base's
@@ -31,17 +31,9 @@ class TGrid;
 //       [](const tSupplier& s) { return s.IsActive(); });
 //   FGridManager->SetSortCompare(2, [](const tSupplier& a, const tSupplier& b) { ... });
 //
-//   void ReceiveBroadcast(int message, int kind, TDBItem* object) override {
-//       if (message == msgSuppliersChanged) FGridManager->HandleBroadcast(kind, object);
+//   void ReceiveBroadcast(const TChange& change) override {
+//       if (change.What == TChanged::Supplier) FGridManager->HandleBroadcast(change);
 //   }
-
-// What a change notification says about its record (the kind of a broadcast).
-enum class TChangeKind : int {
-    General = bkGeneral, // not about one record: rebuild
-    Added = bkAdded,
-    Changed = bkChanged,
-    Deleted = bkDeleted,
-};
 
 // A collection whose items are T: TExtCollectionOf<T>, TExtdSortedCollectionOf<T> and the
 // company's lists built on them.
@@ -52,9 +44,9 @@ concept CollectionOf = std::derived_from<C, TExtCollection> && requires(const C&
 
 // The record of type T that a broadcast names (none for a general one); false when it names a
 // record of another kind.
-template <class T> bool BroadcastRecord(int kind, TDBItem* object, T*& record) {
-    record = dynamic_cast<T*>(object);
-    return !object || record || kind == bkGeneral;
+template <class T> bool BroadcastRecord(const TChange& change, T*& record) {
+    record = dynamic_cast<T*>(change.Record);
+    return !change.Record || record || change.How == TChangeKind::General;
 }
 
 // Update counting and the handling of change notifications, for any record type.
@@ -212,11 +204,10 @@ public:
     }
 
     void HandleChangeMessage(TChangeKind kind, T* record) { HandleChange(kind, record); }
-    // A broadcast's kind and object: an object of another type is passed over.
-    void HandleBroadcast(int kind, TDBItem* object) requires std::derived_from<T, TDBItem> {
+    // A broadcast: one naming a record of another type is passed over.
+    void HandleBroadcast(const TChange& change) requires std::derived_from<T, TDBItem> {
         T* record = nullptr;
-        if (BroadcastRecord(kind, object, record))
-            HandleChange(static_cast<TChangeKind>(kind), record);
+        if (BroadcastRecord(change, record)) HandleChange(change.How, record);
     }
 
     void ItemAdded(T& record) { RecordAdded(&record); }
@@ -388,10 +379,9 @@ public:
     bool Accepts(T& record) const { return !FFilter || FFilter(record); }
 
     void HandleChangeMessage(TChangeKind kind, T* record) { HandleChange(kind, record); }
-    void HandleBroadcast(int kind, TDBItem* object) requires std::derived_from<T, TDBItem> {
+    void HandleBroadcast(const TChange& change) requires std::derived_from<T, TDBItem> {
         T* record = nullptr;
-        if (BroadcastRecord(kind, object, record))
-            HandleChange(static_cast<TChangeKind>(kind), record);
+        if (BroadcastRecord(change, record)) HandleChange(change.How, record);
     }
 
     void ItemAdded(T& record) { RecordAdded(&record); }

@@ -106,20 +106,17 @@ bool TChartForm::FreeOnHide() {
     return TestingMode();
 }
 
-void TChartForm::ReceiveBroadcast(int message, int kind, TDBItem* object) {
-    switch (message) {
-    case msgChartChanged:
-    case msgCompanyChanged:
+void TChartForm::ReceiveBroadcast(const TChange& change) {
+    const bool company = change.What == TChanged::Company;
+    if (change.What == TChanged::Account || (company && change.How == TChangeKind::Opened)) {
         RequestRefresh();
-        break;
-    case msgBeforeCompanyChanged:
+    } else if (company && change.How == TChangeKind::Closing) {
         // The rows carry the closing company's accounts.
         SetSelectedItem(nullptr);
         FManager->Clear();
         FSelection = TChartSelection{};
-        break;
-    default:
-        TRzChildGroupBarForm::ReceiveBroadcast(message, kind, object);
+    } else {
+        TRzChildGroupBarForm::ReceiveBroadcast(change);
     }
 }
 

@@ -31,8 +31,9 @@ public:
 
     // Freed on hide only in a testing run.
     bool FreeOnHide() override;
-    // 0x8607 refreshes the list; a company about to close empties it, the opened one fills it.
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override;
+    // A chart change refreshes the list; a company about to close empties it, the opened one
+    // fills it.
+    void ReceiveBroadcast(const TChange& change) override;
 
     void UpdateSelection() override;
     void RebuildTasks() override;

@@ -48,7 +48,7 @@ TRzChildForm::TRzChildForm(QWidget* parent) : QWidget(parent) {
 
 TRzChildForm::~TRzChildForm() = default;
 
-void TRzChildForm::ReceiveBroadcast(int, int, TDBItem*) {}
+void TRzChildForm::ReceiveBroadcast(const TChange&) {}
 
 void TRzChildForm::HandleRequest(const TScreenRequest& request) {
     if (request.Action == TScreenAction::SelectFirstControl) SelectFirstControl();

@@ -36,7 +36,7 @@ public:
     virtual bool HasUnsavedChanges() { return false; }
 
     // Change notifications; the base ignores them.
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override;
+    void ReceiveBroadcast(const TChange& change) override;
     // Posted requests; the base handles SelectFirstControl.
     void HandleRequest(const TScreenRequest& request) override;
 

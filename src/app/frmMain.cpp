@@ -594,7 +594,7 @@ void TMainForm::UpdateForCompany() {
     UpdateActions();
     for (const char* name : {"acInvoices", "acPaymentList"})
         Action(name)->setVisible(true);
-    system.Broadcast(msgCompanyDetailsChanged, bkGeneral, nullptr);
+    system.Broadcast({TChanged::Company, TChangeKind::Changed});
     Date session = system.SessionDate();
     if (const TCompanyShownHook& hook = CompanyShownHook())
         hook(session, system.CompanyRec.Practice_Name.Str(),
@@ -644,8 +644,8 @@ void TMainForm::DeleteCompany() {
     if (system.HasOpenCompany()) system.RemoveCompany(system.CompanyGUID());
 }
 
-void TMainForm::ReceiveBroadcast(int message, int, TDBItem*) {
-    if (message != msgCompanyChanged) return;
+void TMainForm::ReceiveBroadcast(const TChange& change) {
+    if (change.What != TChanged::Company || change.How != TChangeKind::Opened) return;
     UpdateForCompany();
     AskForCompanyDetails();
 }

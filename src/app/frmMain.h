@@ -53,7 +53,7 @@ public:
     void AddCompany();
     void DeleteCompany();
 
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override;
+    void ReceiveBroadcast(const TChange& change) override;
     // A request naming a record the company no longer holds is dropped: no screen changes.
     void HandleRequest(const TScreenRequest& request) override;
     // Queues the request for this window.

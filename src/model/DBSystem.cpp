@@ -42,11 +42,11 @@ void TDBSystem::UnregisterScreen(IBroadcastReceiver* screen) {
     FScreens.erase(std::remove(FScreens.begin(), FScreens.end(), screen), FScreens.end());
 }
 
-void TDBSystem::Broadcast(int message, int kind, TDBItem* object) {
-    if (FMainReceiver) FMainReceiver->ReceiveBroadcast(message, kind, object);
+void TDBSystem::Broadcast(const TChange& change) {
+    if (FMainReceiver) FMainReceiver->ReceiveBroadcast(change);
     // By index: a handler may register or unregister screens while the message goes round.
     for (std::size_t i = 0; i < FScreens.size(); ++i)
-        FScreens[i]->ReceiveBroadcast(message, kind, object);
+        FScreens[i]->ReceiveBroadcast(change);
 }
 
 void TDBSystem::UpdateStatus(int kind, const std::string& text, int number) {
@@ -83,7 +83,7 @@ void TDBSystem::SetCutoffPeriod(int period) {
     if (period == FCutoffPeriod) return;
     FCutoffPeriod = period;
     ResetDates();
-    Broadcast(msgDateChanged, bkGeneral, nullptr);
+    Broadcast({TChanged::Period, TChangeKind::Changed});
 }
 
 void TDBSystem::ResetDates() {

@@ -8,24 +8,36 @@
 
 class TDBItem;
 
-// Change notifications sent by TDBSystem::Broadcast.
-constexpr int msgDateChanged = 0x8101;           // DoDateChanged: the cutoff period changed
-constexpr int msgBeforeCompanyChanged = 0x8599;  // DoBeforeCompanyChanged
-constexpr int msgCompanyChanged = 0x8600;        // DoCompanyChanged: a company was opened
-constexpr int msgCompanyDetailsChanged = 0x8601; // DoCompanyDetailsChanged
-constexpr int msgSuppliersChanged = 0x8604;      // DoSuppliersChanged
-constexpr int msgInvoicesChanged = 0x8605;       // DoInvoicesChanged (invoices and credit notes)
-constexpr int msgPaymentChanged = 0x8606;        // DoPaymentChanged (voiding is a change)
-constexpr int msgChartChanged = 0x8607;          // the chart of accounts changed
-constexpr int msgCreditNoteUsed = 0x8609;        // a credit note was used by a payment
-constexpr int msgPaymentMethodsChanged = 0x8610; // DoPaymentMethodsChanged
-constexpr int msgBankAccountChanged = 0x8611;    // DoBankAccountChanged
+// What a change notification is about.
+enum class TChanged {
+    Period,  // the cutoff period, and with it the session's dates
+    Company, // the open company: closing, opened, or its details changed
+    Supplier,
+    Invoice, // invoices and credit notes
+    Payment, // voiding is a change
+    Account, // the chart; its accounts are bare records, so none is named
+    PaymentMethod,
+    BankAccount,
+};
 
-// Kinds of a notification (its first parameter).
-constexpr int bkGeneral = 0; // not about one object
-constexpr int bkAdded = 1;
-constexpr int bkChanged = 2;
-constexpr int bkDeleted = 3;
+// How it changed.
+enum class TChangeKind {
+    General, // not about one record (many at once): whatever shows them is read afresh
+    Added,
+    Changed,
+    Deleted, // out of its list; the record itself lives until the notification has gone round
+    Closing, // the company is about to close: its records are still there
+    Opened,  // another company is open
+};
+
+// A change notification. It is sent once the change is complete: the record in its list (or
+// out of it), and the company file written when the operation saves. One per record changed.
+struct TChange {
+    TChanged What;
+    TChangeKind How;
+    TDBItem* Record = nullptr;
+    bool operator==(const TChange&) const = default;
+};
 
 // Kinds given to the status handler.
 constexpr int skBegin = 0;       // text: the current action
@@ -43,7 +55,7 @@ constexpr int cpTwelveMonths = 3;
 class IBroadcastReceiver {
 public:
     virtual ~IBroadcastReceiver() = default;
-    virtual void ReceiveBroadcast(int message, int kind, TDBItem* object) = 0;
+    virtual void ReceiveBroadcast(const TChange& change) = 0;
 };
 
 class TDBSystem;
@@ -74,7 +86,7 @@ public:
     void RegisterScreen(IBroadcastReceiver* screen);
     void UnregisterScreen(IBroadcastReceiver* screen);
     const std::vector<IBroadcastReceiver*>& Screens() const { return FScreens; }
-    void Broadcast(int message, int kind, TDBItem* object);
+    void Broadcast(const TChange& change);
     // Called by every Invalidate of a record held in this system's lists.
     virtual void ItemInvalidated(TDBItem*) {}
 
@@ -90,7 +102,7 @@ public:
     // SessionDate moved back by the cutoff period; 0 for all data.
     Date CutoffDate();
     int CutoffPeriod() const { return FCutoffPeriod; }
-    // A change resets the dates and broadcasts msgDateChanged.
+    // A change resets the dates and is broadcast (the period changed).
     void SetCutoffPeriod(int period);
     void ResetDates();
 

@@ -1,5 +1,5 @@
-// The company's change operations: each one makes its change, invalidates and broadcasts in
-// the order the screens rely on, and saves where a saved record is concerned.
+// The company's change operations: each one makes its change, saves where a saved record is
+// concerned, and only then tells the screens, once for each record changed.
 
 #include "model/DateUtils.h"
 #include "model/Validation.h"
@@ -127,7 +127,7 @@ void PracticeFromAccountant(Company_Rec& c, const tSupplier& supplier) {
     c.Practice_Website = r.Website.View();
 }
 
-// Numbers, inserts and broadcasts a new supplier; the code must be free.
+// Numbers and inserts a new supplier; the code must be free.
 tSupplier* InsertNewSupplier(TCreditorsSystem& sys, std::unique_ptr<tSupplier> supplier) {
     if (!supplier) Refuse("No supplier was given");
     // Inserted first, so that a code in use costs no number; the list sorts by code. Until
@@ -144,9 +144,24 @@ tSupplier* InsertNewSupplier(TCreditorsSystem& sys, std::unique_ptr<tSupplier> s
         sys.Suppliers.AtDelete(ExactIndex(sys.Suppliers, supplier.get()));
         throw;
     }
-    tSupplier* added = supplier.release();
-    sys.Broadcast(msgSuppliersChanged, bkAdded, added);
-    return added;
+    return supplier.release();
+}
+
+void Tell(TCreditorsSystem& sys, const std::vector<TChange>& changes) {
+    for (const TChange& change : changes)
+        sys.Broadcast(change);
+}
+
+// Saves the company, then tells the screens. A refused save leaves the change in memory, so
+// they are told then too, before the refusal goes on to the caller.
+void SaveThenTell(TCreditorsSystem& sys, const std::vector<TChange>& changes) {
+    try {
+        sys.SaveCompany();
+    } catch (...) {
+        Tell(sys, changes);
+        throw;
+    }
+    Tell(sys, changes);
 }
 
 tSupplier* SupplierOf(TCreditorsSystem& sys, LRN lrn) {
@@ -181,7 +196,7 @@ tSupplier* TCreditorsSystem::AddSupplier(std::unique_ptr<tSupplier> supplier) {
     if (supplier) RefuseNul(supplier->Rec);
     tSupplier* added = InsertNewSupplier(*this, std::move(supplier));
     PracticeFromAccountant(CompanyRec, *added);
-    SaveCompany();
+    SaveThenTell(*this, {{TChanged::Supplier, TChangeKind::Added, added}});
     return added;
 }
 
@@ -202,9 +217,8 @@ void TCreditorsSystem::ChangeSupplier(tSupplier* supplier, const Supplier_Rec& c
         supplier->Rec = std::move(rec);
     }
     supplier->Invalidate();
-    Broadcast(msgSuppliersChanged, bkChanged, supplier);
     PracticeFromAccountant(CompanyRec, *supplier);
-    SaveCompany();
+    SaveThenTell(*this, {{TChanged::Supplier, TChangeKind::Changed, supplier}});
 }
 
 void TCreditorsSystem::MarkSupplierDeleted(tSupplier* supplier, Date taggedOn) {
@@ -213,27 +227,25 @@ void TCreditorsSystem::MarkSupplierDeleted(tSupplier* supplier, Date taggedOn) {
         Refuse("Supplier " + Quoted(supplier->GetName()) +
                " has outstanding items and can't be deleted.");
     supplier->Rec.Tagged_As_Deleted = taggedOn != 0 ? taggedOn : SystemToday();
-    Broadcast(msgSuppliersChanged, bkChanged, supplier);
+    Broadcast({TChanged::Supplier, TChangeKind::Changed, supplier});
 }
 
 void TCreditorsSystem::UndeleteSupplier(tSupplier* supplier) {
     IndexInList(Suppliers, supplier, "supplier");
     supplier->Rec.Tagged_As_Deleted = 0;
-    Broadcast(msgSuppliersChanged, bkChanged, supplier);
+    Broadcast({TChanged::Supplier, TChangeKind::Changed, supplier});
 }
 
 void TCreditorsSystem::RemoveSupplier(tSupplier* supplier) {
-    IndexInList(Suppliers, supplier, "supplier");
+    const int index = IndexInList(Suppliers, supplier, "supplier");
     const TSupplierTransactions& own = TransactionsOfSupplier(supplier->Rec.LRN);
     if (!own.Invoices.empty() || !own.Payments.empty())
         Refuse("Supplier " + Quoted(supplier->GetName()) +
                " has transactions and can't be removed.");
-    // Told while it still exists, so that the screens can let go of it.
-    Broadcast(msgSuppliersChanged, bkDeleted, supplier);
-    const int index = ExactIndex(Suppliers, supplier);
-    if (index < 0) return; // a screen removed it meanwhile
     Suppliers.AtDelete(index);
-    delete supplier;
+    // Out of the list, it still exists while the screens are told, so that they can let go.
+    std::unique_ptr<tSupplier> gone(supplier);
+    Broadcast({TChanged::Supplier, TChangeKind::Deleted, supplier});
 }
 
 tSupplier* TCreditorsSystem::SyncAccountantSupplier(const TNewSupplierOffer& offerNew) {
@@ -243,13 +255,15 @@ tSupplier* TCreditorsSystem::SyncAccountantSupplier(const TNewSupplierOffer& off
         // keeps its sorted place.
         FillFromPractice(*existing, CompanyRec);
         existing->Invalidate();
-        Broadcast(msgSuppliersChanged, bkChanged, existing);
+        Broadcast({TChanged::Supplier, TChangeKind::Changed, existing});
         return existing;
     }
     auto supplier = std::make_unique<tSupplier>();
     FillFromPractice(*supplier, CompanyRec);
     if (offerNew) return offerNew(std::move(supplier));
-    return InsertNewSupplier(*this, std::move(supplier));
+    tSupplier* added = InsertNewSupplier(*this, std::move(supplier));
+    Broadcast({TChanged::Supplier, TChangeKind::Added, added});
+    return added;
 }
 
 // --- What can still change -----------------------------------------------------------------
@@ -284,10 +298,9 @@ TInvoice* TCreditorsSystem::AddInvoice(std::unique_ptr<TInvoice> invoice) {
     Invoices.Insert(invoice.get());
     TInvoice* added = invoice.release();
     supplier->Rec.Invoice_Net = added->Rec.Net;
-    Broadcast(msgInvoicesChanged, bkAdded, added);
     supplier->Invalidate();
-    Broadcast(msgSuppliersChanged, bkChanged, supplier);
-    SaveCompany();
+    SaveThenTell(*this, {{TChanged::Invoice, TChangeKind::Added, added},
+                         {TChanged::Supplier, TChangeKind::Changed, supplier}});
     return added;
 }
 
@@ -341,14 +354,14 @@ void TCreditorsSystem::ChangeInvoice(TInvoice* invoice, const TInvoice& edited) 
     invoice->GetSupplier();
     supplier->Rec.Invoice_Net = r.Net;
 
-    Broadcast(msgInvoicesChanged, bkChanged, invoice);
+    std::vector<TChange> changes{{TChanged::Invoice, TChangeKind::Changed, invoice}};
     if (moved && previous) {
         previous->Invalidate();
-        Broadcast(msgSuppliersChanged, bkChanged, previous);
+        changes.push_back({TChanged::Supplier, TChangeKind::Changed, previous});
     }
     supplier->Invalidate();
-    Broadcast(msgSuppliersChanged, bkChanged, supplier);
-    SaveCompany();
+    changes.push_back({TChanged::Supplier, TChangeKind::Changed, supplier});
+    SaveThenTell(*this, changes);
 }
 
 // --- Payments ------------------------------------------------------------------------------
@@ -402,8 +415,8 @@ TPayment* TCreditorsSystem::PostPayment(std::unique_ptr<TPayment> payment) {
     rec.Void_Date = 0;
     rec.Void_Reason.clear();
 
-    // Each item is linked and told at once; should anything fail before the payment is in
-    // its list, the items let go of the links again, since the payment and its links go.
+    // Each item is linked; should anything fail before the payment is in its list, the items
+    // let go of the links again, since the payment and its links go.
     TPaymentLineList& links = payment->PaymentLinks;
     int linked = 0;
     try {
@@ -416,7 +429,6 @@ TPayment* TCreditorsSystem::PostPayment(std::unique_ptr<TPayment> payment) {
             link->Rec.Invoice_LRN = inv->Rec.LRN;
             inv->PaymentLinks().AddLink(link);
             inv->Invalidate();
-            Broadcast(inv->IsCreditNote() ? msgCreditNoteUsed : msgInvoicesChanged, bkChanged, inv);
         }
         Payments.Insert(payment.get());
     } catch (...) {
@@ -427,14 +439,14 @@ TPayment* TCreditorsSystem::PostPayment(std::unique_ptr<TPayment> payment) {
     TPayment* posted = payment.release();
     supplier->Rec.Payment_Method_LRN = rec.Payment_Method_LRN;
     supplier->Rec.Pay_From_Account = rec.Bank_Account;
-    Broadcast(msgPaymentChanged, bkAdded, posted);
+    std::vector<TChange> changes{{TChanged::Payment, TChangeKind::Added, posted}};
     for (TPaymentLine* link : posted->PaymentLinks) {
         link->Invoice->Invalidate();
-        Broadcast(msgInvoicesChanged, bkChanged, link->Invoice);
+        changes.push_back({TChanged::Invoice, TChangeKind::Changed, link->Invoice});
     }
-    SaveCompany();
     supplier->Invalidate();
-    Broadcast(msgSuppliersChanged, bkChanged, supplier);
+    changes.push_back({TChanged::Supplier, TChangeKind::Changed, supplier});
+    SaveThenTell(*this, changes);
     return posted;
 }
 
@@ -460,17 +472,17 @@ void TCreditorsSystem::ChangePostedPayment(TPayment* payment, const TPostedPayme
         supplier->Rec.Pay_From_Account = rec.Bank_Account;
     }
     payment->Invalidate();
-    Broadcast(msgPaymentChanged, bkChanged, payment);
+    std::vector<TChange> changes{{TChanged::Payment, TChangeKind::Changed, payment}};
     for (TPaymentLine* link : payment->PaymentLinks) {
         if (!link->Invoice) continue;
         link->Invoice->Invalidate();
-        Broadcast(msgInvoicesChanged, bkChanged, link->Invoice);
+        changes.push_back({TChanged::Invoice, TChangeKind::Changed, link->Invoice});
     }
-    SaveCompany();
     if (supplier) {
         supplier->Invalidate();
-        Broadcast(msgSuppliersChanged, bkChanged, supplier);
+        changes.push_back({TChanged::Supplier, TChangeKind::Changed, supplier});
     }
+    SaveThenTell(*this, changes);
 }
 
 // --- Notes ---------------------------------------------------------------------------------
@@ -479,7 +491,7 @@ void TCreditorsSystem::ChangeNote(tSupplier* supplier, const std::string& notes)
     IndexInList(Suppliers, supplier, "supplier");
     RefuseNul({notes}, "note");
     supplier->Rec.Notes = notes;
-    Broadcast(msgSuppliersChanged, bkChanged, supplier);
+    Broadcast({TChanged::Supplier, TChangeKind::Changed, supplier});
 }
 
 void TCreditorsSystem::ChangeNote(TInvoice* invoice, const std::string& notes) {
@@ -487,7 +499,7 @@ void TCreditorsSystem::ChangeNote(TInvoice* invoice, const std::string& notes) {
         Refuse("The invoice or credit note is not one of the open company's");
     RefuseNul({notes}, "note");
     invoice->Rec.Notes = notes;
-    Broadcast(msgInvoicesChanged, bkChanged, invoice);
+    Broadcast({TChanged::Invoice, TChangeKind::Changed, invoice});
 }
 
 void TCreditorsSystem::ChangeNote(TPayment* payment, const std::string& notes) {
@@ -495,7 +507,7 @@ void TCreditorsSystem::ChangeNote(TPayment* payment, const std::string& notes) {
         Refuse("The payment is not one of the open company's");
     RefuseNul({notes}, "note");
     payment->Rec.Notes = notes;
-    Broadcast(msgPaymentChanged, bkChanged, payment);
+    Broadcast({TChanged::Payment, TChangeKind::Changed, payment});
 }
 
 // --- Bank accounts and payment methods -------------------------------------------------------
@@ -517,7 +529,7 @@ TBank_Account* TCreditorsSystem::AddBankAccount(std::unique_ptr<TBank_Account> a
         Refuse("Another bank account has the LRN " + std::to_string(account->Rec.LRN));
     BankAccounts.Insert(account.get());
     TBank_Account* added = account.release();
-    Broadcast(msgBankAccountChanged, bkAdded, added);
+    Broadcast({TChanged::BankAccount, TChangeKind::Added, added});
     return added;
 }
 
@@ -538,18 +550,16 @@ void TCreditorsSystem::ChangeBankAccount(TBank_Account* account, const Bank_Acco
     } else {
         account->Rec = rec;
     }
-    Broadcast(msgBankAccountChanged, bkChanged, account);
+    Broadcast({TChanged::BankAccount, TChangeKind::Changed, account});
 }
 
 void TCreditorsSystem::RemoveBankAccount(TBank_Account* account) {
-    IndexInList(BankAccounts, account, "bank account");
+    const int index = IndexInList(BankAccounts, account, "bank account");
     if (IsAccountUsed(account->Rec.LRN))
         Refuse("You cannot delete this bank account as there are payments associated with it.");
-    Broadcast(msgBankAccountChanged, bkDeleted, account);
-    const int index = ExactIndex(BankAccounts, account);
-    if (index < 0) return;
     BankAccounts.AtDelete(index);
-    delete account;
+    std::unique_ptr<TBank_Account> gone(account);
+    Broadcast({TChanged::BankAccount, TChangeKind::Deleted, account});
 }
 
 std::unique_ptr<TPaymentMethod> TCreditorsSystem::NewPaymentMethod() {
@@ -572,7 +582,7 @@ TPaymentMethod* TCreditorsSystem::AddPaymentMethod(std::unique_ptr<TPaymentMetho
     method->Rec.Allow_Edit = true;
     PaymentMethods.Insert(method.get());
     TPaymentMethod* added = method.release();
-    Broadcast(msgPaymentMethodsChanged, bkAdded, added);
+    Broadcast({TChanged::PaymentMethod, TChangeKind::Added, added});
     return added;
 }
 
@@ -596,11 +606,11 @@ void TCreditorsSystem::ChangePaymentMethod(TPaymentMethod* method, std::string_v
     } else {
         method->Rec.Payment_Method = key.Rec.Payment_Method;
     }
-    Broadcast(msgPaymentMethodsChanged, bkChanged, method);
+    Broadcast({TChanged::PaymentMethod, TChangeKind::Changed, method});
 }
 
 void TCreditorsSystem::RemovePaymentMethod(TPaymentMethod* method) {
-    IndexInList(PaymentMethods, method, "payment method");
+    const int index = IndexInList(PaymentMethods, method, "payment method");
     if (!method->Rec.Allow_Edit)
         Refuse("The payment method '" + method->Rec.Payment_Method.Str() + "' cannot be deleted");
     if (BankAccounts.IsMethodUsedByAccount(method->Rec.LRN))
@@ -609,11 +619,9 @@ void TCreditorsSystem::RemovePaymentMethod(TPaymentMethod* method) {
         if (pay->Rec.Payment_Method_LRN == method->Rec.LRN)
             Refuse("You cannot delete this payment method as there are payments associated with "
                    "it.");
-    Broadcast(msgPaymentMethodsChanged, bkDeleted, method);
-    const int index = ExactIndex(PaymentMethods, method);
-    if (index < 0) return;
     PaymentMethods.AtDelete(index);
-    delete method;
+    std::unique_ptr<TPaymentMethod> gone(method);
+    Broadcast({TChanged::PaymentMethod, TChangeKind::Deleted, method});
 }
 
 // --- Chart of accounts -----------------------------------------------------------------------
@@ -627,8 +635,8 @@ Account_Rec* TCreditorsSystem::AddAccount(std::unique_ptr<Account_Rec> account) 
         Refuse("The account code " + Quoted(account->Account_Code.View()) + " already exists");
     Chart.Insert(account.get());
     Account_Rec* added = account.release();
-    // Accounts are bare records, so the message carries no object.
-    Broadcast(msgChartChanged, bkAdded, nullptr);
+    // Accounts are bare records, so the notification names none.
+    Broadcast({TChanged::Account, TChangeKind::Added});
     return added;
 }
 
@@ -648,12 +656,12 @@ void TCreditorsSystem::ChangeAccount(Account_Rec* account, const Account_Rec& ch
     } else {
         *account = rec;
     }
-    Broadcast(msgChartChanged, bkChanged, nullptr);
+    Broadcast({TChanged::Account, TChangeKind::Changed});
 }
 
 void TCreditorsSystem::RemoveAccount(Account_Rec* account) {
     const int index = IndexInList(Chart, account, "account");
     Chart.AtDelete(index);
     Chart.FreeItem(account);
-    Broadcast(msgChartChanged, bkDeleted, nullptr);
+    Broadcast({TChanged::Account, TChangeKind::Deleted});
 }

@@ -127,7 +127,7 @@ bool TCreditorsSystem::OpenListed(TCompanyListItem* item, const std::string& ask
         IniFileSettings().Last_Company = FCompanyGUID;
         if (std::string warning = list.SharedGUIDWarning(*item); !warning.empty())
             UserDialogs().ShowInformation(warning);
-        Broadcast(msgCompanyChanged, bkGeneral, nullptr);
+        Broadcast({TChanged::Company, TChangeKind::Opened});
         return true;
     } catch (const std::exception& e) {
         CloseFailedOpen();
@@ -140,7 +140,7 @@ void TCreditorsSystem::NewCompany(const std::string& name) {
     // Refused before anything changes: the record would keep only the first 60 characters.
     if (std::string problem = CompanyNameLengthProblem(name); !problem.empty())
         throw Exception(problem);
-    Broadcast(msgBeforeCompanyChanged, bkGeneral, nullptr);
+    Broadcast({TChanged::Company, TChangeKind::Closing});
     SetCompanyLock(false);
     struct TRelock {
         TCreditorsSystem& Sys;
@@ -205,7 +205,7 @@ void TCreditorsSystem::ChangeCompanyFolder(const std::string& folder) {
 }
 
 void TCreditorsSystem::ChangeToListed(TCompanyListItem* item, const std::string& asked) {
-    Broadcast(msgBeforeCompanyChanged, bkGeneral, nullptr);
+    Broadcast({TChanged::Company, TChangeKind::Closing});
     const std::string oldGUID = FCompanyGUID, oldFolder = FCompanyFolder;
     SaveCompany();
     if (asked.empty()) return;
@@ -314,12 +314,12 @@ bool TCreditorsSystem::DeleteTransaction(TInvoice* item) {
                              item->GetReference() + "\" cannot be deleted: " + reason);
     if (!UserDialogs().AskYesNo(DeleteConfirmationText(item))) return false;
     TDBItem* supplier = item->GetSupplier();
-    Broadcast(msgInvoicesChanged, bkDeleted, item);
-    Invoices.Discard(item);
-    if (supplier) {
-        supplier->Invalidate();
-        Broadcast(msgSuppliersChanged, bkChanged, supplier);
-    }
+    Invoices.Remove(item);
+    // Out of the list, it still exists while the screens are told, so that they can let go.
+    std::unique_ptr<TInvoice> gone(item);
+    if (supplier) supplier->Invalidate();
+    Broadcast({TChanged::Invoice, TChangeKind::Deleted, item});
+    if (supplier) Broadcast({TChanged::Supplier, TChangeKind::Changed, supplier});
     return true;
 }
 
@@ -387,6 +387,7 @@ LRN TCreditorsSystem::NextLRN(std::int32_t& counter) {
 void TCreditorsSystem::ApplyVoid(TPayment* payment, Date voidDate, const std::string& reason) {
     payment->Rec.Void_Date = voidDate;
     payment->Rec.Void_Reason = reason;
+    std::vector<TChange> changes;
     for (int i = 0; i <= payment->PaymentLinks.LastIndex(); ++i) {
         TPaymentLine* link = payment->PaymentLinks.At(i);
         TInvoice* inv = link->Invoice;
@@ -394,15 +395,18 @@ void TCreditorsSystem::ApplyVoid(TPayment* payment, Date voidDate, const std::st
         inv->Invalidate();
         int at = inv->PaymentLinks().IndexOf(link);
         if (at >= 0) inv->PaymentLinks().AtDelete(at);
-        Broadcast(msgInvoicesChanged, bkChanged, inv);
+        changes.push_back({TChanged::Invoice, TChangeKind::Changed, inv});
     }
     payment->Invalidate();
     payment->PaymentLinks.Clear();
-    Broadcast(msgPaymentChanged, bkChanged, payment);
+    changes.push_back({TChanged::Payment, TChangeKind::Changed, payment});
     if (TDBItem* supplier = payment->GetSupplier()) {
         supplier->Invalidate();
-        Broadcast(msgSuppliersChanged, bkChanged, supplier);
+        changes.push_back({TChanged::Supplier, TChangeKind::Changed, supplier});
     }
+    // Told once every item has its balance back and the payment has let go of its links.
+    for (const TChange& change : changes)
+        Broadcast(change);
 }
 
 bool TCreditorsSystem::IsAccountUsed(LRN bankAccountLRN) const {

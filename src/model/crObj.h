@@ -137,8 +137,9 @@ public:
 
     // The delete confirmation text for an invoice or credit note.
     std::string DeleteConfirmationText(TInvoice* item);
-    // Asks for confirmation, then removes and destroys the item; true when it was deleted. An
-    // item that TransactionLockReason keeps raises EChangeRefused before anything is asked.
+    // Asks for confirmation, then removes the item, broadcasts it (deleted) and its supplier,
+    // and destroys it; true when it was deleted. An item that TransactionLockReason keeps
+    // raises EChangeRefused before anything is asked.
     bool DeleteTransaction(TInvoice* item);
     // Asks for the reason, then voids the payment; true when it was voided. A payment that
     // PaymentLockReason keeps raises EChangeRefused before anything is asked.
@@ -151,7 +152,8 @@ public:
     LRN NextPaymentMethodLRN() { return NextLRN(CompanyRec.Payment_Method_LRN_Count); }
 
     // What voiding does to the data: the void date and reason are set, every invoice gets
-    // its balance back, the links are destroyed, and the changes are broadcast.
+    // its balance back, the links are destroyed; then the items, the payment and the supplier
+    // are broadcast.
     void ApplyVoid(TPayment* payment, Date voidDate, const std::string& reason);
 
     bool IsAccountUsed(LRN bankAccountLRN) const;
@@ -162,8 +164,9 @@ public:
     bool AllSettled();
 
     // --- Changes: what the screens and the command line call ------------------------------
-    // Each operation numbers, inserts, invalidates and broadcasts in order, and saves where a
-    // saved record is concerned; the rest reaches the file with the next save. Objects come
+    // Each operation numbers, inserts and invalidates, saves where a saved record is
+    // concerned (the rest reaches the file with the next save), and then broadcasts each
+    // record changed once; a refused save is broadcast too, then raised. Objects come
     // in as unique_ptr and are released only once inserted. What would break the data (a
     // duplicate key, a link to another supplier's invoice, an object of another company)
     // raises EChangeRefused before anything changes. The screens' checks stay with the screens.
@@ -173,16 +176,17 @@ public:
         using Exception::Exception;
     };
 
-    // Numbers, inserts and broadcasts the supplier (added), then saves.
+    // Numbers and inserts the supplier, saves, then broadcasts it (added).
     tSupplier* AddSupplier(std::unique_ptr<tSupplier> supplier);
     // Takes every field but the LRN from changed; a new code moves the supplier to its sorted
-    // place. Broadcasts it (changed), then saves.
+    // place. Saves, then broadcasts it (changed).
     void ChangeSupplier(tSupplier* supplier, const Supplier_Rec& changed);
     // Marks a supplier without outstanding items deleted on the given day (0: the computer's
     // date) or makes it active again; memory only.
     void MarkSupplierDeleted(tSupplier* supplier, Date taggedOn = 0);
     void UndeleteSupplier(tSupplier* supplier);
-    // Broadcasts (deleted) and destroys a supplier that has no transactions; memory only.
+    // Takes a supplier that has no transactions out of the list, broadcasts it (deleted) and
+    // destroys it; memory only.
     void RemoveSupplier(tSupplier* supplier);
     // With Supplier_From_Practice on, brings the supplier coded "ACCTNT" in line with the
     // practice details and broadcasts it. A missing one is made from them and handed to
@@ -192,17 +196,19 @@ public:
     using TNewSupplierOffer = std::function<tSupplier*(std::unique_ptr<tSupplier>)>;
     tSupplier* SyncAccountantSupplier(const TNewSupplierOffer& offerNew = nullptr);
 
-    // Numbers and inserts an invoice or credit note, sets its supplier's Invoice_Net,
-    // broadcasts it (added) and its supplier, then saves.
+    // Numbers and inserts an invoice or credit note, sets its supplier's Invoice_Net, saves,
+    // then broadcasts it (added) and its supplier.
     TInvoice* AddInvoice(std::unique_ptr<TInvoice> invoice);
     // Takes the entered fields and the lines of edited (the old lines are destroyed); the LRN,
-    // links and the rest stay. Broadcasts it, the old supplier when it moved, the new one; saves.
+    // links and the rest stay. Saves, then broadcasts it, the old supplier when it moved, the
+    // new one.
     void ChangeInvoice(TInvoice* invoice, const TInvoice& edited);
 
     // Posts a new payment whose links name their invoices and credit notes (Invoice_LRN or
-    // Invoice): numbers it, links both sides, inserts it, broadcasts, saves, broadcasts the
-    // supplier, whose last-used method and bank account follow. Amount must be the links' sum;
-    // a supplier marked deleted is not paid (the payment could never be voided).
+    // Invoice): numbers it, links both sides, inserts it, saves, then broadcasts it (added),
+    // each item linked and the supplier, whose last-used method and bank account follow.
+    // Amount must be the links' sum; a supplier marked deleted is not paid (the payment could
+    // never be voided).
     TPayment* PostPayment(std::unique_ptr<TPayment> payment);
     // What may change once a payment is posted; what is not given stays. Only the note of a
     // payment that PaymentLockReason keeps may change.

@@ -495,7 +495,18 @@ bool TCSVImport::Import(ICSVImportDialogs& dialogs, const std::function<void()>&
     if (!dialogs.AskWithButtons(KindCaption(), ConfirmationText(), "&Import", true, "Cancel"))
         return false;
     ImportRows();
-    if (saveCompany) saveCompany();
+    // The suppliers are told about once, after the save; a refused save leaves the rows in
+    // memory, so they are told then too.
+    auto tell = [this] {
+        if (FKind == ikSuppliers) FSystem.Broadcast({TChanged::Supplier, TChangeKind::General});
+    };
+    try {
+        if (saveCompany) saveCompany();
+    } catch (...) {
+        tell();
+        throw;
+    }
+    tell();
     if (FKind == ikSuppliers) dialogs.ShowInformation(KindCaption(), SummaryText());
     return true;
 }
@@ -551,5 +562,4 @@ void TCSVImport::ImportSupplierRows() {
         set(rec.Website, sfWebsite);
         supplier->Invalidate();
     }
-    FSystem.Broadcast(msgSuppliersChanged, bkGeneral, nullptr);
 }

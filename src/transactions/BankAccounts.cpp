@@ -174,9 +174,10 @@ void TBankAccountEdit::Store() {
     Load();
 }
 
-unsigned TBankAccountEdit::HandleBroadcast(int message, int kind, TDBItem* object) {
-    if (message != msgPaymentMethodsChanged) return srNone;
-    if (kind == bkDeleted && object && object->GetLRN() == Fields.PaymentMethod)
+unsigned TBankAccountEdit::HandleBroadcast(const TChange& change) {
+    if (change.What != TChanged::PaymentMethod) return srNone;
+    if (change.How == TChangeKind::Deleted && change.Record &&
+        change.Record->GetLRN() == Fields.PaymentMethod)
         Fields.PaymentMethod = NoLRN;
     return srMethodCombo;
 }
@@ -340,18 +341,20 @@ TSetupDeleteResult TBankAccountsScreen::Delete(ISetupMessages& messages) {
     return sdDeleted;
 }
 
-unsigned TBankAccountsScreen::HandleBroadcast(int message, int kind, TDBItem* object) {
-    switch (message) {
-    case msgCompanyChanged:
+unsigned TBankAccountsScreen::HandleBroadcast(const TChange& change) {
+    switch (change.What) {
+    case TChanged::Company:
+        if (change.How != TChangeKind::Opened) return srNone;
         // The records of the company before are gone.
         FSelected.clear();
         return srRefill | srActions;
-    case msgPaymentMethodsChanged:
+    case TChanged::PaymentMethod:
         // The method column shows names.
         return srRefill;
-    case msgBankAccountChanged:
-        if (kind == bkGeneral || !object) return srRefill;
-        if (kind == bkDeleted && Forget(FSelected, object)) return srRow | srActions;
+    case TChanged::BankAccount:
+        if (change.How == TChangeKind::General || !change.Record) return srRefill;
+        if (change.How == TChangeKind::Deleted && Forget(FSelected, change.Record))
+            return srRow | srActions;
         return srRow;
     default:
         return srNone;
@@ -431,14 +434,16 @@ TSetupDeleteResult TPaymentMethodsScreen::Delete(ISetupMessages& messages) {
     return sdDeleted;
 }
 
-unsigned TPaymentMethodsScreen::HandleBroadcast(int message, int kind, TDBItem* object) {
-    switch (message) {
-    case msgCompanyChanged:
+unsigned TPaymentMethodsScreen::HandleBroadcast(const TChange& change) {
+    switch (change.What) {
+    case TChanged::Company:
+        if (change.How != TChangeKind::Opened) return srNone;
         FSelected.clear();
         return srRefill | srActions;
-    case msgPaymentMethodsChanged:
-        if (kind == bkGeneral || !object) return srRefill;
-        if (kind == bkDeleted && Forget(FSelected, object)) return srRow | srActions;
+    case TChanged::PaymentMethod:
+        if (change.How == TChangeKind::General || !change.Record) return srRefill;
+        if (change.How == TChangeKind::Deleted && Forget(FSelected, change.Record))
+            return srRow | srActions;
         return srRow;
     default:
         return srNone;

@@ -12,6 +12,7 @@
 class TBank_Account;
 class TCreditorsSystem;
 class TDBItem;
+struct TChange;
 class TPaymentMethod;
 
 // The rules of the bank account and payment method set-up: the two list screens, their add
@@ -111,7 +112,7 @@ public:
 
     // A notification while the dialog is open: a changed method list refills the combo, and a
     // deleted selected method leaves nothing selected.
-    unsigned HandleBroadcast(int message, int kind, TDBItem* object);
+    unsigned HandleBroadcast(const TChange& change);
 
 private:
     void Load();
@@ -247,7 +248,7 @@ public:
     static const char* const AccountInUse;  // "You cannot delete this bank account as ..."
 
     // Takes a change notification; says what to refresh (TSetupRefresh bits).
-    unsigned HandleBroadcast(int message, int kind, TDBItem* object);
+    unsigned HandleBroadcast(const TChange& change);
 
 private:
     TCreditorsSystem& FSystem;
@@ -299,7 +300,7 @@ public:
     static const char* const MethodInUse;     // "You cannot delete this payment method as ..."
     static const char* const MethodDeleted;   // "Selected payment method has been deleted."
 
-    unsigned HandleBroadcast(int message, int kind, TDBItem* object);
+    unsigned HandleBroadcast(const TChange& change);
 
 private:
     TCreditorsSystem& FSystem;

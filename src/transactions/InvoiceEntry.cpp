@@ -837,36 +837,39 @@ void TInvoiceEntry::LoadTransaction(TInvoice& transaction) {
     FNote = r.Notes;
 }
 
-TEntryRefresh TInvoiceEntry::HandleBroadcast(int message, int kind, TDBItem* object) {
+TEntryRefresh TInvoiceEntry::HandleBroadcast(const TChange& change) {
     TEntryRefresh refresh;
-    switch (message) {
-    case msgBeforeCompanyChanged:
-        // The records held are about to go with their company.
-        ClearEntry();
-        refresh.Entry = true;
+    TDBItem* const object = change.Record;
+    const TChangeKind kind = change.How;
+    switch (change.What) {
+    case TChanged::Company:
+        if (kind == TChangeKind::Closing) {
+            // The records held are about to go with their company.
+            ClearEntry();
+            refresh.Entry = true;
+        } else if (kind == TChangeKind::Opened) {
+            refresh.Captions = true;
+            refresh.SupplierList = true;
+        }
         break;
-    case msgCompanyChanged:
-        refresh.Captions = true;
-        refresh.SupplierList = true;
-        break;
-    case msgSuppliersChanged:
+    case TChanged::Supplier:
         // A supplier removed, or marked deleted under a new entry, leaves the entry at once:
         // it is no longer in the list to be chosen.
         if (object && object == FSupplier &&
-            (kind == bkDeleted ||
-             (kind == bkChanged && !FTransaction && !ListsSupplier(*FSupplier)))) {
+            (kind == TChangeKind::Deleted ||
+             (kind == TChangeKind::Changed && !FTransaction && !ListsSupplier(*FSupplier)))) {
             FSupplier = nullptr;
             refresh.Entry = true;
         }
-        // A supplier being removed is announced while still in the list: a refill would keep
-        // it, so it is dropped as one record.
-        if (kind == bkGeneral || kind == bkAdded)
+        // An added supplier takes its place in the list read afresh; a changed or removed one
+        // is updated or dropped as one record.
+        if (kind == TChangeKind::General || kind == TChangeKind::Added)
             refresh.SupplierList = true;
         else
             refresh.SupplierEntry = true;
         break;
-    case msgInvoicesChanged:
-        if (kind == bkDeleted && object && object == FTransaction) {
+    case TChanged::Invoice:
+        if (kind == TChangeKind::Deleted && object && object == FTransaction) {
             ClearEntry();
             refresh.Entry = true;
         }

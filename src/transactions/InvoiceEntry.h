@@ -10,6 +10,7 @@
 
 class TCreditorsSystem;
 class TDBItem;
+struct TChange;
 class TInvoice;
 class tSupplier;
 
@@ -302,7 +303,7 @@ public:
 
     // A change notification of the company; says what to refresh. A stored transaction or
     // supplier that goes away is let go first.
-    TEntryRefresh HandleBroadcast(int message, int kind, TDBItem* object);
+    TEntryRefresh HandleBroadcast(const TChange& change);
 
 private:
     void SetReadOnly(bool readOnly) { FReadOnly = readOnly; }

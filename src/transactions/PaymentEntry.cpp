@@ -68,18 +68,16 @@ TPaymentFailure InvalidCoding(TPaymentControl grid, int row, TInvoice* item,
     return f;
 }
 
-// Keeps the screen's posting flag, the status text and the busy cursor for one posting,
-// and takes them back however it ends.
+// Keeps the status text and the busy cursor for one posting, and takes them back however it
+// ends.
 class TPostingScope {
 public:
-    TPostingScope(bool& posting, TCreditorsSystem& system, IPaymentEntryDialogs* dialogs)
-        : FPosting(posting), FSystem(system), FDialogs(dialogs) {
-        FPosting = true;
+    TPostingScope(TCreditorsSystem& system, IPaymentEntryDialogs* dialogs)
+        : FSystem(system), FDialogs(dialogs) {
         if (FDialogs) FDialogs->Busy(true);
         FSystem.ShowStatus("Saving Payment");
     }
     ~TPostingScope() {
-        FPosting = false;
         try {
             FSystem.ClearStatus();
         } catch (...) {
@@ -90,7 +88,6 @@ public:
     TPostingScope& operator=(const TPostingScope&) = delete;
 
 private:
-    bool& FPosting;
     TCreditorsSystem& FSystem;
     IPaymentEntryDialogs* FDialogs;
 };
@@ -367,18 +364,12 @@ void TPaymentEntry::SelectMethodAndAccount(LRN bankAccountLRN, LRN paymentMethod
         bankAccountLRN != NoLRN ? FSystem.BankAccounts.FindByLRN(bankAccountLRN) : nullptr;
     TPaymentMethod* method =
         paymentMethodLRN != NoLRN ? FSystem.PaymentMethods.FindByLRN(paymentMethodLRN) : nullptr;
-    if (account == FGoing) account = nullptr;
-    if (method == FGoing) method = nullptr;
 
     auto defaultMethodOf = [&](TBank_Account* a) -> TPaymentMethod* {
         const LRN lrn = a->Rec.Payment_Method_LRN;
-        TPaymentMethod* m = lrn != NoLRN ? FSystem.PaymentMethods.FindByLRN(lrn) : nullptr;
-        return m == FGoing ? nullptr : m;
+        return lrn != NoLRN ? FSystem.PaymentMethods.FindByLRN(lrn) : nullptr;
     };
-    auto cash = [&]() -> TPaymentMethod* {
-        TPaymentMethod* m = FSystem.PaymentMethods.FindCash();
-        return m == FGoing ? nullptr : m;
-    };
+    auto cash = [&]() -> TPaymentMethod* { return FSystem.PaymentMethods.FindCash(); };
 
     if (account && method) {
         FBankAccount = account;
@@ -394,12 +385,8 @@ void TPaymentEntry::SelectMethodAndAccount(LRN bankAccountLRN, LRN paymentMethod
             FPaymentMethod = cash();
         }
     } else {
-        TBank_Account* first = nullptr;
-        for (TBank_Account* a : FSystem.BankAccounts)
-            if (a != FGoing) {
-                first = a;
-                break;
-            }
+        TBank_Account* first =
+            FSystem.BankAccounts.Count() > 0 ? FSystem.BankAccounts.At(0) : nullptr;
         if (first) {
             FBankAccount = first;
             FPaymentMethod = defaultMethodOf(first);
@@ -707,7 +694,7 @@ std::optional<TPaymentFailure> TPaymentEntry::ValidatePayment() {
 
 TPayment* TPaymentEntry::PostPayment(IPaymentEntryDialogs* dialogs) {
     auto trace = ProcLog("TPaymentEntryForm.PostPayment");
-    TPostingScope posting(FPosting, FSystem, dialogs);
+    TPostingScope posting(FSystem, dialogs);
 
     if (FExisting) {
         TCreditorsSystem::TPostedPaymentChange change;
@@ -817,9 +804,9 @@ void TPaymentEntry::SortRows() {
                      });
 }
 
-unsigned TPaymentEntry::InvoiceChanged(int kind, TInvoice* item) {
+unsigned TPaymentEntry::InvoiceChanged(TChangeKind kind, TInvoice* item) {
     if (!FSupplier) return prNone;
-    if (kind == bkGeneral || !item) {
+    if (kind == TChangeKind::General || !item) {
         FillFromSupplier();
         FCurrentCell.reset();
         RecalcTotals();
@@ -829,7 +816,7 @@ unsigned TPaymentEntry::InvoiceChanged(int kind, TInvoice* item) {
         FindCreditRow(item) < 0)
         return prNone;
 
-    const bool gone = kind == bkDeleted;
+    const bool gone = kind == TChangeKind::Deleted;
     bool added = false;
     // Each grid on its own: a row is repainted (its allocation cleared), dropped when its
     // item no longer belongs there, or added when it now does.
@@ -867,35 +854,39 @@ unsigned TPaymentEntry::InvoiceChanged(int kind, TInvoice* item) {
     return prInvoiceGrid | prCreditGrid | prTotals;
 }
 
-unsigned TPaymentEntry::HandleBroadcast(int message, int kind, TDBItem* object) {
-    switch (message) {
-    case msgCompanyChanged:
+unsigned TPaymentEntry::HandleBroadcast(const TChange& change) {
+    TDBItem* const object = change.Record;
+    const TChangeKind kind = change.How;
+    switch (change.What) {
+    case TChanged::Company:
+        if (kind != TChangeKind::Opened) return prNone;
         ClearPayment();
         FFixInvoiceRow = FFixCreditRow = -1;
         return prAll;
-    case msgSuppliersChanged:
-        if (FPosting || FExisting) return prNone;
+    case TChanged::Supplier:
+        if (FExisting) return prNone;
         // A supplier removed or marked deleted leaves the payment at once.
         if (object && object == FSupplier &&
-            (kind == bkDeleted || (kind == bkChanged && !FSupplier->IsActive()))) {
+            (kind == TChangeKind::Deleted ||
+             (kind == TChangeKind::Changed && !FSupplier->IsActive()))) {
             SelectSupplier(nullptr);
             return prSuppliers | prInvoiceGrid | prCreditGrid | prTotals;
         }
         return prSuppliers;
-    case msgInvoicesChanged:
-        if (FPosting || FExisting) return prNone;
+    case TChanged::Invoice:
+        if (FExisting) return prNone;
         return InvoiceChanged(kind, dynamic_cast<TInvoice*>(object));
-    case msgPaymentMethodsChanged:
-    case msgBankAccountChanged: {
-        // A record about to be deleted is still in its list while it is announced.
-        FGoing = kind == bkDeleted ? object : nullptr;
-        if (FGoing && FGoing == FBankAccount) FBankAccount = nullptr;
-        if (FGoing && FGoing == FPaymentMethod) FPaymentMethod = nullptr;
+    case TChanged::PaymentMethod:
+    case TChanged::BankAccount: {
+        // A deleted record is out of its list already: only the choice held must let go of it.
+        if (kind == TChangeKind::Deleted && object) {
+            if (object == FBankAccount) FBankAccount = nullptr;
+            if (object == FPaymentMethod) FPaymentMethod = nullptr;
+        }
         const LRN account = FBankAccount ? FBankAccount->Rec.LRN : NoLRN;
         const LRN method = FBankAccount && FPaymentMethod ? FPaymentMethod->Rec.LRN : NoLRN;
         SelectMethodAndAccount(account, method);
-        FGoing = nullptr;
-        return (message == msgBankAccountChanged ? prBankAccounts : prPaymentMethods) |
+        return (change.What == TChanged::BankAccount ? prBankAccounts : prPaymentMethods) |
                prMethodControls;
     }
     default:

@@ -12,6 +12,8 @@
 class TBank_Account;
 class TCreditorsSystem;
 class TDBItem;
+struct TChange;
+enum class TChangeKind;
 class TInvoice;
 class TPayment;
 class TPaymentMethod;
@@ -215,7 +217,6 @@ public:
     TEntryMode Mode() const { return FMode; }
     bool IsExisting() const { return FExisting; }
     bool CanChangeMethod() const { return FCanChangeMethod; }
-    bool IsPosting() const { return FPosting; }
     TEntryOrigin Origin() const { return FOrigin; }
     TReturnScreen ReturnScreen() const;
     TPayment* Payment() const { return FPayment; }
@@ -328,7 +329,7 @@ public:
     int FixCreditRow() const { return FFixCreditRow; }
 
     // Takes a change notification of the company; says what to refresh (TPaymentRefresh bits).
-    unsigned HandleBroadcast(int message, int kind, TDBItem* object);
+    unsigned HandleBroadcast(const TChange& change);
 
     // Message texts.
     // "Supplier \"...\" is marked deleted and cannot be paid"
@@ -344,7 +345,7 @@ private:
     TInvoiceRow PaintInvoiceRow(TInvoice* invoice) const;
     bool AdmitsInvoice(TInvoice* item) const;
     bool AdmitsCredit(TInvoice* item) const;
-    unsigned InvoiceChanged(int kind, TInvoice* item);
+    unsigned InvoiceChanged(TChangeKind kind, TInvoice* item);
     void SortRows();
     bool HasInvalidCoding(const TInvoice& item, bool trimCodes) const;
     // Shows a failure and follows the user's answer to an "Invalid Payment" box.
@@ -356,7 +357,6 @@ private:
     TPayment* FPayment = nullptr;
     bool FExisting = false;
     bool FCanChangeMethod = true;
-    bool FPosting = false;
     TEntryOrigin FOrigin = TEntryOrigin::TransactionList;
     int FFixInvoiceRow = -1;
     int FFixCreditRow = -1;
@@ -367,8 +367,6 @@ private:
     std::string FNote;
     TBank_Account* FBankAccount = nullptr;
     TPaymentMethod* FPaymentMethod = nullptr;
-    // A bank account or method announced as deleted: still listed, but not to be chosen.
-    const TDBItem* FGoing = nullptr;
 
     std::vector<TInvoiceRow> FInvoiceRows;
     std::vector<TCreditRow> FCreditRows;

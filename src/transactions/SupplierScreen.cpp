@@ -520,27 +520,38 @@ void TSupplierScreen::Forget(tSupplier* supplier) {
 
 // --- Notifications -----------------------------------------------------------------------
 
-unsigned TSupplierScreen::HandleBroadcast(int message, int kind, TDBItem* object) {
+unsigned TSupplierScreen::HandleBroadcast(const TChange& change) {
     constexpr unsigned actions = rfSupplierActions | rfTransactionActions;
-    switch (message) {
-    case msgSuppliersChanged: {
-        if (kind == bkGeneral || !object) return rfSupplierGrid | rfTransactionGrid | actions;
-        auto* supplier = static_cast<tSupplier*>(object);
+    switch (change.What) {
+    case TChanged::Supplier: {
+        if (change.How == TChangeKind::General || !change.Record)
+            return rfSupplierGrid | rfTransactionGrid | actions;
+        auto* supplier = static_cast<tSupplier*>(change.Record);
         const bool current = supplier == FCurrent;
-        if (kind == bkDeleted) Forget(supplier);
+        if (change.How == TChangeKind::Deleted) Forget(supplier);
         unsigned refresh = rfSupplierRow | rfSupplierActions;
         if (current) refresh |= rfTransactionGrid | rfTransactionActions;
         return refresh;
     }
-    case msgInvoicesChanged:
-    case msgPaymentChanged:
+    case TChanged::Invoice:
+    case TChanged::Payment:
         SetCurrentTransaction(nullptr, 0);
         return rfTransactionRow | rfTransactionActions;
-    case msgDateChanged:
+    case TChanged::Period:
         // The refilled grid may no longer hold the current transaction.
         SetCurrentTransaction(nullptr, 0);
         return rfTransactionGrid | rfTransactionActions;
-    case msgBeforeCompanyChanged:
+    case TChanged::Company:
+        return CompanyChanged(change.How);
+    default:
+        return rfNone;
+    }
+}
+
+unsigned TSupplierScreen::CompanyChanged(TChangeKind how) {
+    constexpr unsigned actions = rfSupplierActions | rfTransactionActions;
+    switch (how) {
+    case TChangeKind::Closing:
         // The records go with the company.
         FSelected.clear();
         FCurrent = nullptr;
@@ -549,13 +560,13 @@ unsigned TSupplierScreen::HandleBroadcast(int message, int kind, TDBItem* object
         FShowVoided = false;
         SetSort(scCode, sdAscending);
         return rfSupplierGrid | rfTransactionGrid | actions;
-    case msgCompanyChanged:
+    case TChangeKind::Opened:
         FSelected.clear();
         FCurrent = nullptr;
         SetCurrentTransaction(nullptr, 0);
         FShownCountry = FSystem.Country();
         return rfSupplierGrid | rfTransactionGrid | rfTitle | actions;
-    case msgCompanyDetailsChanged:
+    case TChangeKind::Changed:
         // A country chosen anew shows the money with its own sign.
         if (FSystem.Country() != FShownCountry) {
             FShownCountry = FSystem.Country();

@@ -9,6 +9,8 @@
 
 class TCreditorsSystem;
 class TDBItem;
+struct TChange;
+enum class TChangeKind;
 class TTxItem;
 class TInvoice;
 class TPayment;
@@ -247,15 +249,17 @@ public:
     static std::string RemoveQuestion(const std::string& name);
 
     // Takes a change notification of the company; says what to refresh (TScreenRefresh bits).
-    unsigned HandleBroadcast(int message, int kind, TDBItem* object);
+    unsigned HandleBroadcast(const TChange& change);
 
 private:
     // The data changes, one each, doing what deleting and undeleting ask of the company.
     void DoMarkDeleted(tSupplier* supplier);
     void DoUndelete(tSupplier* supplier);
     void DoRemove(tSupplier* supplier);
-    // Forgets a supplier that is about to go (selection and current records).
+    // Forgets a supplier that is going (selection and current records).
     void Forget(tSupplier* supplier);
+    // The company closing, opened, or its details changed.
+    unsigned CompanyChanged(TChangeKind how);
 
     TCreditorsSystem& FSystem;
     TSupplierFilter FFilter = sfAll;

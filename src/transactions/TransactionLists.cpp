@@ -232,7 +232,7 @@ std::vector<TBank_Account*> TTransactionList::FilterAccounts() const {
     if (FKind != tkPayment) return accounts;
     accounts.reserve(static_cast<size_t>(FSystem.BankAccounts.Count()));
     for (TBank_Account* account : FSystem.BankAccounts)
-        if (account != FLeavingAccount) accounts.push_back(account);
+        accounts.push_back(account);
     return accounts;
 }
 
@@ -653,7 +653,6 @@ std::string TTransactionList::SettingsKey(const char* name) const {
 
 void TTransactionList::ReadSettings() {
     if (!FSettings) return;
-    FLeavingAccount = nullptr;
     const int filter = FSettings->ReadInt(FilterSection, SettingsKey("Filter"), 0);
     FWrittenFilter = filter;
     SetFilter(filter);
@@ -684,37 +683,48 @@ void TTransactionList::Forget(TDBItem* object) {
     if (FCurrent == object) FCurrent = nullptr;
 }
 
-unsigned TTransactionList::HandleBroadcast(int message, int kind, TDBItem* object) {
-    // An account announced as going is left out only while that notification is handled.
-    FLeavingAccount = nullptr;
+unsigned TTransactionList::HandleBroadcast(const TChange& change) {
     const bool payments = FKind == tkPayment;
-    switch (message) {
-    case msgInvoicesChanged:
-    case msgPaymentChanged:
-        if ((message == msgPaymentChanged) != payments) return lrNone;
-        if (kind == bkGeneral || !object) return lrGrid | lrActions;
-        if (kind == bkDeleted) Forget(object);
+    TDBItem* const object = change.Record;
+    const TChangeKind kind = change.How;
+    switch (change.What) {
+    case TChanged::Invoice:
+    case TChanged::Payment:
+        if ((change.What == TChanged::Payment) != payments) return lrNone;
+        if (kind == TChangeKind::General || !object) return lrGrid | lrActions;
+        if (kind == TChangeKind::Deleted) Forget(object);
         return lrRow | lrActions;
-    case msgSuppliersChanged:
-        if (kind != bkChanged || !object) return lrNone;
+    case TChanged::Supplier:
+        if (kind != TChangeKind::Changed || !object) return lrNone;
         return lrSupplierRows | lrActions;
-    case msgBankAccountChanged:
-    case msgPaymentMethodsChanged: {
+    case TChanged::BankAccount:
+    case TChanged::PaymentMethod: {
         if (!payments) return lrNone;
         unsigned refresh = lrFilterItems | lrAllRows;
-        if (message == msgBankAccountChanged && kind == bkDeleted && object) {
-            FLeavingAccount = static_cast<TBank_Account*>(object);
-            if (FAccount == FLeavingAccount) {
-                FAccount = nullptr;
-                FFilter = pfAll;
-                refresh |= lrGrid | lrActions;
-            }
+        if (change.What == TChanged::BankAccount && kind == TChangeKind::Deleted && object &&
+            object == FAccount) {
+            FAccount = nullptr;
+            FFilter = pfAll;
+            refresh |= lrGrid | lrActions;
         }
         // The chosen account's place among the items may have moved.
         WriteFilterSetting();
         return refresh;
     }
-    case msgCompanyChanged:
+    case TChanged::Company:
+        return CompanyChanged(kind);
+    case TChanged::Period:
+        FSelected.clear();
+        FCurrent = nullptr;
+        return lrGrid | lrActions;
+    default:
+        return lrNone;
+    }
+}
+
+unsigned TTransactionList::CompanyChanged(TChangeKind how) {
+    switch (how) {
+    case TChangeKind::Opened:
         FSelected.clear();
         FCurrent = nullptr;
         FAccount = nullptr;
@@ -722,7 +732,7 @@ unsigned TTransactionList::HandleBroadcast(int message, int kind, TDBItem* objec
         FShownCountry = FSystem.Country();
         ReadSettings();
         return lrTitle | lrFilterItems | lrGrid | lrRestore | lrActions;
-    case msgBeforeCompanyChanged:
+    case TChangeKind::Closing:
         WriteGridSettings();
         // The records go with the company.
         FSelected.clear();
@@ -730,11 +740,7 @@ unsigned TTransactionList::HandleBroadcast(int message, int kind, TDBItem* objec
         FAccount = nullptr;
         FFilter = 0;
         return lrActions;
-    case msgDateChanged:
-        FSelected.clear();
-        FCurrent = nullptr;
-        return lrGrid | lrActions;
-    case msgCompanyDetailsChanged:
+    case TChangeKind::Changed:
         // A country chosen anew shows the money with its own sign.
         if (FSystem.Country() != FShownCountry) {
             FShownCountry = FSystem.Country();

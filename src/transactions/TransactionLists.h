@@ -13,6 +13,8 @@
 class TBank_Account;
 class TCreditorsSystem;
 class TDBItem;
+struct TChange;
+enum class TChangeKind;
 class TInvoice;
 class TPayment;
 class TTxItem;
@@ -232,23 +234,24 @@ public:
     int RowToRestore(int rowCount) const;
 
     // Takes a change notification of the company; says what to refresh (TListRefresh bits).
-    unsigned HandleBroadcast(int message, int kind, TDBItem* object);
+    unsigned HandleBroadcast(const TChange& change);
 
 private:
     bool AdmitsByFilter(TTxItem& tx) const;
-    // The bank accounts of the filter items, in list order; one about to go is left out.
+    // The bank accounts of the filter items, in list order.
     std::vector<TBank_Account*> FilterAccounts() const;
     void WriteFilterSetting();
     bool ExtraEnabled() const;
     bool EditEnabled() const;
     void Forget(TDBItem* object);
+    // The company closing, opened, or its details changed.
+    unsigned CompanyChanged(TChangeKind how);
 
     TCreditorsSystem& FSystem;
     const TTxKind FKind;
     IListSettingsStore* FSettings;
     int FFilter = 0; // an item below pfFirstBankAccount, or the first bank account's
     TBank_Account* FAccount = nullptr;
-    TBank_Account* FLeavingAccount = nullptr;
     int FWrittenFilter = -1;
     int FSortColumn = 0;
     TSortDirection FSortDirection = sdAscending;

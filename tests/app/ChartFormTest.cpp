@@ -33,8 +33,8 @@ namespace {
 
 class TChartLog : public IBroadcastReceiver {
 public:
-    void ReceiveBroadcast(int message, int, TDBItem*) override {
-        if (message == msgChartChanged) ++ChartChanges;
+    void ReceiveBroadcast(const TChange& change) override {
+        if (change.What == TChanged::Account) ++ChartChanges;
     }
     int ChartChanges = 0;
 };
@@ -358,7 +358,7 @@ TEST_F(ChartFormTest, AChartChangeRefreshesAShownScreenAtOnceAndAHiddenOneWhenSh
     EXPECT_FALSE(Chart->RefreshPending());
     EXPECT_EQ(Column(ccAccountCode), ChartCodes());
     // A company about to close takes its accounts out of the grid.
-    Sys().Broadcast(msgBeforeCompanyChanged, bkGeneral, nullptr);
+    Sys().Broadcast({TChanged::Company, TChangeKind::Closing});
     EXPECT_EQ(Grid()->RowCount(), 1);
     EXPECT_EQ(Grid()->Object(0), nullptr);
 }

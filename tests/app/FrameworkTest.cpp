@@ -340,6 +340,18 @@ TEST(SplitterTest, PositionFollowsPercentAndDragLimits) {
 // ---------------------------------------------------------------------------------------
 // Screens, switching and the registry
 
+// What a notification is about, as the screens' log writes it.
+QString ChangeName(const TChange& change) {
+    switch (change.What) {
+    case TChanged::Supplier:
+        return "supplier";
+    case TChanged::Account:
+        return "chart";
+    default:
+        return QString::number(static_cast<int>(change.What));
+    }
+}
+
 class TTestScreen : public TRzChildGroupBarForm {
 public:
     explicit TTestScreen(QWidget* parent) : TRzChildGroupBarForm(parent) {
@@ -355,8 +367,8 @@ public:
 
     bool CanHide() override { return AllowHide; }
     bool FreeOnHide() override { return FreeMe; }
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override {
-        Log().push_back(objectName() + ":" + QString::number(message, 16));
+    void ReceiveBroadcast(const TChange& change) override {
+        Log().push_back(objectName() + ":" + ChangeName(change));
     }
     void UpdateSelection() override { ++SelectionUpdates; }
     void RebuildTasks() override { ++TaskRebuilds; }
@@ -385,8 +397,8 @@ public:
 
 class TMainReceiver : public IBroadcastReceiver {
 public:
-    void ReceiveBroadcast(int message, int, TDBItem*) override {
-        TTestScreen::Log().push_back("main:" + QString::number(message, 16));
+    void ReceiveBroadcast(const TChange& change) override {
+        TTestScreen::Log().push_back("main:" + ChangeName(change));
     }
 };
 
@@ -519,8 +531,9 @@ TEST_F(ScreenSwitchTest, SelectFirstControlMessageFocusesIt) {
 TEST_F(ScreenSwitchTest, BroadcastsGoToMainWindowThenScreensInOrder) {
     TMainReceiver main;
     System->SetMainReceiver(&main);
-    System->Broadcast(msgSuppliersChanged, bkChanged, nullptr);
-    std::vector<QString> expected{"main:8604", "SupplierForm:8604", "InvoiceListForm:8604"};
+    System->Broadcast({TChanged::Supplier, TChangeKind::Changed});
+    std::vector<QString> expected{"main:supplier", "SupplierForm:supplier",
+                                  "InvoiceListForm:supplier"};
     EXPECT_EQ(TTestScreen::Log(), expected);
     System->SetMainReceiver(nullptr);
 }
@@ -536,7 +549,7 @@ TEST_F(ScreenSwitchTest, ScreenFreedOnHideIsRebuiltAndNeverReached) {
     EXPECT_EQ(GetChildForm(chart), nullptr);
     EXPECT_EQ(FindScreen("ChartForm"), nullptr);
     TTestScreen::Log().clear();
-    System->Broadcast(msgChartChanged, bkGeneral, nullptr);
+    System->Broadcast({TChanged::Account, TChangeKind::General});
     for (const QString& line : TTestScreen::Log())
         EXPECT_FALSE(line.startsWith("ChartForm"));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -548,8 +561,8 @@ TEST_F(ScreenSwitchTest, ScreenFreedOnHideIsRebuiltAndNeverReached) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(FindScreen("ChartForm"), again);
     TTestScreen::Log().clear();
-    System->Broadcast(msgChartChanged, bkGeneral, nullptr);
-    EXPECT_NE(std::find(TTestScreen::Log().begin(), TTestScreen::Log().end(), "ChartForm:8607"),
+    System->Broadcast({TChanged::Account, TChangeKind::General});
+    EXPECT_NE(std::find(TTestScreen::Log().begin(), TTestScreen::Log().end(), "ChartForm:chart"),
               TTestScreen::Log().end());
 }
 

@@ -487,16 +487,17 @@ TEST_F(SortedGridTest, BroadcastsOfAnotherRecordKindArePassedOver) {
     TOtherRecord other;
     TRecord* cc = Find("CC");
     cc->Amount = 1000;
-    Manager->HandleBroadcast(bkChanged, &other);
+    Manager->HandleBroadcast({TChanged::Supplier, TChangeKind::Changed, &other});
     EXPECT_TRUE(Painted.empty());
-    Manager->HandleBroadcast(bkChanged, cc);
+    Manager->HandleBroadcast({TChanged::Supplier, TChangeKind::Changed, cc});
     EXPECT_EQ(Painted, std::vector<TRecord*>{cc});
     EXPECT_EQ(Codes().front(), "CC");
 
     Records.Add("HH", "Name HH")->Amount = 7;
-    Manager->HandleBroadcast(bkGeneral, &other); // rebuilds whatever it carries
+    // A general one rebuilds whatever it carries.
+    Manager->HandleBroadcast({TChanged::Supplier, TChangeKind::General, &other});
     EXPECT_EQ(Grid.RowCount(), 7);
-    Manager->HandleBroadcast(99, cc); // not a kind
+    Manager->HandleBroadcast({TChanged::Supplier, static_cast<TChangeKind>(99), cc}); // not a kind
     EXPECT_EQ(Grid.RowCount(), 7);
 }
 

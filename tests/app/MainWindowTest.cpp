@@ -46,15 +46,13 @@ class TLoggingScreen : public TRzChildForm {
 public:
     explicit TLoggingScreen(QWidget* parent) : TRzChildForm(parent) {}
     bool HasUnsavedChanges() override { return Unsaved; }
-    void ReceiveBroadcast(int message, int kind, TDBItem*) override {
-        Broadcasts.push_back(message);
-    }
+    void ReceiveBroadcast(const TChange& change) override { Broadcasts.push_back(change); }
     void HandleRequest(const TScreenRequest& request) override {
         Messages.push_back(request);
         TRzChildForm::HandleRequest(request);
     }
     bool Unsaved = false;
-    std::vector<int> Broadcasts;
+    std::vector<TChange> Broadcasts;
     std::vector<TScreenRequest> Messages;
 };
 
@@ -367,10 +365,10 @@ TEST_F(MainWindowTest, ChangeCompanyMenuTicksAndGreysTheOpenCompany) {
     items[2]->trigger();
     EXPECT_EQ(CreditorsSystem().CompanyRec.Company_Name.Str(), "zeta");
     ASSERT_GE(suppliers->Broadcasts.size(), 2u);
-    EXPECT_EQ(suppliers->Broadcasts.front(), msgBeforeCompanyChanged);
-    EXPECT_NE(
-        std::find(suppliers->Broadcasts.begin(), suppliers->Broadcasts.end(), msgCompanyChanged),
-        suppliers->Broadcasts.end());
+    EXPECT_EQ(suppliers->Broadcasts.front(), (TChange{TChanged::Company, TChangeKind::Closing}));
+    EXPECT_NE(std::find(suppliers->Broadcasts.begin(), suppliers->Broadcasts.end(),
+                        TChange{TChanged::Company, TChangeKind::Opened}),
+              suppliers->Broadcasts.end());
     EXPECT_TRUE(ChangeCompanyItem("zeta")->isChecked());
     EXPECT_FALSE(ChangeCompanyItem("alpha")->isChecked());
 }
@@ -535,8 +533,9 @@ TEST_F(MainWindowTest, ViewBoxSetsTheCutoffOnceAndRemembersIt) {
         Main->cbCutoff()->setCurrentIndex(1);
         emit Main->cbCutoff()->activated(1);
     }
-    EXPECT_EQ(
-        std::count(suppliers->Broadcasts.begin(), suppliers->Broadcasts.end(), msgDateChanged), 1);
+    EXPECT_EQ(std::count(suppliers->Broadcasts.begin(), suppliers->Broadcasts.end(),
+                         TChange{TChanged::Period, TChangeKind::Changed}),
+              1);
     EXPECT_EQ(CreditorsSystem().CutoffPeriod(), cpSixMonths);
     EXPECT_EQ(IniFileSettings().Cutoff_Period, 1);
 }

@@ -12,17 +12,15 @@ namespace {
 
 struct TEvent {
     std::string Receiver;
-    int Message;
-    int Kind;
-    TDBItem* Object;
+    TChange Change;
     bool operator==(const TEvent&) const = default;
 };
 
 class TRecorder : public IBroadcastReceiver {
 public:
     TRecorder(std::string name, std::vector<TEvent>* log) : Name(std::move(name)), Log(log) {}
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override {
-        Log->push_back({Name, message, kind, object});
+    void ReceiveBroadcast(const TChange& change) override {
+        Log->push_back({Name, change});
         if (OnReceive) OnReceive();
     }
     std::string Name;
@@ -86,18 +84,18 @@ TEST_F(DBSystemTest, BroadcastReachesMainWindowFirstThenScreensInOrder) {
     system.RegisterScreen(&third);
     system.SetMainReceiver(&main);
     TDummyItem item;
-    system.Broadcast(msgInvoicesChanged, bkAdded, &item);
-    std::vector<TEvent> expected = {{"main", 0x8605, 1, &item},
-                                    {"second", 0x8605, 1, &item},
-                                    {"first", 0x8605, 1, &item},
-                                    {"third", 0x8605, 1, &item}};
+    const TChange added{TChanged::Invoice, TChangeKind::Added, &item};
+    system.Broadcast(added);
+    std::vector<TEvent> expected = {
+        {"main", added}, {"second", added}, {"first", added}, {"third", added}};
     EXPECT_EQ(log, expected);
 
     log.clear();
     system.UnregisterScreen(&first);
     system.SetMainReceiver(nullptr);
-    system.Broadcast(msgChartChanged, bkGeneral, nullptr);
-    expected = {{"second", 0x8607, 0, nullptr}, {"third", 0x8607, 0, nullptr}};
+    const TChange chart{TChanged::Account, TChangeKind::General};
+    system.Broadcast(chart);
+    expected = {{"second", chart}, {"third", chart}};
     EXPECT_EQ(log, expected);
 }
 
@@ -112,7 +110,7 @@ TEST_F(DBSystemTest, BroadcastIsSynchronousAndSurvivesRegistrationDuringDelivery
         system.RegisterScreen(&late);
         main.OnReceive = nullptr;
     };
-    system.Broadcast(msgCompanyChanged, bkGeneral, nullptr);
+    system.Broadcast({TChanged::Company, TChangeKind::Opened});
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0].Receiver, "main");
     EXPECT_EQ(log[1].Receiver, "screen");
@@ -192,7 +190,7 @@ TEST_F(DBSystemTest, SetCutoffPeriodResetsDatesAndBroadcastsOnlyOnChange) {
     EXPECT_TRUE(log.empty());
     system.SetCutoffPeriod(1);
     EXPECT_EQ(system.CutoffPeriod(), 1);
-    EXPECT_EQ(log, (std::vector<TEvent>{{"main", 0x8101, 0, nullptr}}));
+    EXPECT_EQ(log, (std::vector<TEvent>{{"main", {TChanged::Period, TChangeKind::Changed}}}));
     EXPECT_EQ(system.CutoffDate(), EncodeDate(2023, 3, 3));
 
     // A new day: the cached dates stay until the period changes.

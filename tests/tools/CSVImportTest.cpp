@@ -40,16 +40,16 @@ public:
     std::vector<std::string> Questions;
 };
 
+// Notes each notification with the number of saves made before it.
 class TBroadcastLog : public IBroadcastReceiver {
 public:
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override {
-        Messages.push_back({message, kind, object});
-    }
+    void ReceiveBroadcast(const TChange& change) override { Messages.push_back({change, Saves}); }
     struct Entry {
-        int Message, Kind;
-        TDBItem* Object;
+        TChange Change;
+        int SavesBefore;
     };
     std::vector<Entry> Messages;
+    int Saves = 0;
 };
 
 // Settings live in a temporary folder: the company-folder INI name is relative to the
@@ -496,7 +496,7 @@ TEST_F(CSVImportTest, SupplierImportAddsAndUpdatesAndBroadcastsOnce) {
                            "Brand New,new,Street 1,,,,Ann,,,,www.new.co.nz\n"
                            "newcode\n");
     TRecordingDialogs dialogs;
-    ASSERT_TRUE(import.Import(dialogs, nullptr));
+    ASSERT_TRUE(import.Import(dialogs, [&log] { ++log.Saves; }));
     Sys.SetMainReceiver(nullptr);
 
     EXPECT_EQ(existing->Rec.Name.Str(), "Acme New");
@@ -521,10 +521,25 @@ TEST_F(CSVImportTest, SupplierImportAddsAndUpdatesAndBroadcastsOnce) {
     EXPECT_EQ(Sys.CompanyRec.Supplier_LRN_Count, counterBefore + 2);
     EXPECT_EQ(Sys.Suppliers.Count(), 3);
 
+    // Once, for all of them, after the save.
     ASSERT_EQ(log.Messages.size(), 1u);
-    EXPECT_EQ(log.Messages[0].Message, msgSuppliersChanged);
-    EXPECT_EQ(log.Messages[0].Kind, bkGeneral);
-    EXPECT_EQ(log.Messages[0].Object, nullptr);
+    EXPECT_EQ(log.Messages[0].Change, (TChange{TChanged::Supplier, TChangeKind::General}));
+    EXPECT_EQ(log.Messages[0].SavesBefore, 1);
+}
+
+// The rows stay in memory when the save is refused: the screens are told all the same, once,
+// and the refusal goes on to the caller.
+TEST_F(CSVImportTest, ARefusedSaveStillTellsTheScreens) {
+    TBroadcastLog log;
+    Sys.SetMainReceiver(&log);
+    TCSVImport import(Sys, ikSuppliers);
+    import.LoadImportBytes("Brand New,new\n");
+    TRecordingDialogs dialogs;
+    EXPECT_THROW(import.Import(dialogs, [] { throw Exception("Cannot save"); }), Exception);
+    Sys.SetMainReceiver(nullptr);
+    EXPECT_NE(Sys.Suppliers.FindByCode("NEW"), nullptr);
+    ASSERT_EQ(log.Messages.size(), 1u);
+    EXPECT_EQ(log.Messages[0].Change, (TChange{TChanged::Supplier, TChangeKind::General}));
 }
 
 TEST_F(CSVImportTest, CancelledConfirmationChangesNothing) {

@@ -12,23 +12,22 @@
 
 namespace {
 
-// Records the notifications, and for each deletion whether its object was still listed.
+// Records the notifications, and for each whether its object was listed then.
 class TBroadcastLog : public IBroadcastReceiver {
 public:
     explicit TBroadcastLog(TCreditorsSystem& sys) : FSys(sys) {}
     struct TEntry {
-        int Message, Kind;
-        TDBItem* Object;
-        bool StillListed;
+        TChange Change;
+        bool Listed;
         bool operator==(const TEntry&) const = default;
     };
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override {
+    void ReceiveBroadcast(const TChange& change) override {
         bool listed = false;
         for (TBank_Account* a : FSys.BankAccounts)
-            listed = listed || a == object;
+            listed = listed || a == change.Record;
         for (TPaymentMethod* m : FSys.PaymentMethods)
-            listed = listed || m == object;
-        Entries.push_back({message, kind, object, listed});
+            listed = listed || m == change.Record;
+        Entries.push_back({change, listed});
     }
     std::vector<TEntry> Entries;
 
@@ -255,8 +254,8 @@ TEST_F(BankAccountsTest, AddingStoresTheAccountAndBroadcastsItWithoutWritingTheF
     EXPECT_EQ(stored->Rec.Bank_Account_Name.Str(), "Business cheque");
     EXPECT_EQ(stored->Rec.Payment_Method_LRN, Method("Internet Banking").Rec.LRN);
     EXPECT_EQ(stored->Rec.Last_Cheque_Number, 0);
-    EXPECT_EQ(Log.Entries,
-              (std::vector<TBroadcastLog::TEntry>{{msgBankAccountChanged, bkAdded, stored, true}}));
+    EXPECT_EQ(Log.Entries, (std::vector<TBroadcastLog::TEntry>{
+                               {{TChanged::BankAccount, TChangeKind::Added, stored}, true}}));
     EXPECT_EQ(FileBytes(), before);
 }
 
@@ -278,7 +277,7 @@ TEST_F(BankAccountsTest, EditingChangesTheAccountInPlaceResetsTheChequeNumberAnd
     EXPECT_EQ(Numbers(), (std::vector<std::string>{"100", "200", "400"}));
     EXPECT_EQ(Sys.BankAccounts.FindByNumber("100"), &account);
     EXPECT_EQ(Log.Entries, (std::vector<TBroadcastLog::TEntry>{
-                               {msgBankAccountChanged, bkChanged, &account, true}}));
+                               {{TChanged::BankAccount, TChangeKind::Changed, &account}, true}}));
     EXPECT_FALSE(edit.HasUnsavedChanges());
 }
 
@@ -327,12 +326,15 @@ TEST_F(BankAccountsTest, TheDialogFollowsChangesOfTheMethodList) {
     TPaymentMethod& visa = UserMethod("Visa");
     TBank_Account& account = Listed("1", "One", visa.Rec.LRN);
     TBankAccountEdit edit(Sys, account);
-    EXPECT_EQ(edit.HandleBroadcast(msgPaymentMethodsChanged, bkAdded, &Method("Cheque")),
-              srMethodCombo);
+    EXPECT_EQ(
+        edit.HandleBroadcast({TChanged::PaymentMethod, TChangeKind::Added, &Method("Cheque")}),
+        srMethodCombo);
     EXPECT_EQ(edit.Fields.PaymentMethod, visa.Rec.LRN);
-    EXPECT_EQ(edit.HandleBroadcast(msgPaymentMethodsChanged, bkDeleted, &visa), srMethodCombo);
+    EXPECT_EQ(edit.HandleBroadcast({TChanged::PaymentMethod, TChangeKind::Deleted, &visa}),
+              srMethodCombo);
     EXPECT_EQ(edit.Fields.PaymentMethod, NoLRN);
-    EXPECT_EQ(edit.HandleBroadcast(msgBankAccountChanged, bkChanged, &account), srNone);
+    EXPECT_EQ(edit.HandleBroadcast({TChanged::BankAccount, TChangeKind::Changed, &account}),
+              srNone);
 }
 
 // --- The payment method dialog ---------------------------------------------------------------
@@ -402,8 +404,8 @@ TEST_F(BankAccountsTest, APaymentMethodIsAddedEditableAndARenameKeepsTheListInOr
               (std::vector<std::string>{"Cash", "Cheque", "Credit Card", "Direct Debit",
                                         "Internet Banking", "Other", "Zip pay"}));
     EXPECT_EQ(Log.Entries, (std::vector<TBroadcastLog::TEntry>{
-                               {msgPaymentMethodsChanged, bkAdded, &added, true},
-                               {msgPaymentMethodsChanged, bkChanged, &added, true}}));
+                               {{TChanged::PaymentMethod, TChangeKind::Added, &added}, true},
+                               {{TChanged::PaymentMethod, TChangeKind::Changed, &added}, true}}));
 }
 
 // --- The screens -----------------------------------------------------------------------------
@@ -546,7 +548,7 @@ TEST_F(BankAccountsTest, DeletingABankAccount) {
     EXPECT_TRUE(messages.Boxes.empty()) << "no question and no confirmation";
     EXPECT_EQ(Numbers(), std::vector<std::string>{"1"});
     EXPECT_EQ(Log.Entries, (std::vector<TBroadcastLog::TEntry>{
-                               {msgBankAccountChanged, bkDeleted, &spare, true}}));
+                               {{TChanged::BankAccount, TChangeKind::Deleted, &spare}, false}}));
     EXPECT_EQ(screen.Current(), nullptr);
     EXPECT_FALSE(screen.Actions().Delete.Enabled);
     EXPECT_EQ(FileBytes(), before);
@@ -584,8 +586,9 @@ TEST_F(BankAccountsTest, DeletingAPaymentMethodIsRefusedWhileAnAccountOrAPayment
                       (std::vector<TMessages::TBox>{
                           {"Delete Payment Method", "Selected payment method has been deleted."}}));
             EXPECT_EQ(Sys.PaymentMethods.Count(), count - 1);
-            EXPECT_EQ(Log.Entries, (std::vector<TBroadcastLog::TEntry>{
-                                       {msgPaymentMethodsChanged, bkDeleted, &method, true}}));
+            EXPECT_EQ(Log.Entries,
+                      (std::vector<TBroadcastLog::TEntry>{
+                          {{TChanged::PaymentMethod, TChangeKind::Deleted, &method}, false}}));
         } else {
             EXPECT_EQ(result, sdRefused);
             EXPECT_EQ(messages.Boxes,
@@ -601,22 +604,25 @@ TEST_F(BankAccountsTest, ScreensForgetWhatIsDeletedAndRefillOnAnotherCompany) {
     TBank_Account& two = Listed("2", "Two");
     TBankAccountsScreen accounts(Sys);
     accounts.Select({&one, &two});
-    EXPECT_EQ(accounts.HandleBroadcast(msgBankAccountChanged, bkChanged, &one), srRow);
-    EXPECT_EQ(accounts.HandleBroadcast(msgBankAccountChanged, bkDeleted, &two), srRow | srActions);
+    EXPECT_EQ(accounts.HandleBroadcast({TChanged::BankAccount, TChangeKind::Changed, &one}), srRow);
+    EXPECT_EQ(accounts.HandleBroadcast({TChanged::BankAccount, TChangeKind::Deleted, &two}),
+              srRow | srActions);
     EXPECT_EQ(accounts.Current(), &one);
-    EXPECT_EQ(accounts.HandleBroadcast(msgPaymentMethodsChanged, bkChanged, &Method("Cheque")),
+    EXPECT_EQ(accounts.HandleBroadcast(
+                  {TChanged::PaymentMethod, TChangeKind::Changed, &Method("Cheque")}),
               srRefill);
-    EXPECT_EQ(accounts.HandleBroadcast(msgCompanyChanged, bkGeneral, nullptr),
+    EXPECT_EQ(accounts.HandleBroadcast({TChanged::Company, TChangeKind::Opened}),
               srRefill | srActions);
     EXPECT_TRUE(accounts.Selected().empty());
-    EXPECT_EQ(accounts.HandleBroadcast(msgSuppliersChanged, bkChanged, nullptr), srNone);
+    EXPECT_EQ(accounts.HandleBroadcast({TChanged::Supplier, TChangeKind::Changed}), srNone);
 
     TPaymentMethod& visa = UserMethod("Visa");
     TPaymentMethodsScreen methods(Sys);
     methods.Select({&visa});
-    EXPECT_EQ(methods.HandleBroadcast(msgPaymentMethodsChanged, bkDeleted, &visa),
+    EXPECT_EQ(methods.HandleBroadcast({TChanged::PaymentMethod, TChangeKind::Deleted, &visa}),
               srRow | srActions);
     EXPECT_EQ(methods.Current(), nullptr);
-    EXPECT_EQ(methods.HandleBroadcast(msgBankAccountChanged, bkAdded, &one), srNone);
-    EXPECT_EQ(methods.HandleBroadcast(msgCompanyChanged, bkGeneral, nullptr), srRefill | srActions);
+    EXPECT_EQ(methods.HandleBroadcast({TChanged::BankAccount, TChangeKind::Added, &one}), srNone);
+    EXPECT_EQ(methods.HandleBroadcast({TChanged::Company, TChangeKind::Opened}),
+              srRefill | srActions);
 }

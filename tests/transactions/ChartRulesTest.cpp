@@ -12,11 +12,11 @@ namespace {
 
 class TChartLog : public IBroadcastReceiver {
 public:
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override {
-        if (message == msgChartChanged) Kinds.push_back(kind);
-        Objects.push_back(object);
+    void ReceiveBroadcast(const TChange& change) override {
+        if (change.What == TChanged::Account) Kinds.push_back(change.How);
+        Objects.push_back(change.Record);
     }
-    std::vector<int> Kinds;
+    std::vector<TChangeKind> Kinds;
     std::vector<TDBItem*> Objects;
 };
 
@@ -158,7 +158,7 @@ TEST_F(ChartRulesTest, DeletingAsksWithAmpersandsDoubledAndRemovesOnlyThatAccoun
     TAnswer yes(true);
     EXPECT_TRUE(Rules.DeleteAccount(*food, yes));
     EXPECT_EQ(ChartCodes(), (std::vector<std::string>{"food&bev"}));
-    EXPECT_EQ(Log.Kinds, (std::vector<int>{bkDeleted}));
+    EXPECT_EQ(Log.Kinds, (std::vector<TChangeKind>{TChangeKind::Deleted}));
     EXPECT_EQ(Log.Objects, (std::vector<TDBItem*>{nullptr}));
 }
 
@@ -228,7 +228,7 @@ TEST_F(ChartRulesTest, AddingAndChangingKeepTheChartSorted) {
     EXPECT_EQ(ChartCodes(), (std::vector<std::string>{"ADVERT", "SALES"}));
     EXPECT_EQ(Sys.Chart.FindByCode("ADVERT"), &lower);
     EXPECT_EQ(Sys.Chart.FindByCode("sales"), nullptr);
-    EXPECT_EQ(Log.Kinds, (std::vector<int>{bkAdded, bkChanged}));
+    EXPECT_EQ(Log.Kinds, (std::vector<TChangeKind>{TChangeKind::Added, TChangeKind::Changed}));
 
     // Keeping its own code is no clash.
     TAccountEdit again(Sys, lower);

@@ -564,7 +564,7 @@ TEST_F(InvoiceEntryTest, ASupplierThatLeavesCannotTakeTheEntry) {
     EXPECT_EQ(failure->ControlName(), std::string("cbSupplier"));
     EXPECT_EQ(failure->Message,
               "This supplier has been marked deleted. Please select another supplier");
-    EXPECT_TRUE(entry->HandleBroadcast(msgSuppliersChanged, bkChanged, Acme).Entry);
+    EXPECT_TRUE(entry->HandleBroadcast({TChanged::Supplier, TChangeKind::Changed, Acme}).Entry);
     EXPECT_EQ(entry->Supplier(), nullptr);
     Sys.UndeleteSupplier(Acme);
 
@@ -750,8 +750,8 @@ TEST_F(InvoiceEntryTest, SavingANewInvoiceStoresTheScreenAndTellsEveryone) {
     EXPECT_EQ(Acme->GetOutstandingTotal(), 11500);
 
     const std::vector<TBroadcastLog::TEntry> expected = {
-        {msgInvoicesChanged, bkAdded, saved},
-        {msgSuppliersChanged, bkChanged, Acme},
+        {TChanged::Invoice, TChangeKind::Added, saved},
+        {TChanged::Supplier, TChangeKind::Changed, Acme},
     };
     EXPECT_EQ(Log.Entries, expected);
     EXPECT_EQ(Dialogs.BusyCalls, (std::vector<bool>{true, false}));
@@ -836,9 +836,9 @@ TEST_F(InvoiceEntryTest, EditingAndMovingToAnotherSupplierRefreshesBoth) {
     ASSERT_EQ(saved->Lines.Count(), 2); // the emptied balancing row was dropped
     EXPECT_EQ(saved->Lines.At(0)->Rec.Amount, 6000);
     const std::vector<TBroadcastLog::TEntry> expected = {
-        {msgInvoicesChanged, bkChanged, saved},
-        {msgSuppliersChanged, bkChanged, Acme},
-        {msgSuppliersChanged, bkChanged, Beta},
+        {TChanged::Invoice, TChangeKind::Changed, saved},
+        {TChanged::Supplier, TChangeKind::Changed, Acme},
+        {TChanged::Supplier, TChangeKind::Changed, Beta},
     };
     EXPECT_EQ(Log.Entries, expected);
     EXPECT_EQ(Acme->GetOutstandingTotal(), 0);
@@ -1003,7 +1003,8 @@ TEST_F(InvoiceEntryTest, TheNoteOfAStoredItemIsWrittenAtOnce) {
     entry.NoteChanged("  Disputed  ");
     EXPECT_EQ(stored->Rec.Notes, "Disputed");
     entry.NoteChanged("Disputed "); // the same once trimmed: not a change
-    const std::vector<TBroadcastLog::TEntry> expected = {{msgInvoicesChanged, bkChanged, stored}};
+    const std::vector<TBroadcastLog::TEntry> expected = {
+        {TChanged::Invoice, TChangeKind::Changed, stored}};
     EXPECT_EQ(Log.Entries, expected);
 }
 
@@ -1254,19 +1255,19 @@ TEST_F(InvoiceEntryTest, ItemsThatGoAwayAreLetGo) {
     TInvoice* stored = Stored(Acme, 11500, 1500, true, {Line("400", "Paper", 10000, 1500)});
     TInvoiceEntry entry(Sys, TEntryKind::Invoice);
     entry.OpenView(*stored, TEntryOrigin::TransactionList);
-    EXPECT_FALSE(entry.HandleBroadcast(msgInvoicesChanged, bkChanged, stored).Entry);
+    EXPECT_FALSE(entry.HandleBroadcast({TChanged::Invoice, TChangeKind::Changed, stored}).Entry);
     EXPECT_EQ(entry.Transaction(), stored);
-    EXPECT_TRUE(entry.HandleBroadcast(msgInvoicesChanged, bkDeleted, stored).Entry);
+    EXPECT_TRUE(entry.HandleBroadcast({TChanged::Invoice, TChangeKind::Deleted, stored}).Entry);
     EXPECT_EQ(entry.Transaction(), nullptr);
     EXPECT_EQ(entry.Supplier(), nullptr);
 
     entry.OpenNew(Acme, TEntryOrigin::SupplierScreen);
-    TEntryRefresh changed = entry.HandleBroadcast(msgSuppliersChanged, bkChanged, Acme);
+    TEntryRefresh changed = entry.HandleBroadcast({TChanged::Supplier, TChangeKind::Changed, Acme});
     EXPECT_TRUE(changed.SupplierEntry);
     EXPECT_EQ(entry.Supplier(), Acme);
-    EXPECT_TRUE(entry.HandleBroadcast(msgSuppliersChanged, bkDeleted, Acme).Entry);
+    EXPECT_TRUE(entry.HandleBroadcast({TChanged::Supplier, TChangeKind::Deleted, Acme}).Entry);
     EXPECT_EQ(entry.Supplier(), nullptr);
-    TEntryRefresh opened = entry.HandleBroadcast(msgCompanyChanged, bkGeneral, nullptr);
+    TEntryRefresh opened = entry.HandleBroadcast({TChanged::Company, TChangeKind::Opened});
     EXPECT_TRUE(opened.Captions);
     EXPECT_TRUE(opened.SupplierList);
 }

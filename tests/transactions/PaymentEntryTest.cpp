@@ -33,6 +33,18 @@ public:
     std::vector<bool> BusyCalls;
 };
 
+// Hands the company's notifications to the rules, as the payment screen does, and keeps what
+// they asked to refresh.
+class TEntryHearing : public IBroadcastReceiver {
+public:
+    explicit TEntryHearing(TPaymentEntry& entry) : Entry(entry) {}
+    void ReceiveBroadcast(const TChange& change) override {
+        Refresh.push_back(Entry.HandleBroadcast(change));
+    }
+    TPaymentEntry& Entry;
+    std::vector<unsigned> Refresh;
+};
+
 // Fixed before the company is made: the company fixes its session date on first use.
 struct TSessionDate {
     TSessionDate() { SetSessionDateOverride(EncodeDate(2010, 3, 31)); }
@@ -422,6 +434,8 @@ TEST_F(PaymentEntryTest, SavingAnInvoiceWithItsDiscountPostsAndClears) {
     Co.AddBankAccounts();
     TBroadcastLog log;
     Sys.RegisterScreen(&log);
+    TEntryHearing hearing(Entry); // the screen hears its own posting
+    Sys.RegisterScreen(&hearing);
     Entry.SelectSupplier(Co.Acme);
     Entry.ChooseBankAccount(Co.Savings);
     Entry.SetReference("CHQ 000123456789"); // the edit keeps 12 characters
@@ -463,20 +477,25 @@ TEST_F(PaymentEntryTest, SavingAnInvoiceWithItsDiscountPostsAndClears) {
     EXPECT_EQ(Co.Acme->Rec.Pay_From_Account, Co.Savings->Rec.LRN);
     EXPECT_EQ(Co.Acme->Rec.Payment_Method_LRN, Co.Method("Internet Banking")->Rec.LRN);
 
-    // Each item as it is linked, the payment, each item again, then the supplier.
+    // The payment, each item once, then the supplier.
     using E = TBroadcastLog::TEntry;
-    EXPECT_EQ(log.Entries, (std::vector<E>{{msgInvoicesChanged, bkChanged, Co.APart},
-                                           {msgInvoicesChanged, bkChanged, Co.ALive},
-                                           {msgCreditNoteUsed, bkChanged, Co.CN50},
-                                           {msgPaymentChanged, bkAdded, p},
-                                           {msgInvoicesChanged, bkChanged, Co.APart},
-                                           {msgInvoicesChanged, bkChanged, Co.ALive},
-                                           {msgInvoicesChanged, bkChanged, Co.CN50},
-                                           {msgSuppliersChanged, bkChanged, Co.Acme}}));
-    // The screen's own posting does not refill it.
-    EXPECT_FALSE(Entry.IsPosting());
+    EXPECT_EQ(log.Entries, (std::vector<E>{{TChanged::Payment, TChangeKind::Added, p},
+                                           {TChanged::Invoice, TChangeKind::Changed, Co.APart},
+                                           {TChanged::Invoice, TChangeKind::Changed, Co.ALive},
+                                           {TChanged::Invoice, TChangeKind::Changed, Co.CN50},
+                                           {TChanged::Supplier, TChangeKind::Changed, Co.Acme}}));
+    // The screen took its own notifications like any other's and is cleared after them.
+    EXPECT_EQ(hearing.Refresh.size(), log.Entries.size());
     EXPECT_EQ(Entry.Supplier(), nullptr);
     EXPECT_FALSE(Entry.HasUnsavedChanges());
+    // Chosen again, the supplier shows what the payment left.
+    Entry.SelectSupplier(Co.Acme);
+    EXPECT_EQ(Entry.FindInvoiceRow(Co.ALive), -1);
+    EXPECT_EQ(RowOf(Co.APart).Invoice->Balance(), 8000);
+    EXPECT_FALSE(RowOf(Co.APart).PayInFull);
+    EXPECT_EQ(RowOf(Co.APart).AmountPaid, 0);
+    EXPECT_EQ(Entry.FindCreditRow(Co.CN50), -1);
+    Sys.UnregisterScreen(&hearing);
     Sys.UnregisterScreen(&log);
 }
 
@@ -574,7 +593,7 @@ TEST_F(PaymentEntryTest, TheSetUpHintAndAnAccountAddedFromTheScreen) {
     EXPECT_EQ(Entry.ControlStates().BankAccountHint,
               "Setup a bank account in the setup menu to enable payment methods other than cash");
     TBank_Account* added = Co.AddBankAccount("99-0001", "New account", "Cheque");
-    EXPECT_EQ(Entry.HandleBroadcast(msgBankAccountChanged, bkAdded, added),
+    EXPECT_EQ(Entry.HandleBroadcast({TChanged::BankAccount, TChangeKind::Added, added}),
               unsigned(prBankAccounts | prMethodControls));
     Entry.BankAccountAdded(added);
     EXPECT_EQ(AccountNumber(), "99-0001");
@@ -584,10 +603,17 @@ TEST_F(PaymentEntryTest, TheSetUpHintAndAnAccountAddedFromTheScreen) {
 
     // The chosen account is deleted elsewhere: the rule picks again without it.
     Co.AddBankAccounts();
+    TEntryHearing hearing(Entry);
+    Sys.RegisterScreen(&hearing);
     Entry.ChooseBankAccount(Co.Savings);
-    Entry.HandleBroadcast(msgBankAccountChanged, bkDeleted, Co.Savings);
+    Sys.RemoveBankAccount(Co.Savings);
     EXPECT_EQ(AccountNumber(), "12-3456-0001");
     EXPECT_EQ(MethodName(), "Cheque");
+    // So is the first account, the one the rule falls back to: the next one is taken.
+    Sys.RemoveBankAccount(Co.Cheque);
+    EXPECT_EQ(AccountNumber(), "99-0001");
+    EXPECT_EQ(MethodName(), "Cheque");
+    Sys.UnregisterScreen(&hearing);
 }
 
 TEST_F(PaymentEntryTest, OpenRequestsForNewPayments) {
@@ -786,7 +812,7 @@ TEST_F(PaymentEntryTest, AStoredPaymentIsShownWithItsTicksAndOnlyItsDetailsChang
     Entry.NoteChanged(" Sent by post ");
     EXPECT_EQ(p->Rec.Notes, "Sent by post");
     ASSERT_EQ(log.Entries.size(), 1u);
-    EXPECT_EQ(log.Entries[0], (TBroadcastLog::TEntry{msgPaymentChanged, bkChanged, p}));
+    EXPECT_EQ(log.Entries[0], (TBroadcastLog::TEntry{TChanged::Payment, TChangeKind::Changed, p}));
     Sys.UnregisterScreen(&log);
 }
 
@@ -872,7 +898,7 @@ TEST_F(PaymentEntryTest, CodingCorrectionKeepsThePaymentBeingEntered) {
     line->Rec.Account_Code.Assign("500");
     edited.Lines.Add(line.release());
     Sys.ChangeInvoice(Co.B1, edited);
-    EXPECT_EQ(Entry.HandleBroadcast(msgInvoicesChanged, bkChanged, Co.B1),
+    EXPECT_EQ(Entry.HandleBroadcast({TChanged::Invoice, TChangeKind::Changed, Co.B1}),
               unsigned(prInvoiceGrid | prCreditGrid | prTotals));
     // The repainted row has lost its allocation.
     EXPECT_FALSE(Entry.InvoiceRows()[0].PayInFull);
@@ -915,30 +941,33 @@ TEST_F(PaymentEntryTest, ChangesOfTheSuppliersItemsReachTheGrids) {
     // A new invoice of the supplier takes its place in the supplier's order; the others keep
     // their allocation.
     TInvoice* added = Co.AddInvoice(Co.Acme, TPaymentCompany::D(2010, 2, 20), 3000, "A-NEW");
-    Entry.HandleBroadcast(msgInvoicesChanged, bkAdded, added);
+    Entry.HandleBroadcast({TChanged::Invoice, TChangeKind::Added, added});
     EXPECT_EQ(InvoiceRefs(), (Refs{"A-OLD", "A-PART", "A-NEW", "A-LIVE", "A-PLAIN"}));
     EXPECT_EQ(Entry.InvoiceTotal(), 11000);
 
     // Another supplier's invoice changes nothing here.
     TInvoice* other = Co.AddInvoice(Co.Beta, TPaymentCompany::D(2010, 3, 1), 100, "B-2");
-    EXPECT_EQ(Entry.HandleBroadcast(msgInvoicesChanged, bkAdded, other), unsigned(prNone));
+    EXPECT_EQ(Entry.HandleBroadcast({TChanged::Invoice, TChangeKind::Added, other}),
+              unsigned(prNone));
 
     // A deleted item goes.
-    Entry.HandleBroadcast(msgInvoicesChanged, bkDeleted, Co.ALive);
+    Entry.HandleBroadcast({TChanged::Invoice, TChangeKind::Deleted, Co.ALive});
     EXPECT_EQ(InvoiceRefs(), (Refs{"A-OLD", "A-PART", "A-NEW", "A-PLAIN"}));
     EXPECT_EQ(Entry.InvoiceTotal(), 1000);
-    Entry.HandleBroadcast(msgInvoicesChanged, bkDeleted, Co.CN80);
+    Entry.HandleBroadcast({TChanged::Invoice, TChangeKind::Deleted, Co.CN80});
     EXPECT_EQ(CreditRefs(), (Refs{"CN-50"}));
 
     // Broadcasts are ignored while a stored payment is shown.
     TPayment* p = Co.Post(Co.Acme, TPaymentCompany::D(2010, 3, 20), {{Co.APlain, 5000}});
     Entry.Open(TEntryMode::View, TEntryOrigin::TransactionList, p, Dialogs);
-    EXPECT_EQ(Entry.HandleBroadcast(msgInvoicesChanged, bkChanged, Co.APlain), unsigned(prNone));
-    EXPECT_EQ(Entry.HandleBroadcast(msgSuppliersChanged, bkChanged, Co.Acme), unsigned(prNone));
+    EXPECT_EQ(Entry.HandleBroadcast({TChanged::Invoice, TChangeKind::Changed, Co.APlain}),
+              unsigned(prNone));
+    EXPECT_EQ(Entry.HandleBroadcast({TChanged::Supplier, TChangeKind::Changed, Co.Acme}),
+              unsigned(prNone));
     EXPECT_EQ(InvoiceRefs(), (Refs{"A-PLAIN"}));
 
     // A company opened: everything starts again.
-    EXPECT_EQ(Entry.HandleBroadcast(msgCompanyChanged, bkGeneral, nullptr), unsigned(prAll));
+    EXPECT_EQ(Entry.HandleBroadcast({TChanged::Company, TChangeKind::Opened}), unsigned(prAll));
     EXPECT_FALSE(Entry.IsExisting());
     EXPECT_EQ(Entry.Payment(), nullptr);
 }
@@ -953,7 +982,7 @@ TEST_F(PaymentEntryTest, TheRowToCorrectIsFoundAgainWhenRowsAboveItGo) {
 
     // Paid in full elsewhere meanwhile: the first row goes.
     Co.Post(Co.Acme, TPaymentCompany::D(2010, 3, 30), {{Co.AOld, 11000}});
-    Entry.HandleBroadcast(msgInvoicesChanged, bkChanged, Co.AOld);
+    Entry.HandleBroadcast({TChanged::Invoice, TChangeKind::Changed, Co.AOld});
     EXPECT_EQ(InvoiceRefs(), (Refs{"A-PART", "A-LIVE", "A-PLAIN"}));
 
     Entry.Open(TEntryMode::New, TEntryOrigin::TransactionList, nullptr, Dialogs);

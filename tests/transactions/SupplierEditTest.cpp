@@ -261,8 +261,8 @@ TEST_F(SupplierEditTest, AddingNumbersListsBroadcastsAndSaves) {
     EXPECT_EQ(Sys.CompanyRec.Supplier_LRN_Count, counter + 1);
     EXPECT_EQ(Sys.Suppliers.FindByCode("ABC"), added);
     EXPECT_EQ(Codes(), (std::vector<std::string>{"ABC", "ZED"}));
-    EXPECT_EQ(Log.Entries,
-              (std::vector<TBroadcastLog::TEntry>{{msgSuppliersChanged, bkAdded, added}}));
+    EXPECT_EQ(Log.Entries, (std::vector<TBroadcastLog::TEntry>{
+                               {TChanged::Supplier, TChangeKind::Added, added}}));
     EXPECT_EQ(added->Rec.Name.Str(), "Acme & Sons");
     EXPECT_EQ(added->Rec.Contact_Name.Str(), std::string(60, 'c'));
     EXPECT_EQ(added->Rec.Notes, "Ring before noon");
@@ -311,8 +311,8 @@ TEST_F(SupplierEditTest, ANewCodeMovesTheSupplierToItsSortedPlace) {
     EXPECT_EQ(Sys.Suppliers.FindByCode("ZZZ"), nullptr);
     EXPECT_EQ(zed.Rec.LRN, lrn);
     EXPECT_EQ(Sys.FindSupplierByLRN(lrn), &zed);
-    EXPECT_EQ(Log.Entries,
-              (std::vector<TBroadcastLog::TEntry>{{msgSuppliersChanged, bkChanged, &zed}}));
+    EXPECT_EQ(Log.Entries, (std::vector<TBroadcastLog::TEntry>{
+                               {TChanged::Supplier, TChangeKind::Changed, &zed}}));
 
     std::vector<std::string> fileCodes;
     auto file = Reloaded();
@@ -459,8 +459,8 @@ TEST_F(SupplierEditTest, SyncUpdatesTheAccountantsSupplierWithoutAsking) {
     EXPECT_EQ(acct.Rec.Website.Str(), "www.smith.example");
     EXPECT_EQ(acct.Rec.Notes, "Keep this");
     EXPECT_EQ(Sys.Suppliers.Count(), 1);
-    EXPECT_EQ(Log.Entries,
-              (std::vector<TBroadcastLog::TEntry>{{msgSuppliersChanged, bkChanged, &acct}}));
+    EXPECT_EQ(Log.Entries, (std::vector<TBroadcastLog::TEntry>{
+                               {TChanged::Supplier, TChangeKind::Changed, &acct}}));
 }
 
 TEST_F(SupplierEditTest, SyncOffersAMissingAccountantsSupplierInTheDialog) {
@@ -504,7 +504,7 @@ TEST_F(SupplierEditTest, ANoteChangeOfAStoredSupplierStaysWhenTheDialogIsCancell
     EXPECT_EQ(s.Rec.Notes, "New note");
     EXPECT_EQ(s.Rec.Name.Str(), "Noted");
     EXPECT_EQ(Log.Entries,
-              (std::vector<TBroadcastLog::TEntry>{{msgSuppliersChanged, bkChanged, &s}}));
+              (std::vector<TBroadcastLog::TEntry>{{TChanged::Supplier, TChangeKind::Changed, &s}}));
 
     // A supplier being added is not in the list yet: its note waits for "&Save".
     Log.Entries.clear();

@@ -23,20 +23,21 @@ public:
     bool AnswerYes = true;
 };
 
-// Records the company's notifications, with whether the supplier was still in the list.
+// Records the company's notifications, with whether the supplier was in the list then and
+// its name as read then.
 class TBroadcastLog : public IBroadcastReceiver {
 public:
     explicit TBroadcastLog(TCreditorsSystem& sys) : Sys(sys) {}
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override {
+    void ReceiveBroadcast(const TChange& change) override {
         bool listed = false;
         for (tSupplier* s : Sys.Suppliers)
-            listed = listed || s == object;
-        Entries.push_back({message, kind, object, listed});
+            listed = listed || s == change.Record;
+        Entries.push_back({change, listed, change.Record ? change.Record->GetName() : ""});
     }
     struct TEntry {
-        int Message, Kind;
-        TDBItem* Object;
-        bool StillListed;
+        TChange Change;
+        bool Listed;
+        std::string Name;
     };
     TCreditorsSystem& Sys;
     std::vector<TEntry> Entries;
@@ -493,9 +494,7 @@ TEST_F(SupplierScreenTest, ASupplierWithTransactionsIsMarkedDeleted) {
     EXPECT_GE(Co.Gamma->Rec.Tagged_As_Deleted, before);
     EXPECT_LE(Co.Gamma->Rec.Tagged_As_Deleted, SystemToday());
     ASSERT_EQ(log.Entries.size(), 1u);
-    EXPECT_EQ(log.Entries[0].Message, msgSuppliersChanged);
-    EXPECT_EQ(log.Entries[0].Kind, bkChanged);
-    EXPECT_EQ(log.Entries[0].Object, Co.Gamma);
+    EXPECT_EQ(log.Entries[0].Change, (TChange{TChanged::Supplier, TChangeKind::Changed, Co.Gamma}));
     EXPECT_EQ(Sys.Suppliers.Count(), 7);
 
     // It leaves "All" and is listed under "Deleted", where it can be undeleted.
@@ -506,8 +505,7 @@ TEST_F(SupplierScreenTest, ASupplierWithTransactionsIsMarkedDeleted) {
     EXPECT_TRUE(Screen.UndeleteSupplier());
     EXPECT_TRUE(Co.Gamma->IsActive());
     ASSERT_EQ(log.Entries.size(), 2u);
-    EXPECT_EQ(log.Entries[1].Kind, bkChanged);
-    EXPECT_EQ(log.Entries[1].Object, Co.Gamma);
+    EXPECT_EQ(log.Entries[1].Change, (TChange{TChanged::Supplier, TChangeKind::Changed, Co.Gamma}));
     Sys.UnregisterScreen(&log);
 }
 
@@ -527,11 +525,13 @@ TEST_F(SupplierScreenTest, ASupplierWithoutTransactionsIsRemoved) {
     EXPECT_EQ(Screen.DeleteSupplier(dialogs), drRemoved);
     EXPECT_EQ(Sys.Suppliers.FindByCode("BETA"), nullptr);
     EXPECT_EQ(Sys.Suppliers.Count(), 6);
-    // The notification came while the supplier was still there to be looked at.
+    // The notification came once the supplier was out of the list, while it was still there
+    // to be looked at.
     ASSERT_EQ(log.Entries.size(), 1u);
-    EXPECT_EQ(log.Entries[0].Message, msgSuppliersChanged);
-    EXPECT_EQ(log.Entries[0].Kind, bkDeleted);
-    EXPECT_TRUE(log.Entries[0].StillListed);
+    EXPECT_EQ(log.Entries[0].Change.What, TChanged::Supplier);
+    EXPECT_EQ(log.Entries[0].Change.How, TChangeKind::Deleted);
+    EXPECT_FALSE(log.Entries[0].Listed);
+    EXPECT_EQ(log.Entries[0].Name, "B & B");
     // The screen holds on to nothing of it.
     EXPECT_EQ(Screen.CurrentSupplier(), nullptr);
     EXPECT_TRUE(Screen.SelectedSuppliers().empty());
@@ -558,42 +558,43 @@ TEST_F(SupplierScreenTest, NotificationsSayWhatToRefresh) {
     Screen.SetCurrentTransaction(Co.A3);
 
     // Another supplier: its row only. The current one: its transactions as well.
-    EXPECT_EQ(Screen.HandleBroadcast(msgSuppliersChanged, bkChanged, Co.Gamma),
+    EXPECT_EQ(Screen.HandleBroadcast({TChanged::Supplier, TChangeKind::Changed, Co.Gamma}),
               unsigned(rfSupplierRow | rfSupplierActions));
-    EXPECT_TRUE(Screen.HandleBroadcast(msgSuppliersChanged, bkChanged, Co.Acme) &
+    EXPECT_TRUE(Screen.HandleBroadcast({TChanged::Supplier, TChangeKind::Changed, Co.Acme}) &
                 rfTransactionGrid);
     EXPECT_EQ(Screen.CurrentTransaction(), Co.A3);
 
     // Any transaction change leaves no transaction current.
-    EXPECT_TRUE(Screen.HandleBroadcast(msgInvoicesChanged, bkChanged, Co.A2) & rfTransactionRow);
+    EXPECT_TRUE(Screen.HandleBroadcast({TChanged::Invoice, TChangeKind::Changed, Co.A2}) &
+                rfTransactionRow);
     EXPECT_EQ(Screen.CurrentTransaction(), nullptr);
     Screen.SetCurrentTransaction(Co.P2);
-    Screen.HandleBroadcast(msgPaymentChanged, bkChanged, Co.P2);
+    Screen.HandleBroadcast({TChanged::Payment, TChangeKind::Changed, Co.P2});
     EXPECT_EQ(Screen.CurrentTransaction(), nullptr);
     Screen.SetCurrentTransaction(Co.P2);
-    EXPECT_TRUE(Screen.HandleBroadcast(msgDateChanged, bkGeneral, nullptr) & rfTransactionGrid);
+    EXPECT_TRUE(Screen.HandleBroadcast({TChanged::Period, TChangeKind::Changed}) &
+                rfTransactionGrid);
     EXPECT_EQ(Screen.CurrentTransaction(), nullptr);
 
     // A supplier removed elsewhere leaves the selection.
     Screen.SelectSuppliers({Co.Beta, Co.Gamma});
-    Screen.HandleBroadcast(msgSuppliersChanged, bkDeleted, Co.Beta);
+    Screen.HandleBroadcast({TChanged::Supplier, TChangeKind::Deleted, Co.Beta});
     EXPECT_EQ(Screen.SelectedSuppliers(), std::vector<tSupplier*>{Co.Gamma});
 
-    EXPECT_EQ(Screen.HandleBroadcast(msgCompanyDetailsChanged, bkGeneral, nullptr),
-              unsigned(rfTitle));
+    EXPECT_EQ(Screen.HandleBroadcast({TChanged::Company, TChangeKind::Changed}), unsigned(rfTitle));
 
     // Before another company: sort, address details and "Show voided" back to their start.
     Screen.SetSort(scName, sdDescending);
     Screen.SetShowAddress(true);
     Screen.SetShowVoided(true);
     Screen.SelectSuppliers({Co.Acme});
-    Screen.HandleBroadcast(msgBeforeCompanyChanged, bkGeneral, nullptr);
+    Screen.HandleBroadcast({TChanged::Company, TChangeKind::Closing});
     EXPECT_EQ(Screen.SortColumn(), scCode);
     EXPECT_EQ(Screen.SortDirection(), sdAscending);
     EXPECT_FALSE(Screen.ShowAddress());
     EXPECT_FALSE(Screen.ShowVoided());
     EXPECT_EQ(Screen.CurrentSupplier(), nullptr);
-    EXPECT_TRUE(Screen.HandleBroadcast(msgCompanyChanged, bkGeneral, nullptr) & rfTitle);
+    EXPECT_TRUE(Screen.HandleBroadcast({TChanged::Company, TChangeKind::Opened}) & rfTitle);
 }
 
 TEST_F(SupplierScreenTest, TitleShowsTheCompanyNameAsItIs) {

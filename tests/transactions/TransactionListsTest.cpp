@@ -9,6 +9,7 @@
 #include "common/lib/UserDialogs.h"
 #include "model/DBSystem.h"
 #include "support/ScreenRequestText.h"
+#include "support/BroadcastLog.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -83,8 +84,8 @@ public:
 class TListReceiver : public IBroadcastReceiver {
 public:
     explicit TListReceiver(TTransactionList& list) : List(list) {}
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override {
-        Refresh.push_back(List.HandleBroadcast(message, kind, object));
+    void ReceiveBroadcast(const TChange& change) override {
+        Refresh.push_back(List.HandleBroadcast(change));
         Items = List.FilterItems();
     }
     TTransactionList& List;
@@ -647,16 +648,7 @@ TEST_F(TransactionListsTest, VoidingAPaymentGivesItsInvoicesBack) {
 }
 
 TEST_F(TransactionListsTest, NotesAreStoredAndBroadcast) {
-    struct TEntry {
-        int Message, Kind;
-        TDBItem* Object;
-    };
-    struct TLog : IBroadcastReceiver {
-        void ReceiveBroadcast(int message, int kind, TDBItem* object) override {
-            Entries.push_back({message, kind, object});
-        }
-        std::vector<TEntry> Entries;
-    } log;
+    TBroadcastLog log;
     Sys.RegisterScreen(&log);
     TNoteDialogs dialogs;
 
@@ -664,11 +656,11 @@ TEST_F(TransactionListsTest, NotesAreStoredAndBroadcast) {
         TTransactionList* List;
         TTxItem* Item;
         const char* KindText;
-        int Message;
+        TChanged What;
     } cases[] = {
-        {&Invoices, Co.I3, "an Invoice", msgInvoicesChanged},
-        {&Credits, Co.C1, "a Credit Note", msgInvoicesChanged},
-        {&Payments, Co.P5, "a Payment", msgPaymentChanged},
+        {&Invoices, Co.I3, "an Invoice", TChanged::Invoice},
+        {&Credits, Co.C1, "a Credit Note", TChanged::Invoice},
+        {&Payments, Co.P5, "a Payment", TChanged::Payment},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.KindText);
@@ -686,10 +678,7 @@ TEST_F(TransactionListsTest, NotesAreStoredAndBroadcast) {
         dialogs.NewText = "Queried by phone";
         EXPECT_TRUE(c.List->EditNote(dialogs));
         EXPECT_EQ(c.Item->GetNotes(), "Queried by phone");
-        ASSERT_EQ(log.Entries.size(), 1u);
-        EXPECT_EQ(log.Entries[0].Message, c.Message);
-        EXPECT_EQ(log.Entries[0].Kind, bkChanged);
-        EXPECT_EQ(log.Entries[0].Object, c.Item);
+        EXPECT_EQ(log.Entries, (std::vector<TChange>{{c.What, TChangeKind::Changed, c.Item}}));
         EXPECT_EQ(c.List->Actions().Note.Caption,
                   "Edit the note for this " + GetKindName(c.List->Kind(), false, false));
     }
@@ -784,39 +773,41 @@ TEST_F(TransactionListsTest, StoredSettingsOutOfRangeAreIgnored) {
 
 TEST_F(TransactionListsTest, NotificationsSayWhatToRefresh) {
     struct TCase {
-        int Message, Kind;
-        TDBItem* Object;
+        TChange Change;
         unsigned InvoiceList, PaymentList;
     } cases[] = {
-        {msgInvoicesChanged, bkChanged, Co.I1, lrRow | lrActions, lrNone},
-        {msgInvoicesChanged, bkAdded, Co.I1, lrRow | lrActions, lrNone},
-        {msgPaymentChanged, bkChanged, Co.P1, lrNone, lrRow | lrActions},
-        {msgSuppliersChanged, bkChanged, Co.Acme, lrSupplierRows | lrActions,
+        {{TChanged::Invoice, TChangeKind::Changed, Co.I1}, lrRow | lrActions, lrNone},
+        {{TChanged::Invoice, TChangeKind::Added, Co.I1}, lrRow | lrActions, lrNone},
+        {{TChanged::Payment, TChangeKind::Changed, Co.P1}, lrNone, lrRow | lrActions},
+        {{TChanged::Supplier, TChangeKind::Changed, Co.Acme},
+         lrSupplierRows | lrActions,
          lrSupplierRows | lrActions},
-        {msgSuppliersChanged, bkAdded, Co.Acme, lrNone, lrNone},
-        {msgBankAccountChanged, bkChanged, Co.Main, lrNone, lrFilterItems | lrAllRows},
-        {msgPaymentMethodsChanged, bkChanged, Co.Cash, lrNone, lrFilterItems | lrAllRows},
-        {msgDateChanged, bkGeneral, nullptr, lrGrid | lrActions, lrGrid | lrActions},
-        {msgCompanyDetailsChanged, bkGeneral, nullptr, lrTitle, lrTitle},
-        {msgCompanyChanged, bkGeneral, nullptr,
+        {{TChanged::Supplier, TChangeKind::Added, Co.Acme}, lrNone, lrNone},
+        {{TChanged::BankAccount, TChangeKind::Changed, Co.Main}, lrNone, lrFilterItems | lrAllRows},
+        {{TChanged::PaymentMethod, TChangeKind::Changed, Co.Cash},
+         lrNone,
+         lrFilterItems | lrAllRows},
+        {{TChanged::Period, TChangeKind::Changed}, lrGrid | lrActions, lrGrid | lrActions},
+        {{TChanged::Company, TChangeKind::Changed}, lrTitle, lrTitle},
+        {{TChanged::Company, TChangeKind::Opened},
          lrTitle | lrFilterItems | lrGrid | lrRestore | lrActions,
          lrTitle | lrFilterItems | lrGrid | lrRestore | lrActions},
-        {msgChartChanged, bkGeneral, nullptr, lrNone, lrNone},
+        {{TChanged::Account, TChangeKind::General}, lrNone, lrNone},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Message);
-        EXPECT_EQ(Invoices.HandleBroadcast(c.Message, c.Kind, c.Object), c.InvoiceList);
-        EXPECT_EQ(Credits.HandleBroadcast(c.Message, c.Kind, c.Object), c.InvoiceList);
-        EXPECT_EQ(Payments.HandleBroadcast(c.Message, c.Kind, c.Object), c.PaymentList);
+        SCOPED_TRACE(::testing::PrintToString(c.Change));
+        EXPECT_EQ(Invoices.HandleBroadcast(c.Change), c.InvoiceList);
+        EXPECT_EQ(Credits.HandleBroadcast(c.Change), c.InvoiceList);
+        EXPECT_EQ(Payments.HandleBroadcast(c.Change), c.PaymentList);
     }
 
     // A deleted transaction is current no more.
     Invoices.Select({Co.I3});
-    Invoices.HandleBroadcast(msgInvoicesChanged, bkDeleted, Co.I3);
+    Invoices.HandleBroadcast({TChanged::Invoice, TChangeKind::Deleted, Co.I3});
     EXPECT_EQ(Invoices.Current(), nullptr);
     // A changed cut-off refills the grid, which may no longer hold the current transaction.
     Payments.Select({Co.P1});
-    Payments.HandleBroadcast(msgDateChanged, bkGeneral, nullptr);
+    Payments.HandleBroadcast({TChanged::Period, TChangeKind::Changed});
     EXPECT_EQ(Payments.Current(), nullptr);
 }
 
@@ -827,7 +818,7 @@ TEST_F(TransactionListsTest, CompanyChangesWriteAndReadTheSettings) {
     list.SetSort(4, sdDescending);
     list.SetCurrentRow(2);
     list.Select({Co.C2});
-    EXPECT_EQ(list.HandleBroadcast(msgBeforeCompanyChanged, bkGeneral, nullptr), lrActions);
+    EXPECT_EQ(list.HandleBroadcast({TChanged::Company, TChangeKind::Closing}), lrActions);
     EXPECT_EQ(settings.Values["GridSettings/credit noteSortColumn"], 4);
     EXPECT_EQ(settings.Values["GridSettings/credit noteSortDirection"], 1);
     EXPECT_EQ(settings.Values["GridSettings/credit noteRow"], 2);
@@ -837,7 +828,7 @@ TEST_F(TransactionListsTest, CompanyChangesWriteAndReadTheSettings) {
     settings.Values = {{"FilterSettings/credit noteFilter", 1},
                        {"GridSettings/credit noteSortColumn", 2},
                        {"GridSettings/credit noteRow", 1}};
-    list.HandleBroadcast(msgCompanyChanged, bkGeneral, nullptr);
+    list.HandleBroadcast({TChanged::Company, TChangeKind::Opened});
     EXPECT_EQ(list.FilterIndex(), cfAvailable);
     EXPECT_EQ(list.SortColumn(), 2);
     EXPECT_EQ(list.SortDirection(), sdAscending);

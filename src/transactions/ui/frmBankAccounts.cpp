@@ -222,13 +222,13 @@ bool TBankAccountForm::Execute(TBankAccountEdit& edit) {
     return saved;
 }
 
-void TBankAccountForm::ReceiveBroadcast(int message, int kind, TDBItem* object) {
-    if (!FEdit || message != msgPaymentMethodsChanged) return;
+void TBankAccountForm::ReceiveBroadcast(const TChange& change) {
+    if (!FEdit || change.What != TChanged::PaymentMethod) return;
     // What the user chose so far is what the rules decide about.
     const TPaymentMethod* chosen = FMethods->SelectedItem();
     FEdit->Fields.PaymentMethod = chosen ? chosen->Rec.LRN : NoLRN;
-    if (!(FEdit->HandleBroadcast(message, kind, object) & srMethodCombo)) return;
-    FMethods->HandleBroadcast(kind, object);
+    if (!(FEdit->HandleBroadcast(change) & srMethodCombo)) return;
+    FMethods->HandleBroadcast(change);
     // A deleted choice leaves nothing selected; any other keeps its item.
     SelectMethod(FEdit->Fields.PaymentMethod);
 }
@@ -329,21 +329,21 @@ template <class T, class TRules> bool TSetupListForm<T, TRules>::EditsOnOpen(con
 }
 
 template <class T, class TRules>
-void TSetupListForm<T, TRules>::ReceiveBroadcast(int message, int kind, TDBItem* object) {
-    if (message == msgBeforeCompanyChanged) {
+void TSetupListForm<T, TRules>::ReceiveBroadcast(const TChange& change) {
+    if (change.What == TChanged::Company && change.How == TChangeKind::Closing) {
         // The rows carry the closing company's records.
         FRules.Select({});
         SetSelectedItem(nullptr);
         FManager->Clear();
         return;
     }
-    const unsigned refresh = FRules.HandleBroadcast(message, kind, object);
+    const unsigned refresh = FRules.HandleBroadcast(change);
     if (refresh & srRefill)
         RequestRefresh();
     else if (refresh & srRow)
-        FManager->HandleBroadcast(kind, object);
+        FManager->HandleBroadcast(change);
     if (refresh & srActions) MarkAllDirty();
-    if (refresh == srNone) TRzChildGroupBarForm::ReceiveBroadcast(message, kind, object);
+    if (refresh == srNone) TRzChildGroupBarForm::ReceiveBroadcast(change);
 }
 
 template <class T, class TRules> void TSetupListForm<T, TRules>::RefreshScreen() {

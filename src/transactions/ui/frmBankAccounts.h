@@ -56,8 +56,8 @@ public:
     bool Execute(TBankAccountEdit& edit) override;
     bool Validate() override;
 
-    // 0x8610 while the dialog runs: the combo follows the payment methods.
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override;
+    // While the dialog runs the combo follows the payment methods.
+    void ReceiveBroadcast(const TChange& change) override;
 
     QWidget* Control(TBankAccountControl control) const;
     QLineEdit* eBankAccountNumber() const { return FNumber; }
@@ -126,7 +126,7 @@ template <class T, class TRules> class TSetupListForm : public TRzChildGroupBarF
 public:
     ~TSetupListForm() override;
 
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override;
+    void ReceiveBroadcast(const TChange& change) override;
     void UpdateSelection() override;
     void RebuildTasks() override;
     void RefreshScreen() override;

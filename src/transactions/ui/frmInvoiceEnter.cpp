@@ -1003,24 +1003,25 @@ void TInvoiceEnterForm::HandleRequest(const TScreenRequest& request) {
     FocusControl(FRules.InitialFocus());
 }
 
-void TInvoiceEnterForm::ReceiveBroadcast(int message, int kind, TDBItem* object) {
-    const TEntryRefresh refresh = FRules.HandleBroadcast(message, kind, object);
-    if (message == msgSuppliersChanged && FSupplierManager) {
+void TInvoiceEnterForm::ReceiveBroadcast(const TChange& change) {
+    const TEntryRefresh refresh = FRules.HandleBroadcast(change);
+    const bool company = change.What == TChanged::Company;
+    if (change.What == TChanged::Supplier && FSupplierManager) {
         const bool wasPainting = FPainting;
         FPainting = true;
         if (refresh.SupplierList)
             FSupplierManager->Refresh();
         else if (refresh.SupplierEntry)
-            FSupplierManager->HandleBroadcast(kind, object);
+            FSupplierManager->HandleBroadcast(change);
         FSupplierManager->SelectItem(FRules.Supplier());
         FPainting = wasPainting;
     }
     // Details saved may name another country: money and tax are shown the new way.
-    if (message == msgCompanyChanged || message == msgCompanyDetailsChanged) {
+    if (company && (change.How == TChangeKind::Opened || change.How == TChangeKind::Changed)) {
         UpdateForCompany();
         return;
     }
-    if (message == msgBeforeCompanyChanged && FSupplierManager) {
+    if (company && change.How == TChangeKind::Closing && FSupplierManager) {
         const bool wasPainting = FPainting;
         FPainting = true;
         FSupplierManager->Clear();

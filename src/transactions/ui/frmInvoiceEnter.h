@@ -98,7 +98,7 @@ public:
     TInvoiceEntry& Rules() { return FRules; }
 
     bool HasUnsavedChanges() override;
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override;
+    void ReceiveBroadcast(const TChange& change) override;
     void HandleRequest(const TScreenRequest& request) override;
 
     // The idle-time update: the recalculation of the lines when a change asked for it.

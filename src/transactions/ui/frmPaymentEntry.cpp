@@ -850,8 +850,9 @@ void TPaymentEntryForm::TakeNote() {
 
 // --- Notifications -------------------------------------------------------------------------
 
-void TPaymentEntryForm::ReceiveBroadcast(int message, int kind, TDBItem* object) {
-    if (message == msgBeforeCompanyChanged) {
+void TPaymentEntryForm::ReceiveBroadcast(const TChange& change) {
+    const bool company = change.What == TChanged::Company;
+    if (company && change.How == TChangeKind::Closing) {
         // The records go with the company: nothing may point at them.
         FRules.ClearPayment();
         ++FFilling;
@@ -862,16 +863,16 @@ void TPaymentEntryForm::ReceiveBroadcast(int message, int kind, TDBItem* object)
         --FFilling;
         return;
     }
-    if (message == msgCompanyDetailsChanged) {
+    if (company && change.How == TChangeKind::Changed) {
         // Another country shows the money with its own sign.
         ++FFilling;
         ShowGrids();
         --FFilling;
         ShowTotals();
     }
-    const unsigned refresh = FRules.HandleBroadcast(message, kind, object);
+    const unsigned refresh = FRules.HandleBroadcast(change);
     if (refresh == prNone) return;
-    if (message == msgCompanyChanged) {
+    if (company && change.How == TChangeKind::Opened) {
         ++FFilling;
         FBankAccountManager->Refresh();
         FMethodManager->Refresh();
@@ -881,14 +882,14 @@ void TPaymentEntryForm::ReceiveBroadcast(int message, int kind, TDBItem* object)
     }
     ++FFilling;
     if (refresh & prSuppliers) {
-        if (message == msgSuppliersChanged)
-            FSupplierManager->HandleBroadcast(kind, object);
+        if (change.What == TChanged::Supplier)
+            FSupplierManager->HandleBroadcast(change);
         else
             FSupplierManager->Refresh();
         FSupplierManager->SelectItem(FRules.Supplier());
     }
-    if (refresh & prBankAccounts) FBankAccountManager->HandleBroadcast(kind, object);
-    if (refresh & prPaymentMethods) FMethodManager->HandleBroadcast(kind, object);
+    if (refresh & prBankAccounts) FBankAccountManager->HandleBroadcast(change);
+    if (refresh & prPaymentMethods) FMethodManager->HandleBroadcast(change);
     --FFilling;
     if (refresh & (prInvoiceGrid | prCreditGrid)) ShowGrids();
     if (refresh & prTotals) ShowTotals();

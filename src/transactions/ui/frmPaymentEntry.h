@@ -117,7 +117,7 @@ public:
     TPaymentRowsModel* CreditModel() const { return FCreditModel; }
 
     bool HasUnsavedChanges() override;
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override;
+    void ReceiveBroadcast(const TChange& change) override;
     void HandleRequest(const TScreenRequest& request) override;
 
     // The buttons.

@@ -635,33 +635,37 @@ void TSupplierForm::RunReport(const char* command) {
 
 // --- Notifications -----------------------------------------------------------------------
 
-void TSupplierForm::ReceiveBroadcast(int message, int kind, TDBItem* object) {
+void TSupplierForm::ReceiveBroadcast(const TChange& change) {
+    const bool closing = change.What == TChanged::Company && change.How == TChangeKind::Closing;
+    const bool opened = change.What == TChanged::Company && change.How == TChangeKind::Opened;
     // Written while the old company is still the current one.
-    if (message == msgBeforeCompanyChanged) WriteSettings();
-    const unsigned refresh = FRules.HandleBroadcast(message, kind, object);
-    switch (message) {
-    case msgSuppliersChanged:
+    if (closing) WriteSettings();
+    const unsigned refresh = FRules.HandleBroadcast(change);
+    switch (change.What) {
+    case TChanged::Supplier:
         if (refresh & rfSupplierGrid)
             FSupplierManager->Refresh();
         else if (refresh & rfSupplierRow)
-            FSupplierManager->HandleBroadcast(kind, object);
+            FSupplierManager->HandleBroadcast(change);
         break;
-    case msgInvoicesChanged:
-    case msgPaymentChanged:
+    case TChanged::Invoice:
+    case TChanged::Payment:
         // A general notice may mean records went: the list is read afresh.
-        if (kind == bkGeneral)
+        if (change.How == TChangeKind::General)
             RefillTransactions();
         else
-            FTxManager->HandleBroadcast(kind, object);
+            FTxManager->HandleBroadcast(change);
         break;
-    case msgBeforeCompanyChanged:
+    default:
+        break;
+    }
+    if (closing) {
         // The records go with the company.
         FTxManager->SetCollection(&FNoTransactions);
         FSupplierManager->Clear();
         FVoided->setChecked(false);
         ApplySort();
-        break;
-    case msgCompanyChanged:
+    } else if (opened) {
         FTxManager->SetCollection(&FNoTransactions);
         FSupplierManager->BeginUpdate();
         ReadSettings();
@@ -670,14 +674,9 @@ void TSupplierForm::ReceiveBroadcast(int message, int kind, TDBItem* object) {
         if (FRestoreSupplierRow > 0 && FRestoreSupplierRow < FSuppliers->RowCount())
             FSuppliers->SelectRow(FRestoreSupplierRow);
         FRestoreSupplierRow = 0;
-        break;
-    default:
-        break;
     }
     if (refresh & rfSupplierRows) FSupplierManager->UpdateRows();
-    if ((refresh & rfTransactionGrid) && message != msgCompanyChanged &&
-        message != msgBeforeCompanyChanged)
-        RefillTransactions();
+    if ((refresh & rfTransactionGrid) && !opened && !closing) RefillTransactions();
     if (refresh & rfTitle) ApplyTitle();
     if (refresh & (rfSupplierActions | rfTransactionActions)) {
         MarkSelectionDirty();

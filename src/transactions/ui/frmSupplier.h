@@ -58,7 +58,7 @@ public:
     // The link target of a supplier cell ("http://..." or "mailto:..."), or empty.
     QString SupplierLinkAt(int column, int row) const;
 
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override;
+    void ReceiveBroadcast(const TChange& change) override;
     void UpdateSelection() override;
     void RebuildTasks() override;
 

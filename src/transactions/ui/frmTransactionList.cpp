@@ -365,11 +365,11 @@ void TInvoiceListForm::RefreshScreen() {
     FReselect = nullptr;
 }
 
-void TInvoiceListForm::HandleRecordBroadcast(int kind, TDBItem* object) {
+void TInvoiceListForm::HandleRecordBroadcast(const TChange& change) {
     if (FPaymentManager)
-        FPaymentManager->HandleBroadcast(kind, object);
+        FPaymentManager->HandleBroadcast(change);
     else
-        FInvoiceManager->HandleBroadcast(kind, object);
+        FInvoiceManager->HandleBroadcast(change);
 }
 
 void TInvoiceListForm::RepaintRows(LRN supplier) {
@@ -478,12 +478,13 @@ void TInvoiceListForm::EditTransactionNote() {
 
 // --- Notifications -----------------------------------------------------------------------
 
-void TInvoiceListForm::ReceiveBroadcast(int message, int kind, TDBItem* object) {
+void TInvoiceListForm::ReceiveBroadcast(const TChange& change) {
+    const bool closing = change.What == TChanged::Company && change.How == TChangeKind::Closing;
     // The current row is written with the other grid settings before another company opens.
     // (A list whose rows were let go keeps the row it stored when it was hidden.)
-    if (message == msgBeforeCompanyChanged && !RefreshPending()) StoreRow();
-    const unsigned refresh = FRules->HandleBroadcast(message, kind, object);
-    if (message == msgBeforeCompanyChanged) {
+    if (closing && !RefreshPending()) StoreRow();
+    const unsigned refresh = FRules->HandleBroadcast(change);
+    if (closing) {
         // The records go with the company.
         Manager().Clear();
         MarkSelectionDirty();
@@ -495,9 +496,10 @@ void TInvoiceListForm::ReceiveBroadcast(int message, int kind, TDBItem* object) 
         if (!IsScreenShown()) ReleaseRows(refresh & lrRestore);
         RequestRefresh();
     } else if (!RefreshPending()) {
-        if (refresh & lrRow) HandleRecordBroadcast(kind, object);
-        if ((refresh & lrSupplierRows) && object)
-            if (auto* supplier = dynamic_cast<tSupplier*>(object)) RepaintRows(supplier->Rec.LRN);
+        if (refresh & lrRow) HandleRecordBroadcast(change);
+        if ((refresh & lrSupplierRows) && change.Record)
+            if (auto* supplier = dynamic_cast<tSupplier*>(change.Record))
+                RepaintRows(supplier->Rec.LRN);
         if (refresh & lrAllRows) {
             if (FPaymentManager)
                 FPaymentManager->UpdateRows();

@@ -59,7 +59,7 @@ public:
     // The hint of a cell as mark-up (empty: none).
     QString HintAt(int column, int row) const;
 
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override;
+    void ReceiveBroadcast(const TChange& change) override;
     void UpdateSelection() override;
     void RebuildTasks() override;
     // Filled again, on the record that was selected (or the stored row after a change of
@@ -88,7 +88,7 @@ private:
     void RefreshGrid();
     // Before a list out of sight waits to be filled when shown.
     void ReleaseRows(bool restoreRow);
-    void HandleRecordBroadcast(int kind, TDBItem* object);
+    void HandleRecordBroadcast(const TChange& change);
     void RepaintRows(LRN supplier);
 
     void FillFilterItems();

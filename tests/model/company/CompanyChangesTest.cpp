@@ -1,4 +1,6 @@
+#include "model/CompanyFile.h"
 #include "model/DateUtils.h"
+#include "support/BroadcastLog.h"
 #include "support/DataFolder.h"
 
 #include <gtest/gtest.h>
@@ -6,11 +8,11 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <tuple>
+#include <optional>
 
 namespace {
 
-using TCall = std::tuple<int, int, const void*>; // message, kind, object
+using TCall = TChange;
 
 std::vector<char> ReadAll(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
@@ -23,43 +25,49 @@ template <class L> bool Holds(const L& list, const void* object) {
     return false;
 }
 
-// A screen that notes every broadcast, with the save count at that moment and whether the
-// object was in its list then; it can be told to fail on one message.
+// A screen that notes every broadcast, with what it finds at that moment: the save count,
+// whether the record is in its list and, when asked, the company file on disk. It can be told
+// to fail on one kind of record.
 class TRecorder : public IBroadcastReceiver {
 public:
     explicit TRecorder(TCreditorsSystem& sys) : FSys(sys) {}
 
-    void ReceiveBroadcast(int message, int kind, TDBItem* object) override {
-        Calls.emplace_back(message, kind, object);
+    void ReceiveBroadcast(const TChange& change) override {
+        Calls.push_back(change);
         SaveCounts.push_back(FSys.CompanyRec.File_Save_Count);
-        Held.push_back(InList(message, object));
-        if (message == FailOn) throw Exception("The screen failed");
+        Held.push_back(InList(change));
+        if (ReadFile) Files.push_back(ReadAll(FSys.DataFilePath()));
+        if (OnCall) OnCall(change);
+        if (change.What == FailOn) throw Exception("The screen failed");
     }
     void Clear() {
         Calls.clear();
         SaveCounts.clear();
         Held.clear();
+        Files.clear();
     }
 
     std::vector<TCall> Calls;
     std::vector<int> SaveCounts;
     std::vector<bool> Held;
-    int FailOn = 0;
+    std::vector<std::vector<char>> Files;
+    bool ReadFile = false;
+    std::function<void(const TChange&)> OnCall; // looks at the company as a screen would
+    std::optional<TChanged> FailOn;
 
 private:
-    bool InList(int message, const void* object) const {
-        switch (message) {
-        case msgSuppliersChanged:
-            return Holds(FSys.Suppliers, object);
-        case msgInvoicesChanged:
-        case msgCreditNoteUsed:
-            return Holds(FSys.Invoices, object);
-        case msgPaymentChanged:
-            return Holds(FSys.Payments, object);
-        case msgBankAccountChanged:
-            return Holds(FSys.BankAccounts, object);
-        case msgPaymentMethodsChanged:
-            return Holds(FSys.PaymentMethods, object);
+    bool InList(const TChange& change) const {
+        switch (change.What) {
+        case TChanged::Supplier:
+            return Holds(FSys.Suppliers, change.Record);
+        case TChanged::Invoice:
+            return Holds(FSys.Invoices, change.Record);
+        case TChanged::Payment:
+            return Holds(FSys.Payments, change.Record);
+        case TChanged::BankAccount:
+            return Holds(FSys.BankAccounts, change.Record);
+        case TChanged::PaymentMethod:
+            return Holds(FSys.PaymentMethods, change.Record);
         default:
             return false;
         }
@@ -186,7 +194,7 @@ protected:
 
 // --- Suppliers ---------------------------------------------------------------------------------
 
-TEST_F(CompanyChangesTest, AddSupplierNumbersInsertsInCodeOrderBroadcastsThenSaves) {
+TEST_F(CompanyChangesTest, AddSupplierNumbersInsertsInCodeOrderSavesThenBroadcasts) {
     const int counter = Sys().CompanyRec.Supplier_LRN_Count;
     const int saves = Saves();
     tSupplier* mid = Supplier("MID");
@@ -200,12 +208,12 @@ TEST_F(CompanyChangesTest, AddSupplierNumbersInsertsInCodeOrderBroadcastsThenSav
     EXPECT_EQ(Sys().Suppliers.At(0), alpha);
     EXPECT_EQ(Sys().Suppliers.At(1), mid);
     EXPECT_EQ(Sys().Suppliers.At(2), zed);
-    EXPECT_EQ(Screen.Calls, (std::vector<TCall>{{msgSuppliersChanged, bkAdded, mid},
-                                                {msgSuppliersChanged, bkAdded, alpha},
-                                                {msgSuppliersChanged, bkAdded, zed}}));
-    // Each is told while in the list and before its save.
+    EXPECT_EQ(Screen.Calls, (std::vector<TCall>{{TChanged::Supplier, TChangeKind::Added, mid},
+                                                {TChanged::Supplier, TChangeKind::Added, alpha},
+                                                {TChanged::Supplier, TChangeKind::Added, zed}}));
+    // Each is told while in the list and after its save.
     EXPECT_EQ(Screen.Held, (std::vector<bool>{true, true, true}));
-    EXPECT_EQ(Screen.SaveCounts, (std::vector<int>{saves, saves + 1, saves + 2}));
+    EXPECT_EQ(Screen.SaveCounts, (std::vector<int>{saves + 1, saves + 2, saves + 3}));
     EXPECT_EQ(Saves(), saves + 3);
 
     Reload();
@@ -261,8 +269,8 @@ TEST_F(CompanyChangesTest, ChangingTheCodeMovesTheSupplierToItsSortedPlace) {
     EXPECT_EQ(Sys().Suppliers.FindByCode("zzzz"), a);
     EXPECT_EQ(Sys().Suppliers.FindByCode("AAA"), nullptr);
     EXPECT_EQ(a->Rec.LRN, lrn);
-    EXPECT_EQ(Screen.Calls, (std::vector<TCall>{{msgSuppliersChanged, bkChanged, a}}));
-    EXPECT_EQ(Screen.SaveCounts, (std::vector<int>{saves}));
+    EXPECT_EQ(Screen.Calls, (std::vector<TCall>{{TChanged::Supplier, TChangeKind::Changed, a}}));
+    EXPECT_EQ(Screen.SaveCounts, (std::vector<int>{saves + 1}));
     EXPECT_EQ(Saves(), saves + 1);
 
     // Another supplier's code, in any letter case, is refused; the list keeps its order.
@@ -349,13 +357,13 @@ TEST_F(CompanyChangesTest, DeletingSuppliersFollowsTheirTransactionsAndStaysInMe
     EXPECT_EQ(Sys().Suppliers.FindByCode("BARE"), nullptr);
     EXPECT_EQ(Sys().Suppliers.Count(), 2);
 
-    EXPECT_EQ(Screen.Calls, (std::vector<TCall>{{msgSuppliersChanged, bkChanged, paid},
-                                                {msgSuppliersChanged, bkChanged, paid},
-                                                {msgSuppliersChanged, bkChanged, paid},
-                                                {msgSuppliersChanged, bkChanged, paid},
-                                                {msgSuppliersChanged, bkDeleted, bare}}));
-    // The deleted one is told about while it still exists.
-    EXPECT_TRUE(Screen.Held.back());
+    EXPECT_EQ(Screen.Calls, (std::vector<TCall>{{TChanged::Supplier, TChangeKind::Changed, paid},
+                                                {TChanged::Supplier, TChangeKind::Changed, paid},
+                                                {TChanged::Supplier, TChangeKind::Changed, paid},
+                                                {TChanged::Supplier, TChangeKind::Changed, paid},
+                                                {TChanged::Supplier, TChangeKind::Deleted, bare}}));
+    // The removed one is told about once it is out of the list.
+    EXPECT_FALSE(Screen.Held.back());
     EXPECT_EQ(Saves(), saves);
     EXPECT_EQ(FileBytes(), file);
 }
@@ -402,10 +410,12 @@ TEST_F(CompanyChangesTest, SyncAccountantSupplier) {
         if (c == Existing) {
             EXPECT_EQ(result, existing);
             EXPECT_EQ(company.Supplier_LRN_Count, counter);
-            EXPECT_EQ(Screen.Calls, (std::vector<TCall>{{msgSuppliersChanged, bkChanged, result}}));
+            EXPECT_EQ(Screen.Calls,
+                      (std::vector<TCall>{{TChanged::Supplier, TChangeKind::Changed, result}}));
         } else {
             EXPECT_EQ(result->Rec.LRN, counter + 1);
-            EXPECT_EQ(Screen.Calls, (std::vector<TCall>{{msgSuppliersChanged, bkAdded, result}}));
+            EXPECT_EQ(Screen.Calls,
+                      (std::vector<TCall>{{TChanged::Supplier, TChangeKind::Added, result}}));
         }
         // The company details dialog saves; only the editor's own save happens here.
         EXPECT_EQ(Saves(), saves + (c == MissingEditorSaves ? 1 : 0));
@@ -414,7 +424,7 @@ TEST_F(CompanyChangesTest, SyncAccountantSupplier) {
 
 // --- Invoices and credit notes ------------------------------------------------------------------
 
-TEST_F(CompanyChangesTest, AddInvoiceNumbersItTellsTheScreensThenSaves) {
+TEST_F(CompanyChangesTest, AddInvoiceNumbersItSavesThenTellsTheScreens) {
     tSupplier* s = Supplier("ACME");
     ASSERT_FALSE(s->Rec.Invoice_Net);
     EXPECT_EQ(s->GetOutstandingTotal(), 0);
@@ -435,9 +445,9 @@ TEST_F(CompanyChangesTest, AddInvoiceNumbersItTellsTheScreensThenSaves) {
     EXPECT_EQ(Sys().Invoices.FindByLRN(counter + 1), inv);
     EXPECT_TRUE(s->Rec.Invoice_Net); // the next invoice opens in the same mode
     EXPECT_EQ(s->GetOutstandingTotal(), 11500);
-    EXPECT_EQ(Screen.Calls, (std::vector<TCall>{{msgInvoicesChanged, bkAdded, inv},
-                                                {msgSuppliersChanged, bkChanged, s}}));
-    EXPECT_EQ(Screen.SaveCounts, (std::vector<int>{saves, saves}));
+    EXPECT_EQ(Screen.Calls, (std::vector<TCall>{{TChanged::Invoice, TChangeKind::Added, inv},
+                                                {TChanged::Supplier, TChangeKind::Changed, s}}));
+    EXPECT_EQ(Screen.SaveCounts, (std::vector<int>{saves + 1, saves + 1}));
     EXPECT_EQ(Saves(), saves + 1);
 
     Reload();
@@ -520,10 +530,10 @@ TEST_F(CompanyChangesTest, ChangeInvoiceReplacesItsLinesAndMovesItBetweenSupplie
     EXPECT_FALSE(to->Rec.Invoice_Net);
     EXPECT_EQ(from->GetOutstandingTotal(), 0);
     EXPECT_EQ(to->GetOutstandingTotal(), 20000);
-    EXPECT_EQ(Screen.Calls, (std::vector<TCall>{{msgInvoicesChanged, bkChanged, inv},
-                                                {msgSuppliersChanged, bkChanged, from},
-                                                {msgSuppliersChanged, bkChanged, to}}));
-    EXPECT_EQ(Screen.SaveCounts, (std::vector<int>{saves, saves, saves}));
+    EXPECT_EQ(Screen.Calls, (std::vector<TCall>{{TChanged::Invoice, TChangeKind::Changed, inv},
+                                                {TChanged::Supplier, TChangeKind::Changed, from},
+                                                {TChanged::Supplier, TChangeKind::Changed, to}}));
+    EXPECT_EQ(Screen.SaveCounts, (std::vector<int>{saves + 1, saves + 1, saves + 1}));
     EXPECT_EQ(Saves(), saves + 1);
     // The old supplier has nothing left and may go; the invoice no longer holds on to it.
     Sys().RemoveSupplier(from);
@@ -612,7 +622,7 @@ protected:
     TBank_Account* Account = nullptr;
 };
 
-TEST_F(PaymentChangesTest, PostingLinksBothSidesAndBroadcastsInOrderAroundTheSave) {
+TEST_F(PaymentChangesTest, PostingLinksBothSidesSavesThenBroadcastsEachRecordOnce) {
     const int counter = Sys().CompanyRec.Payment_LRN_Count;
     const int saves = Saves();
     TPayment* pay = Sys().PostPayment(Allocation());
@@ -636,18 +646,15 @@ TEST_F(PaymentChangesTest, PostingLinksBothSidesAndBroadcastsInOrderAroundTheSav
     EXPECT_EQ(S->Rec.Payment_Method_LRN, Cheque->Rec.LRN);
     EXPECT_EQ(S->Rec.Pay_From_Account, Account->Rec.LRN);
 
-    EXPECT_EQ(Screen.Calls, (std::vector<TCall>{{msgInvoicesChanged, bkChanged, Discounted},
-                                                {msgInvoicesChanged, bkChanged, Plain},
-                                                {msgCreditNoteUsed, bkChanged, Credit},
-                                                {msgPaymentChanged, bkAdded, pay},
-                                                {msgInvoicesChanged, bkChanged, Discounted},
-                                                {msgInvoicesChanged, bkChanged, Plain},
-                                                {msgInvoicesChanged, bkChanged, Credit},
-                                                {msgSuppliersChanged, bkChanged, S}}));
-    // The payment is in its list from its own message on; the supplier is told after the save.
-    EXPECT_EQ(Screen.Held[3], true);
-    EXPECT_EQ(Screen.SaveCounts,
-              (std::vector<int>{saves, saves, saves, saves, saves, saves, saves, saves + 1}));
+    EXPECT_EQ(Screen.Calls,
+              (std::vector<TCall>{{TChanged::Payment, TChangeKind::Added, pay},
+                                  {TChanged::Invoice, TChangeKind::Changed, Discounted},
+                                  {TChanged::Invoice, TChangeKind::Changed, Plain},
+                                  {TChanged::Invoice, TChangeKind::Changed, Credit},
+                                  {TChanged::Supplier, TChangeKind::Changed, S}}));
+    // Every record is in its list and the company saved before the first is told.
+    EXPECT_EQ(Screen.Held, (std::vector<bool>(5, true)));
+    EXPECT_EQ(Screen.SaveCounts, (std::vector<int>(5, saves + 1)));
     EXPECT_EQ(Saves(), saves + 1);
 
     const LRN discounted = Discounted->Rec.LRN, plain = Plain->Rec.LRN, credit = Credit->Rec.LRN;
@@ -661,6 +668,140 @@ TEST_F(PaymentChangesTest, PostingLinksBothSidesAndBroadcastsInOrderAroundTheSav
     EXPECT_EQ(Sys().Invoices.FindByLRN(credit)->StatusText(), "Used");
     EXPECT_EQ(Sys().Suppliers.FindByCode("ACME")->Rec.Pay_From_Account, back->Rec.Bank_Account);
     EXPECT_EQ(Sys().CompanyRec.Payment_LRN_Count, counter + 1);
+}
+
+// What a screen finds when told is the finished change: the record in its list and the company
+// file already written with it; and each record changed is told once.
+TEST_F(PaymentChangesTest, EverySavingChangeIsToldOnceTheFileHoldsIt) {
+    TPayment* posted = nullptr;
+    using TTold = std::vector<TCall>;
+    struct TCase {
+        const char* Name;
+        std::function<TTold()> Change; // makes the change, gives what must be told
+    };
+    const TCase cases[] = {
+        {"a supplier added",
+         [&]() -> TTold {
+             tSupplier* added = Sys().AddSupplier(NewSupplier("NEW"));
+             return {{TChanged::Supplier, TChangeKind::Added, added}};
+         }},
+        {"a supplier changed",
+         [&]() -> TTold {
+             Supplier_Rec rec = Other->Rec;
+             rec.Name.Assign("Other & Sons");
+             Sys().ChangeSupplier(Other, rec);
+             return {{TChanged::Supplier, TChangeKind::Changed, Other}};
+         }},
+        {"an invoice added",
+         [&]() -> TTold {
+             TInvoice* added = Invoice(S, 700, "INV-3");
+             return {{TChanged::Invoice, TChangeKind::Added, added},
+                     {TChanged::Supplier, TChangeKind::Changed, S}};
+         }},
+        {"an invoice moved to another supplier",
+         [&]() -> TTold {
+             TInvoice edited;
+             edited.Rec = Foreign->Rec;
+             edited.Rec.Supplier_LRN = S->Rec.LRN;
+             Sys().ChangeInvoice(Foreign, edited);
+             return {{TChanged::Invoice, TChangeKind::Changed, Foreign},
+                     {TChanged::Supplier, TChangeKind::Changed, Other},
+                     {TChanged::Supplier, TChangeKind::Changed, S}};
+         }},
+        {"a payment posted",
+         [&]() -> TTold {
+             posted = Sys().PostPayment(Allocation());
+             return {{TChanged::Payment, TChangeKind::Added, posted},
+                     {TChanged::Invoice, TChangeKind::Changed, Discounted},
+                     {TChanged::Invoice, TChangeKind::Changed, Plain},
+                     {TChanged::Invoice, TChangeKind::Changed, Credit},
+                     {TChanged::Supplier, TChangeKind::Changed, S}};
+         }},
+        {"a posted payment changed",
+         [&]() -> TTold {
+             TCreditorsSystem::TPostedPaymentChange change;
+             change.Reference = "EFT-1";
+             Sys().ChangePostedPayment(posted, change);
+             return {{TChanged::Payment, TChangeKind::Changed, posted},
+                     {TChanged::Invoice, TChangeKind::Changed, Discounted},
+                     {TChanged::Invoice, TChangeKind::Changed, Plain},
+                     {TChanged::Invoice, TChangeKind::Changed, Credit},
+                     {TChanged::Supplier, TChangeKind::Changed, S}};
+         }},
+    };
+    Screen.ReadFile = true;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Screen.Clear();
+        const std::vector<char> before = FileBytes();
+        const TTold told = c.Change();
+        const std::vector<char> after = FileBytes();
+        EXPECT_TRUE(after != before);
+        EXPECT_EQ(Screen.Calls, told);
+        EXPECT_EQ(Screen.Held, std::vector<bool>(told.size(), true));
+        EXPECT_EQ(Screen.SaveCounts, std::vector<int>(told.size(), Saves()));
+        ASSERT_EQ(Screen.Files.size(), told.size());
+        for (const std::vector<char>& file : Screen.Files)
+            EXPECT_TRUE(file == after) << "told before the file was written";
+    }
+}
+
+// A save refused because another copy saved the company meanwhile leaves the change in memory:
+// the screens are told of it, once, and the refusal goes on to the caller.
+TEST_F(PaymentChangesTest, AChangeWhoseSaveIsRefusedIsToldAllTheSame) {
+    TCreditorsSystem other;
+    LoadCompanyFile(other, Sys().DataFilePath());
+    SaveCompanyFile(other, Sys().DataFilePath(), Sys().CompanyItem()->HeaderFields());
+    const std::vector<char> theirs = FileBytes();
+    const int invoices = Sys().Invoices.Count();
+
+    EXPECT_THROW(Sys().AddInvoice(NewInvoice(S, 800, "INV-9")), TCreditorsSystem::ESaveRefused);
+    EXPECT_EQ(FileBytes(), theirs);
+    ASSERT_EQ(Sys().Invoices.Count(), invoices + 1);
+    ASSERT_EQ(Screen.Calls.size(), 2u);
+    TDBItem* added = Screen.Calls[0].Record;
+    EXPECT_EQ(Screen.Calls, (std::vector<TCall>{{TChanged::Invoice, TChangeKind::Added, added},
+                                                {TChanged::Supplier, TChangeKind::Changed, S}}));
+    EXPECT_EQ(Screen.Held, (std::vector<bool>{true, true}));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(static_cast<TInvoice*>(added)->GetReference(), "INV-9");
+}
+
+// The changes kept in memory are told once they are whole: a voided payment has let go of its
+// items, which have their balances back; a deleted item is out of its list.
+TEST_F(PaymentChangesTest, VoidingAndDeletingAreToldOnceTheyAreDone) {
+    TPayment* pay = Sys().PostPayment(Allocation());
+    Data.Dialogs.InputAnswer = "Cheque lost";
+    Screen.Clear();
+    std::vector<std::string> seen;
+    Screen.OnCall = [&](const TChange&) {
+        seen.push_back(std::to_string(pay->IsVoid()) + " " +
+                       std::to_string(pay->PaymentLinks.Count()) + " " +
+                       std::to_string(Discounted->Balance()) + " " + Credit->StatusText());
+    };
+    ASSERT_TRUE(Sys().VoidPayment(pay));
+    EXPECT_EQ(Screen.Calls,
+              (std::vector<TCall>{{TChanged::Invoice, TChangeKind::Changed, Discounted},
+                                  {TChanged::Invoice, TChangeKind::Changed, Plain},
+                                  {TChanged::Invoice, TChangeKind::Changed, Credit},
+                                  {TChanged::Payment, TChangeKind::Changed, pay},
+                                  {TChanged::Supplier, TChangeKind::Changed, S}}));
+    EXPECT_EQ(seen, std::vector<std::string>(5, "1 0 11000 Available"));
+
+    Screen.Clear();
+    seen.clear();
+    Data.Dialogs.AnswerYes = true;
+    Screen.OnCall = [&](const TChange&) {
+        seen.push_back(std::to_string(S->GetOutstandingTotal()));
+    };
+    ASSERT_TRUE(Sys().DeleteTransaction(Plain));
+    Screen.OnCall = nullptr;
+    ASSERT_EQ(Screen.Calls.size(), 2u);
+    EXPECT_EQ(Screen.Calls[0].What, TChanged::Invoice);
+    EXPECT_EQ(Screen.Calls[0].How, TChangeKind::Deleted);
+    EXPECT_EQ(Screen.Calls[1], (TCall{TChanged::Supplier, TChangeKind::Changed, S}));
+    EXPECT_EQ(Screen.Held, (std::vector<bool>{false, true}));
+    EXPECT_EQ(seen, (std::vector<std::string>(2, std::to_string(11000 - 3000))));
 }
 
 TEST_F(PaymentChangesTest, PostingRefusesWhatWouldBreakTheData) {
@@ -760,27 +901,30 @@ TEST_F(PaymentChangesTest, PostingRefusesWhatWouldBreakTheData) {
     }
 }
 
-TEST_F(PaymentChangesTest, APostingThatFailsHalfWayLetsTheItemsGoOfItsLinks) {
+TEST_F(PaymentChangesTest, AScreenFailingOnANotificationLeavesNothingHalfDone) {
     const int saves = Saves();
     const int payments = Sys().Payments.Count();
 
-    // A screen fails on the third item: the two linked before it are freed of their links,
-    // which go with the payment.
-    Screen.FailOn = msgCreditNoteUsed;
+    // By the first notification the payment is posted, both sides are linked and the company
+    // is saved: a screen that fails there cannot leave the posting half done.
+    Screen.FailOn = TChanged::Payment;
     DraftsDestroyed = 0;
     EXPECT_THROW(Sys().PostPayment(Allocation<TCountedPayment>()), Exception);
-    EXPECT_EQ(DraftsDestroyed, 1);
-    Screen.FailOn = 0;
-    EXPECT_EQ(Sys().Payments.Count(), payments);
-    for (TInvoice* item : {Discounted, Plain, Credit}) {
-        EXPECT_EQ(item->PaymentLinks().Count(), 0);
-        EXPECT_EQ(item->Balance(), item->Rec.Amount);
-    }
-    EXPECT_EQ(Discounted->StatusText(), "Unpaid");
-    EXPECT_EQ(Credit->StatusText(), "Available");
-    EXPECT_EQ(S->GetOutstandingTotal(), 11000 + 5000 - 3000);
-    EXPECT_EQ(Saves(), saves);
+    Screen.FailOn.reset();
+    EXPECT_EQ(DraftsDestroyed, 0);
+    EXPECT_EQ(Screen.Calls.size(), 1u);
+    EXPECT_EQ(Sys().Payments.Count(), payments + 1);
+    for (TInvoice* item : {Discounted, Plain, Credit})
+        EXPECT_EQ(item->PaymentLinks().Count(), 1);
+    EXPECT_EQ(Discounted->StatusText(), "Paid");
+    EXPECT_EQ(Credit->StatusText(), "Used");
+    EXPECT_EQ(S->GetOutstandingTotal(), 3000);
+    EXPECT_EQ(Saves(), saves + 1);
+    Reload();
+    EXPECT_EQ(Sys().Payments.Count(), payments + 1);
+}
 
+TEST_F(PaymentChangesTest, APostingRefusedForANumberInUseLinksNothing) {
     // A counter behind the payments hands out a number in use: refused before any link.
     TPayment* first = Sys().PostPayment(NewPayment(S, {{Plain, 500}}));
     Screen.Clear();
@@ -822,12 +966,13 @@ TEST_F(PaymentChangesTest, APostedPaymentChangesOnlyItsMethodAccountReferenceAnd
     EXPECT_EQ(pay->PaymentLinks.Count(), 3);
     EXPECT_EQ(S->Rec.Payment_Method_LRN, internet->Rec.LRN);
     EXPECT_EQ(S->Rec.Pay_From_Account, account2->Rec.LRN);
-    EXPECT_EQ(Screen.Calls, (std::vector<TCall>{{msgPaymentChanged, bkChanged, pay},
-                                                {msgInvoicesChanged, bkChanged, Discounted},
-                                                {msgInvoicesChanged, bkChanged, Plain},
-                                                {msgInvoicesChanged, bkChanged, Credit},
-                                                {msgSuppliersChanged, bkChanged, S}}));
-    EXPECT_EQ(Screen.SaveCounts, (std::vector<int>{saves, saves, saves, saves, saves + 1}));
+    EXPECT_EQ(Screen.Calls,
+              (std::vector<TCall>{{TChanged::Payment, TChangeKind::Changed, pay},
+                                  {TChanged::Invoice, TChangeKind::Changed, Discounted},
+                                  {TChanged::Invoice, TChangeKind::Changed, Plain},
+                                  {TChanged::Invoice, TChangeKind::Changed, Credit},
+                                  {TChanged::Supplier, TChangeKind::Changed, S}}));
+    EXPECT_EQ(Screen.SaveCounts, (std::vector<int>(5, saves + 1)));
 
     // Only the note: the method and the supplier's last-used ones stay.
     S->Rec.Payment_Method_LRN = 0;
@@ -863,9 +1008,9 @@ TEST_F(PaymentChangesTest, NotesChangeInMemoryAndAreTold) {
     EXPECT_EQ(S->Rec.Notes, "Call before paying");
     EXPECT_EQ(Plain->GetNotes(), "Disputed line 2");
     EXPECT_EQ(pay->GetNotes(), "Sent by courier");
-    EXPECT_EQ(Screen.Calls, (std::vector<TCall>{{msgSuppliersChanged, bkChanged, S},
-                                                {msgInvoicesChanged, bkChanged, Plain},
-                                                {msgPaymentChanged, bkChanged, pay}}));
+    EXPECT_EQ(Screen.Calls, (std::vector<TCall>{{TChanged::Supplier, TChangeKind::Changed, S},
+                                                {TChanged::Invoice, TChangeKind::Changed, Plain},
+                                                {TChanged::Payment, TChangeKind::Changed, pay}}));
     EXPECT_EQ(Saves(), saves);
 }
 
@@ -1077,9 +1222,11 @@ TEST_F(CompanyChangesTest, BankAccountsTakeTheirNumberWhenMadeAndStayInNumberOrd
     EXPECT_EQ(Sys().BankAccounts.FindByNumber("abc"), nullptr);
     EXPECT_EQ(Sys().BankAccounts.Count(), 3);
 
-    EXPECT_EQ(Screen.Calls, (std::vector<TCall>{{msgBankAccountChanged, bkChanged, a200},
-                                                {msgBankAccountChanged, bkDeleted, abc}}));
-    EXPECT_EQ(Screen.Held, (std::vector<bool>{true, true}));
+    EXPECT_EQ(Screen.Calls,
+              (std::vector<TCall>{{TChanged::BankAccount, TChangeKind::Changed, a200},
+                                  {TChanged::BankAccount, TChangeKind::Deleted, abc}}));
+    // The removed one is out of its list when told.
+    EXPECT_EQ(Screen.Held, (std::vector<bool>{true, false}));
     EXPECT_EQ(Saves(), saves);
     EXPECT_EQ(FileBytes(), file);
 }
@@ -1137,8 +1284,9 @@ TEST_F(CompanyChangesTest, PaymentMethodsKeepTheStartingSixAndWhatIsInUse) {
     Screen.Clear();
     Sys().RemovePaymentMethod(m);
     EXPECT_EQ(Sys().PaymentMethods.FindByLRN(counter + 2), nullptr);
-    EXPECT_EQ(Screen.Calls, (std::vector<TCall>{{msgPaymentMethodsChanged, bkDeleted, m}}));
-    EXPECT_EQ(Screen.Held, (std::vector<bool>{true}));
+    EXPECT_EQ(Screen.Calls,
+              (std::vector<TCall>{{TChanged::PaymentMethod, TChangeKind::Deleted, m}}));
+    EXPECT_EQ(Screen.Held, (std::vector<bool>{false}));
     EXPECT_EQ(Sys().PaymentMethods.Count(), 7);
     EXPECT_EQ(Saves(), saves);
 }
@@ -1170,11 +1318,11 @@ TEST_F(CompanyChangesTest, ChartAccountsAreAddedChangedAndRemovedInMemory) {
     Sys().RemoveAccount(lower);
     EXPECT_EQ(Sys().Chart.FindByCode("sales"), nullptr);
     EXPECT_EQ(Sys().Chart.FindByCode("SALES"), sales);
-    EXPECT_EQ(Screen.Calls, (std::vector<TCall>{{msgChartChanged, bkAdded, nullptr},
-                                                {msgChartChanged, bkAdded, nullptr},
-                                                {msgChartChanged, bkAdded, nullptr},
-                                                {msgChartChanged, bkChanged, nullptr},
-                                                {msgChartChanged, bkDeleted, nullptr}}));
+    EXPECT_EQ(Screen.Calls, (std::vector<TCall>{{TChanged::Account, TChangeKind::Added},
+                                                {TChanged::Account, TChangeKind::Added},
+                                                {TChanged::Account, TChangeKind::Added},
+                                                {TChanged::Account, TChangeKind::Changed},
+                                                {TChanged::Account, TChangeKind::Deleted}}));
     EXPECT_EQ(Saves(), saves);
 }
 

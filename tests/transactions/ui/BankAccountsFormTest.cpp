@@ -213,8 +213,8 @@ TEST_F(BankAccountsFormTest, AnAddedAccountIsStoredTrimmedWithTheChosenMethodAnd
     EXPECT_EQ(Sys.BankAccounts.FindByNumber("abc"), added);
     EXPECT_EQ(added->Rec.Bank_Account_Name.Str(), "Lower case");
     EXPECT_EQ(added->Rec.Payment_Method_LRN, Method("Internet Banking").Rec.LRN);
-    EXPECT_EQ(Log.Entries,
-              (std::vector<TBroadcastLog::TEntry>{{msgBankAccountChanged, bkAdded, added}}));
+    EXPECT_EQ(Log.Entries, (std::vector<TBroadcastLog::TEntry>{
+                               {TChanged::BankAccount, TChangeKind::Added, added}}));
 }
 
 TEST_F(BankAccountsFormTest, PaymentMethodNamesAreCheckedWithTheAlertUnderTheText) {

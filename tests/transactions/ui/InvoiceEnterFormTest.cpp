@@ -656,7 +656,7 @@ TEST_F(InvoiceEnterFormTest, MovingAnInvoiceToAnotherSupplierRefreshesBoth) {
     EXPECT_EQ(Beta->GetOutstandingTotal(), 11500);
     std::vector<TDBItem*> suppliers;
     for (const auto& e : Log.Entries)
-        if (e.Message == msgSuppliersChanged) suppliers.push_back(e.Object);
+        if (e.What == TChanged::Supplier) suppliers.push_back(e.Record);
     EXPECT_EQ(suppliers, (std::vector<TDBItem*>{Acme, Beta}));
 }
 

@@ -118,8 +118,8 @@ TEST_F(SupplierEditDialogTest, AddingShowsARefusalUnderItsControlThenListsTheSup
     EXPECT_EQ(added->Rec.Website.Str(), "www.acme.example");
     EXPECT_EQ(added->Rec.Notes, "Ring before noon");
     EXPECT_FALSE(added->Rec.UseSupplierTaxRate);
-    EXPECT_EQ(Log.Entries,
-              (std::vector<TBroadcastLog::TEntry>{{msgSuppliersChanged, bkAdded, added}}));
+    EXPECT_EQ(Log.Entries, (std::vector<TBroadcastLog::TEntry>{
+                               {TChanged::Supplier, TChangeKind::Added, added}}));
     // Saved with the company.
     auto reloaded = Reloaded();
     tSupplier* stored = reloaded->Suppliers.FindByCode("ABC");
@@ -278,8 +278,8 @@ TEST_F(SupplierEditDialogTest, EditingKeepsWhatTheDialogDoesNotOffer) {
         Supplier_Rec expected = before;
         expected.Name.Assign("Bolt & Nut Ltd");
         EXPECT_TRUE(bolt.Rec == expected); // and nothing else changed
-        EXPECT_EQ(Log.Entries,
-                  (std::vector<TBroadcastLog::TEntry>{{msgSuppliersChanged, bkChanged, &bolt}}));
+        EXPECT_EQ(Log.Entries, (std::vector<TBroadcastLog::TEntry>{
+                                   {TChanged::Supplier, TChangeKind::Changed, &bolt}}));
     }
 }
 
@@ -325,8 +325,8 @@ TEST_F(SupplierEditDialogTest, ANoteChangedWhileEditingIsKeptEvenWhenTheDialogIs
         dlg.Postit()->mNotes()->setPlainText("New note ");
         LeaveMemo(*dlg.Postit());
         EXPECT_EQ(bolt.Rec.Notes, "New note");
-        EXPECT_EQ(Log.Entries,
-                  (std::vector<TBroadcastLog::TEntry>{{msgSuppliersChanged, bkChanged, &bolt}}));
+        EXPECT_EQ(Log.Entries, (std::vector<TBroadcastLog::TEntry>{
+                                   {TChanged::Supplier, TChangeKind::Changed, &bolt}}));
         QTest::keyClick(&dlg, Qt::Key_Escape);
     });
     EXPECT_FALSE(EditSupplierDialog(Sys, bolt));

@@ -655,7 +655,7 @@ TEST_F(SupplierFormTest, NotificationsFromElsewhereRepaintWhatTheyConcern) {
     EXPECT_EQ(Plain(Form->gdSuppliers()->Cell(scTotalOwing, SupplierRow(Co->Acme))), "$420.00");
     // The company's details: the title follows.
     Sys->CompanyRec.Company_Name.Assign("Hart & Daughters");
-    Sys->Broadcast(msgCompanyDetailsChanged, bkGeneral, nullptr);
+    Sys->Broadcast({TChanged::Company, TChangeKind::Changed});
     EXPECT_EQ(Form->Title().toStdString(), "Hart & Daughters - Suppliers");
 }
 

@@ -241,7 +241,7 @@ TEST_F(TransactionListFormTest, AHiddenListIsFilledWhenShownAgain) {
     EXPECT_EQ(Form->Grid()->RowCount(), 1);
     EXPECT_EQ(Form->Record(0), nullptr);
     // Changes of single records wait for the filling too.
-    Sys->Broadcast(msgInvoicesChanged, bkChanged, Co->I1);
+    Sys->Broadcast({TChanged::Invoice, TChangeKind::Changed, Co->I1});
     EXPECT_EQ(Form->Record(0), nullptr);
 
     Form->ScreenShown();
@@ -374,7 +374,7 @@ TEST_F(TransactionListFormTest, AChangedInvoiceRepaintsItsRowAlone) {
 
     // A supplier renamed: its rows.
     Co->Beta->Rec.Name.Assign("Beta Supplies Ltd");
-    Sys->Broadcast(msgSuppliersChanged, bkChanged, Co->Beta);
+    Sys->Broadcast({TChanged::Supplier, TChangeKind::Changed, Co->Beta});
     EXPECT_EQ(Cell(lcSupplierName, Co->I3), "Beta Supplies Ltd");
     EXPECT_EQ(Cell(lcSupplierName, Co->I7), "Beta Supplies Ltd");
     EXPECT_EQ(Cell(lcSupplierName, Co->I1), "Acme & Co");
@@ -384,13 +384,13 @@ TEST_F(TransactionListFormTest, AChangedInvoiceRepaintsItsRowAlone) {
     Filter(ifUnpaid);
     Co->I3->Rec.Amount = 0;
     Co->I3->Invalidate();
-    Sys->Broadcast(msgInvoicesChanged, bkChanged, Co->I3);
+    Sys->Broadcast({TChanged::Invoice, TChangeKind::Changed, Co->I3});
     EXPECT_EQ(References(), (Texts{"A-090", "A-100", "X-1"}));
 
     // The payment list does not hear of invoices.
     OpenForm(tkPayment);
     const Texts before = References();
-    Sys->Broadcast(msgInvoicesChanged, bkChanged, Co->I1);
+    Sys->Broadcast({TChanged::Invoice, TChangeKind::Changed, Co->I1});
     EXPECT_EQ(References(), before);
 }
 
@@ -553,14 +553,17 @@ TEST_F(TransactionListFormTest, ThePaymentFilterFollowsTheBankAccounts) {
     OpenForm(tkPayment);
     Filter(pfFirstBankAccount + 1); // Savings
     Co->Main->Rec.Bank_Account_Name.Assign("Cheque Account");
-    Sys->Broadcast(msgBankAccountChanged, bkChanged, Co->Main);
+    Sys->Broadcast({TChanged::BankAccount, TChangeKind::Changed, Co->Main});
     EXPECT_EQ(Form->cbFilter()->itemText(pfFirstBankAccount).toStdString(),
               "12-3456-0001 Cheque Account");
     EXPECT_EQ(Form->cbFilter()->currentIndex(), pfFirstBankAccount + 1);
     EXPECT_EQ(References(), (Texts{"IB1"}));
 
-    // The chosen account going: back to "All".
-    Sys->Broadcast(msgBankAccountChanged, bkDeleted, Co->Savings);
+    // The chosen account going (out of its list when told, as the company tells it): back to
+    // "All".
+    std::unique_ptr<TBank_Account> gone(Co->Savings);
+    Sys->BankAccounts.AtDelete(Sys->BankAccounts.IndexOf(Co->Savings));
+    Sys->Broadcast({TChanged::BankAccount, TChangeKind::Deleted, Co->Savings});
     EXPECT_EQ(Form->cbFilter()->count(), pfFirstBankAccount + 1);
     EXPECT_EQ(Form->cbFilter()->currentIndex(), pfAll);
     EXPECT_EQ(References(), (Texts{"CHQ0", "CHQ1", "CASH1", "IB1", "CASH2"}));
