@@ -112,7 +112,7 @@ void WriteInvoice(TJsonWriter& json, TInvoice& inv) {
     Money balance = inv.Balance();
     json.Number("Balance", balance);
     json.Number("OverdueBalance", inv.OverdueBalance());
-    json.Text("StatusText", inv.StatusFor(balance));
+    json.Text("StatusText", TxStatusText(inv.StatusOf(balance)));
     json.BeginArray("lines");
     for (const TInvoiceLine* line : inv.Lines) {
         const Invoice_Line_Rec& r = line->Rec;
@@ -406,11 +406,11 @@ int CmdDeleteTransaction(const std::vector<std::string>& raw) {
     TInvoice* item = sys.Invoices.FindByLRN(lrn);
     if (!item)
         throw ECliFailure("There is no invoice or credit note with the LRN " + std::to_string(lrn));
-    std::string status = item->StatusText();
-    if (item->IsInvoice() ? status != "Unpaid" : status == "Used")
+    const TTxStatus status = item->Status();
+    if (item->IsInvoice() ? status != TTxStatus::Unpaid : status == TTxStatus::Used)
         throw ECliFailure("Only an unpaid invoice or a credit note that is not used can be deleted "
                           "(this one is " +
-                          status + ")");
+                          std::string(TxStatusText(status)) + ")");
     SetCliAnswers(args.Flag("yes"), std::string());
     if (!sys.DeleteTransaction(item)) return 1;
     sys.SaveCompany();

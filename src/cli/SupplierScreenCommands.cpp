@@ -114,7 +114,7 @@ int CmdTransactions(const std::vector<std::string>& raw) {
                 json.Number("discount", row.Discount);
                 JsonDate(json, "expires", row.Expires);
             }
-            json.Text("status", RowStatusText(row.Status));
+            json.Text("status", TxStatusText(row.Status));
             json.Boolean("void", row.Voided);
             json.EndObject();
         }

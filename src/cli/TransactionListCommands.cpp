@@ -95,7 +95,7 @@ void WriteJson(const TTransactionList& list, const std::vector<TListRow>& rows) 
             json.Number("balance",
                         list.Kind() == tkCreditNote ? MoneyNeg(row.Balance) : row.Balance);
             if (list.Kind() == tkInvoice) JsonDate(json, "dueDate", row.DueDate);
-            json.Text("status", RowStatusText(row.Status));
+            json.Text("status", TxStatusText(row.Status));
         }
         json.EndObject();
     }

@@ -54,22 +54,6 @@ Money TInvoice::OverdueBalance() {
     return today >= Rec.Date_Due ? Balance() : 0;
 }
 
-const char* TxStatusText(TTxStatus status) {
-    switch (status) {
-    case TTxStatus::Paid:
-        return "Paid";
-    case TTxStatus::Unpaid:
-        return "Unpaid";
-    case TTxStatus::PartPaid:
-        return "Part Paid";
-    case TTxStatus::Available:
-        return "Available";
-    case TTxStatus::Used:
-        return "Used";
-    }
-    return "";
-}
-
 TTxStatus TInvoice::StatusOf(Money balance) const {
     if (IsInvoice()) {
         if (balance == 0) return TTxStatus::Paid;
@@ -79,7 +63,7 @@ TTxStatus TInvoice::StatusOf(Money balance) const {
 }
 
 std::string TInvoice::StatusText() {
-    return StatusFor(Balance());
+    return TxStatusText(Status());
 }
 
 std::string TInvoice::GetHTML(int kind, ITextMeasurer* canvas) {

@@ -7,15 +7,11 @@
 #include "model/DBItem.h"
 #include "model/RecordPool.h"
 #include "model/plList.h"
+#include "model/txList.h"
 
 class TIOStream;
 
 // One coded line of an invoice or credit note.
-// The status of an invoice or credit note, computed from its balance and links.
-enum class TTxStatus { Paid, Unpaid, PartPaid, Available, Used };
-// "Paid", "Unpaid", "Part Paid", "Available", "Used".
-const char* TxStatusText(TTxStatus status);
-
 class TInvoiceLine {
 public:
     RAVELIN_POOLED(TInvoiceLine)
@@ -64,12 +60,12 @@ public:
     Money BalanceAt(Date cutoff);
     Money Balance() { return BalanceAt(0); }
     Money OverdueBalance();
-    std::string StatusText();
+    // Paid, Unpaid or PartPaid for an invoice; Available or Used for a credit note.
     TTxStatus Status() { return StatusOf(Balance()); }
     // The status for a given balance, without computing it again.
     TTxStatus StatusOf(Money balance) const;
-    // Its word ("Paid", "Part Paid" ...).
-    const char* StatusFor(Money balance) const { return TxStatusText(StatusOf(balance)); }
+    // TxStatusText of Status().
+    std::string StatusText();
 
 private:
     TPaymentLineList FPaymentLinks;

@@ -300,16 +300,35 @@ const char* TCSVImport::FileFilter() {
     return "CSV file (*.csv)|*.csv|Text file (*.txt)|*.txt";
 }
 
+namespace {
+
+// The counter boxes in their order, each titled once: the adds and updates by their rows'
+// status words. The chart shows only those marked for it.
+struct TCounter {
+    const char* Name;
+    int (TCSVImport::*Count)() const;
+    bool Chart;
+};
+
+const TCounter Counters[] = {
+    {"Lines found", &TCSVImport::LinesFound, true},
+    {ImportStatusAdd, &TCSVImport::Adds, false},
+    {ImportStatusUpdate, &TCSVImport::Updates, false},
+    {"Warnings", &TCSVImport::Warnings, true},
+};
+
+} // namespace
+
 std::vector<std::string> TCSVImport::CounterNames() const {
-    if (FKind == ikChart) return {"Lines found", "Warnings"};
-    return {"Lines found", "Add", "Update", "Warnings"};
+    std::vector<std::string> names;
+    for (const TCounter& counter : Counters)
+        if (counter.Chart || FKind != ikChart) names.emplace_back(counter.Name);
+    return names;
 }
 
 std::string TCSVImport::CounterValueText(const std::string& name) const {
-    if (name == "Lines found") return CounterText(LinesFound());
-    if (name == "Add") return CounterText(FAdds);
-    if (name == "Update") return CounterText(FUpdates);
-    if (name == "Warnings") return CounterText(FWarnings);
+    for (const TCounter& counter : Counters)
+        if (name == counter.Name) return CounterText((this->*counter.Count)());
     return std::string();
 }
 

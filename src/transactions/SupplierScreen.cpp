@@ -28,23 +28,6 @@ TTxKind KindOf(TTxItem& tx) {
     return static_cast<TInvoice&>(tx).IsInvoice() ? tkInvoice : tkCreditNote;
 }
 
-TRowStatus StatusOf(TTxItem& tx) {
-    if (IsPaymentRecord(tx)) return tx.IsVoid() ? tsVoid : tsPaid;
-    switch (static_cast<TInvoice&>(tx).Status()) {
-    case TTxStatus::Paid:
-        return tsPaid;
-    case TTxStatus::PartPaid:
-        return tsPartPaid;
-    case TTxStatus::Available:
-        return tsAvailable;
-    case TTxStatus::Used:
-        return tsUsed;
-    case TTxStatus::Unpaid:
-        break;
-    }
-    return tsUnpaid;
-}
-
 std::string Link(const std::string& target, const std::string& text) {
     return "<A href=\"" + target + "\">" + text + "</A>";
 }
@@ -82,24 +65,6 @@ int CompareSupplierKeys(const TSupplierRow& a, const TSupplierRow& b, int column
 }
 
 } // namespace
-
-const char* RowStatusText(TRowStatus status) {
-    switch (status) {
-    case tsUnpaid:
-        return "Unpaid";
-    case tsPartPaid:
-        return "Part Paid";
-    case tsPaid:
-        return "Paid";
-    case tsAvailable:
-        return "Available";
-    case tsUsed:
-        return "Used";
-    case tsVoid:
-        return "Void";
-    }
-    return "";
-}
 
 const char* TxKindText(TTxKind kind) {
     switch (kind) {
@@ -287,7 +252,7 @@ TTransactionRow TSupplierScreen::TransactionRow(TTxItem& tx) const {
     TTransactionRow row;
     row.Tx = &tx;
     row.Kind = KindOf(tx);
-    row.Status = StatusOf(tx);
+    row.Status = TxStatusOf(tx);
     row.HasNote = !tx.GetNotes().empty();
     row.Voided = tx.IsVoid();
     row.TxDate = tx.GetDate();
@@ -297,7 +262,7 @@ TTransactionRow TSupplierScreen::TransactionRow(TTxItem& tx) const {
     row.Text[tcType] = tx.GetTypeText();
     row.Text[tcReference] = tx.GetReference();
     row.Text[tcBalance] = FSystem.MoneyToText(moAmount, row.Balance);
-    row.Text[tcStatus] = RowStatusText(row.Status);
+    row.Text[tcStatus] = TxStatusText(row.Status);
 
     if (row.Kind == tkPayment) {
         row.Credit = tx.GetCredit();
@@ -419,7 +384,7 @@ TTransactionActions TSupplierScreen::TransactionActions() const {
     a.PopupAttached = true;
     const TTxKind kind = KindOf(*tx);
     const std::string kindText = TxKindText(kind);
-    const TRowStatus status = StatusOf(*tx);
+    const TTxStatus status = TxStatusOf(*tx);
     auto* supplier = static_cast<tSupplier*>(tx->GetSupplier());
 
     a.View = {"View this " + kindText, true, true};
@@ -437,14 +402,15 @@ TTransactionActions TSupplierScreen::TransactionActions() const {
         a.Change.Enabled = a.DeleteVoid.Enabled = open;
         // Payment entry pays only suppliers that are not marked deleted.
         a.PayInvoice = {"Pay this invoice", true,
-                        status != tsPaid && !(supplier && !supplier->IsActive())};
+                        status != TTxStatus::Paid && !(supplier && !supplier->IsActive())};
         break;
     }
     case tkCreditNote:
         a.DeleteVoid.Caption = "Delete this " + kindText;
         a.Change.Enabled = a.DeleteVoid.Enabled = open;
         a.UseCredit = {"Use this credit note", true,
-                       status != tsUsed && supplier && TCreditorsSystem::HasUnpaid(supplier)};
+                       status != TTxStatus::Used && supplier &&
+                           TCreditorsSystem::HasUnpaid(supplier)};
         break;
     case tkPayment:
         a.DeleteVoid.Caption = "Void this " + kindText;

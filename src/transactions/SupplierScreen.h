@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Values.h"
+#include "model/txList.h"
 
 #include <array>
 #include <cstdint>
@@ -75,14 +76,12 @@ enum TTransactionColumn : int {
 
 enum TTxKind : int { tkInvoice = 0, tkCreditNote = 1, tkPayment = 2 };
 
-enum TRowStatus : int { tsUnpaid = 0, tsPartPaid, tsPaid, tsAvailable, tsUsed, tsVoid };
-
 // One transaction as the grid shows it. A payment that took discounts has two lines in its
 // "Type" and "Credit" cells (TwoLines; the lines are separated by a carriage return).
 struct TTransactionRow {
     TTxItem* Tx = nullptr;
     TTxKind Kind = tkInvoice;
-    TRowStatus Status = tsUnpaid;
+    TTxStatus Status = TTxStatus::Unpaid;
     std::array<std::string, TransactionColumnCount> Text;
     bool HasNote = false;  // the note image on "Date"
     bool Voided = false;   // shown in red
@@ -97,8 +96,6 @@ struct TTransactionRow {
     Money DiscountTaken = 0; // the discounts a payment took
 };
 
-// "Invoice", "Cr. Note" / "Paid", "Unpaid", ... as the grid's status column shows them.
-const char* RowStatusText(TRowStatus status);
 // "invoice", "credit note" or "payment", as the action captions name the kind.
 const char* TxKindText(TTxKind kind);
 

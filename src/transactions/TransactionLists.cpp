@@ -32,22 +32,6 @@ bool IsPaymentRecord(const TTxItem& tx) {
     return tx.GetRecordType() == PaymentTokens::Begin;
 }
 
-TRowStatus RowStatusOf(TTxStatus status) {
-    switch (status) {
-    case TTxStatus::Paid:
-        return tsPaid;
-    case TTxStatus::PartPaid:
-        return tsPartPaid;
-    case TTxStatus::Available:
-        return tsAvailable;
-    case TTxStatus::Used:
-        return tsUsed;
-    case TTxStatus::Unpaid:
-        break;
-    }
-    return tsUnpaid;
-}
-
 const std::vector<TListColumnInfo>& InvoiceColumns() {
     static const std::vector<TListColumnInfo> columns = {
         {lcDate, "Date", 70, false, true},
@@ -239,9 +223,10 @@ std::vector<TBank_Account*> TTransactionList::FilterAccounts() const {
 std::vector<std::string> TTransactionList::FilterItems() const {
     switch (FKind) {
     case tkInvoice:
-        return {"All", "Unpaid", "Paid", "Part Paid"};
+        return {"All", TxStatusText(TTxStatus::Unpaid), TxStatusText(TTxStatus::Paid),
+                TxStatusText(TTxStatus::PartPaid)};
     case tkCreditNote:
-        return {"All", "Available", "Used"};
+        return {"All", TxStatusText(TTxStatus::Available), TxStatusText(TTxStatus::Used)};
     case tkPayment:
         break;
     }
@@ -335,7 +320,7 @@ TListRow TTransactionList::Row(TTxItem& tx) const {
 
     if (FKind == tkPayment) {
         auto& pay = static_cast<TPayment&>(tx);
-        row.Status = pay.IsVoid() ? tsVoid : tsPaid;
+        row.Status = TxStatusOf(pay);
         row.Voided = pay.IsVoid();
         row.HasNote = !pay.Rec.Notes.empty();
         row.Amount = pay.Rec.Amount;
@@ -357,7 +342,7 @@ TListRow TTransactionList::Row(TTxItem& tx) const {
 
     auto& inv = static_cast<TInvoice&>(tx);
     row.Balance = inv.Balance();
-    row.Status = RowStatusOf(inv.StatusOf(row.Balance));
+    row.Status = inv.StatusOf(row.Balance);
     row.HasNote = !inv.Rec.Notes.empty();
     row.DueDate = inv.Rec.Date_Due;
     text[0] = DateToText(row.TxDate);
@@ -370,11 +355,11 @@ TListRow TTransactionList::Row(TTxItem& tx) const {
         text[4] = FSystem.MoneyToText(moOptional, row.Amount);
         text[5] = FSystem.MoneyToText(moOptional, row.Balance);
         text[6] = DateToText(row.DueDate);
-        text[7] = RowStatusText(row.Status);
+        text[7] = TxStatusText(row.Status);
     } else {
         row.Amount = MoneyNeg(inv.Rec.Amount);
         text[4] = FSystem.MoneyToText(moOptional, row.Amount);
-        text[5] = RowStatusText(row.Status);
+        text[5] = TxStatusText(row.Status);
     }
     return row;
 }

@@ -63,7 +63,7 @@ struct TListColumnInfo {
 // One transaction as the grid shows it: Text in the kind's column order.
 struct TListRow {
     TTxItem* Tx = nullptr;
-    TRowStatus Status = tsUnpaid; // a payment: tsPaid, or tsVoid when voided
+    TTxStatus Status = TTxStatus::Unpaid; // a payment: Paid, or Void when voided
     std::array<std::string, MaxListColumns> Text;
     bool HasNote = false; // the note image on "Date"
     bool Voided = false;  // red texts

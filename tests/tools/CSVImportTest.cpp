@@ -303,6 +303,19 @@ TEST_F(CSVImportTest, ExistingSuppliersAreMarkedForUpdate) {
     EXPECT_EQ(import.CounterValueText("Warnings"), ""); // 0 shows as an empty box
 }
 
+// Each counter box shows its own count: three lines, two of them new, one warning.
+TEST_F(CSVImportTest, CountersShowTheirOwnCounts) {
+    AddSupplier("ACME", "Acme");
+    TCSVImport import(Sys, ikSuppliers);
+    import.LoadImportBytes("Acme Two,acme\nNew,new\nOther,other,,,,,,,,,nodot\n");
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (const std::string& name : import.CounterNames())
+        shown.emplace_back(name, import.CounterValueText(name));
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{
+                         {"Lines found", "3"}, {"Add", "2"}, {"Update", "1"}, {"Warnings", "1"}}));
+    EXPECT_EQ(import.CounterValueText("Deleted"), "");
+}
+
 TEST_F(CSVImportTest, UnstorableCharactersGiveTheirOwnWarning) {
     TCSVImport import(Sys, ikSuppliers);
     import.LoadImportBytes("\xE4\xB8\xAD Trading,cn\nCaf\xC3\xA9,cafe\n");

@@ -217,14 +217,14 @@ TEST_F(SupplierScreenTest, TransactionRowsShowEveryColumnWithTheRunningBalance) 
     const TTransactionRow& a3 = RowOf(rows, Co.A3);
     EXPECT_TRUE(a3.HasNote);
     EXPECT_FALSE(a3.TwoLines);
-    EXPECT_EQ(a3.Status, tsUnpaid);
+    EXPECT_EQ(a3.Status, TTxStatus::Unpaid);
     EXPECT_EQ(a3.Balance, 45000);
     const TTransactionRow& c1 = RowOf(rows, Co.C1);
     EXPECT_EQ(c1.Kind, tkCreditNote);
     EXPECT_EQ(c1.Credit, 3000);
     const TTransactionRow& p3 = RowOf(rows, Co.P3);
     EXPECT_TRUE(p3.Voided);
-    EXPECT_EQ(p3.Status, tsVoid);
+    EXPECT_EQ(p3.Status, TTxStatus::Void);
     for (const TTransactionRow& r : rows)
         if (r.Tx != Co.P3) {
             EXPECT_FALSE(r.Voided) << r.Text[tcReference];

@@ -228,8 +228,8 @@ TEST_F(TransactionListsTest, InvoiceAndCreditNoteRowsShowEveryColumn) {
     TListRow c1 = Credits.Row(*Co.C1);
     EXPECT_EQ(c1.Amount, 3000);
     EXPECT_EQ(c1.Balance, -3000);
-    EXPECT_EQ(c1.Status, tsAvailable);
-    EXPECT_EQ(Invoices.Row(*Co.I1).Status, tsPartPaid);
+    EXPECT_EQ(c1.Status, TTxStatus::Available);
+    EXPECT_EQ(Invoices.Row(*Co.I1).Status, TTxStatus::PartPaid);
 }
 
 TEST_F(TransactionListsTest, PaymentRowsNameMethodAndAccount) {
@@ -255,7 +255,7 @@ TEST_F(TransactionListsTest, PaymentRowsNameMethodAndAccount) {
         TListRow row = Payments.Row(*c.Item);
         EXPECT_EQ(Cells(Payments, row), c.Cells);
         EXPECT_EQ(row.HasNote, c.HasNote);
-        EXPECT_EQ(row.Status, tsPaid);
+        EXPECT_EQ(row.Status, TTxStatus::Paid);
         EXPECT_FALSE(row.Voided);
     }
 
@@ -264,7 +264,7 @@ TEST_F(TransactionListsTest, PaymentRowsNameMethodAndAccount) {
     EXPECT_EQ(Cells(Payments, voided), (Texts{"15/03/10", "ACME", "Acme & Co", "$60.00", "Cheque",
                                               "CHQ2", "12-3456-0001 Main Account"}));
     EXPECT_TRUE(voided.Voided);
-    EXPECT_EQ(voided.Status, tsVoid);
+    EXPECT_EQ(voided.Status, TTxStatus::Void);
     EXPECT_EQ(Payments.CellMarkup(voided, 0), "<FONT color=\"clred\">15/03/10</FONT>");
     EXPECT_EQ(Payments.CellMarkup(voided, 3),
               "<P align=\"right\"><FONT color=\"clred\">$60.00</FONT></P>");
