@@ -4,26 +4,34 @@
 #include "app/ScreenRegistry.h"
 #include "app/cfChart.h"
 #include "app/frmMain.h"
+#include "session/CompanySession.h"
 #include "transactions/ui/frmBankAccounts.h"
 #include "transactions/ui/frmInvoiceEnter.h"
 #include "transactions/ui/frmPaymentEntry.h"
 #include "transactions/ui/frmSupplier.h"
 #include "transactions/ui/frmTransactionList.h"
 
+#include <type_traits>
+
 namespace {
 
 // A screen works on the company of the main window it is built in; the dialog host belongs to
 // the main window too. None outside a main window.
-TCreditorsSystem* CompanyOfWindow(QWidget* widget) {
+TMainForm* MainFormOf(QWidget* widget) {
     for (; widget; widget = widget->parentWidget())
-        if (auto* main = qobject_cast<TMainForm*>(widget)) return &main->Company();
+        if (auto* main = qobject_cast<TMainForm*>(widget)) return main;
     return nullptr;
 }
 
+// Screens that keep settings of the session are given it; the others only its company.
 template <class T> void RegisterCompanyScreen(const char* name) {
     RegisterScreenClass(name, [](QWidget* parent) -> TRzChildForm* {
-        TCreditorsSystem* company = CompanyOfWindow(parent);
-        return company ? new T(*company, parent) : nullptr;
+        TMainForm* main = MainFormOf(parent);
+        if (!main) return nullptr;
+        if constexpr (std::is_constructible_v<T, TCompanySession&, QWidget*>)
+            return new T(main->Session(), parent);
+        else
+            return new T(main->Company(), parent);
     });
 }
 

@@ -14,6 +14,7 @@ class QProgressBar;
 class QToolBar;
 class QToolButton;
 class TActionList;
+class TCompanySession;
 class TCreditorsSystem;
 class TPageControl;
 class TTabSheet;
@@ -27,7 +28,7 @@ class TMainForm : public QMainWindow, public IBroadcastReceiver, public IMessage
 public:
     // The window works on this company for its whole life and hands it to every screen,
     // dialog and command.
-    explicit TMainForm(TCreditorsSystem& system, QWidget* parent = nullptr);
+    explicit TMainForm(TCompanySession& session, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // ShowScreenWithMessage with 0x8402; an empty or unknown name hides the shown screen.
@@ -61,6 +62,7 @@ public:
     void UpdateActions();
 
     TCreditorsSystem& Company() const { return FSystem; }
+    TCompanySession& Session() const { return FSession; }
 
     QToolBar* tbMenu() const { return FToolBar; }
     QComboBox* cbCutoff() const { return FCutoff; }
@@ -86,6 +88,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TCompanySession& FSession;
     TCreditorsSystem& FSystem;
     void CreateActions();
     void CreateToolBar();

@@ -13,6 +13,7 @@ class TCreditorsSystem;
 class TDBItem;
 class TInvoice;
 class TPayment;
+class TUserDialogs;
 class TTxItem;
 struct ITextMeasurer;
 
@@ -241,7 +242,7 @@ public:
 
     // Deletes the current invoice or credit note, or voids the current payment, after the
     // company's own question; true when it was done. The file is not written.
-    bool DeleteOrVoid();
+    bool DeleteOrVoid(TUserDialogs& dialogs);
     // The note dialog on the current transaction; a changed note is stored and broadcast.
     bool EditNote(ITransactionListDialogs& dialogs);
 

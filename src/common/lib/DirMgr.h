@@ -61,12 +61,6 @@ private:
     int FProductKind = pkNone;
 };
 
-// The process-wide instance, created on first use.
-TDirManager& DirManager();
-void FreeDirManager();
-// Replaces the process-wide instance (tests point it at temporary folders).
-void SetDirManager(std::unique_ptr<TDirManager> manager);
-
 // File-system helpers that raise exceptions with fixed texts.
 
 // "Error %d creating the directory %s" when the folder cannot be created.

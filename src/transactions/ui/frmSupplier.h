@@ -15,6 +15,7 @@ class QComboBox;
 class QMenu;
 class QSplitter;
 class TActionList;
+class TCompanySession;
 class TCreditorsSystem;
 class TGrid;
 class TGridHintWindow;
@@ -29,7 +30,7 @@ class TSupplierForm : public TRzChildGroupBarForm {
     Q_OBJECT
 public:
     // The company stays the main window's and outlives the screen.
-    explicit TSupplierForm(TCreditorsSystem& system, QWidget* parent = nullptr);
+    explicit TSupplierForm(TCompanySession& session, QWidget* parent = nullptr);
     ~TSupplierForm() override;
 
     TCreditorsSystem& System() const { return FSystem; }
@@ -111,6 +112,7 @@ private:
     QString LinkAt(const QPoint& viewportPos) const;
     void ShowHint(TGrid* grid, const QPoint& viewportPos, const QString& markup);
 
+    TCompanySession& FSession;
     TCreditorsSystem& FSystem;
     TSupplierScreen FRules;
     // The transaction grid's collection while no supplier is current.

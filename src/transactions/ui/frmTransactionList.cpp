@@ -1,6 +1,7 @@
 #include "transactions/ui/frmTransactionList.h"
 
 #include "app/ActionList.h"
+#include "app/AppDialogs.h"
 #include "app/AppHelp.h"
 #include "app/AppMessages.h"
 #include "app/Grid.h"
@@ -14,6 +15,7 @@
 #include "common/lib/IniSettings.h"
 #include "model/Markup.h"
 #include "model/crObj.h"
+#include "session/CompanySession.h"
 #include "transactions/SupplierEdit.h"
 #include "transactions/TransactionLists.h"
 #include "transactions/ui/Postit.h"
@@ -113,35 +115,35 @@ const char* ReportCommandOf(const std::string& report) {
     return "";
 }
 
-std::string& ColumnLayoutSetting(TTxKind kind) {
+std::string& ColumnLayoutSetting(TIniFileSettings& settings, TTxKind kind) {
     switch (kind) {
     case tkCreditNote:
-        return IniFileSettings().Columns_Credit_Note;
+        return settings.Columns_Credit_Note;
     case tkPayment:
-        return IniFileSettings().Columns_Payment;
+        return settings.Columns_Payment;
     case tkInvoice:
         break;
     }
-    return IniFileSettings().Columns_Invoice;
+    return settings.Columns_Invoice;
 }
 
 } // namespace
 
 // ---------------------------------------------------------------------------------------
 
-TInvoiceListForm::TInvoiceListForm(TCreditorsSystem& system, QWidget* parent)
-    : TInvoiceListForm(system, tkInvoice, parent) {}
+TInvoiceListForm::TInvoiceListForm(TCompanySession& session, QWidget* parent)
+    : TInvoiceListForm(session, tkInvoice, parent) {}
 
-TCreditNoteListForm::TCreditNoteListForm(TCreditorsSystem& system, QWidget* parent)
-    : TInvoiceListForm(system, tkCreditNote, parent) {}
+TCreditNoteListForm::TCreditNoteListForm(TCompanySession& session, QWidget* parent)
+    : TInvoiceListForm(session, tkCreditNote, parent) {}
 
-TPaymentListForm::TPaymentListForm(TCreditorsSystem& system, QWidget* parent)
-    : TInvoiceListForm(system, tkPayment, parent) {}
+TPaymentListForm::TPaymentListForm(TCompanySession& session, QWidget* parent)
+    : TInvoiceListForm(session, tkPayment, parent) {}
 
-TInvoiceListForm::TInvoiceListForm(TCreditorsSystem& system, TTxKind kind, QWidget* parent)
-    : TRzChildGroupBarForm(parent), FSystem(system),
-      FSettings(std::make_unique<TCompanyListSettings>(system)),
-      FRules(std::make_unique<TTransactionList>(system, kind, FSettings.get())) {
+TInvoiceListForm::TInvoiceListForm(TCompanySession& session, TTxKind kind, QWidget* parent)
+    : TRzChildGroupBarForm(parent), FSession(session), FSystem(session.Company()),
+      FSettings(std::make_unique<TCompanyListSettings>(FSystem)),
+      FRules(std::make_unique<TTransactionList>(FSystem, kind, FSettings.get())) {
     setObjectName(ScreenNameOf(kind));
     setProperty("HelpContext", FRules->HelpContext());
     CreateControls();
@@ -159,7 +161,7 @@ TInvoiceListForm::TInvoiceListForm(TCreditorsSystem& system, TTxKind kind, QWidg
 TInvoiceListForm::~TInvoiceListForm() {
     StoreRow();
     FRules->WriteGridSettings();
-    ColumnLayoutSetting(FRules->Kind()) =
+    ColumnLayoutSetting(FSession.Settings(), FRules->Kind()) =
         FGrid->horizontalHeader()->saveState().toBase64().toStdString();
     // The binders go before the grid they fill.
     FInvoiceManager.reset();
@@ -192,7 +194,7 @@ void TInvoiceListForm::CreateControls() {
 
     FHint = new TGridHintWindow(this);
 
-    const std::string& layout = ColumnLayoutSetting(FRules->Kind());
+    const std::string& layout = ColumnLayoutSetting(FSession.Settings(), FRules->Kind());
     if (!layout.empty())
         FGrid->horizontalHeader()->restoreState(
             QByteArray::fromBase64(QByteArray::fromStdString(layout)));
@@ -239,7 +241,7 @@ void TInvoiceListForm::CreateActions() {
     for (const TListReport& report : FRules->Actions().Reports) {
         const std::string command = ReportCommandOf(report.Name);
         QAction* action =
-            add(command.c_str(), [this, command] { RunMainCommand(command, FSystem); });
+            add(command.c_str(), [this, command] { RunMainCommand(command, FSession); });
         action->setText(report.Caption);
     }
 }
@@ -459,8 +461,9 @@ void TInvoiceListForm::Post(const TListRequest& request) {
 }
 
 void TInvoiceListForm::DeleteOrVoid() {
-    // The company asks its own question and tells the screens what went.
-    FRules->DeleteOrVoid();
+    // The company tells the screens what went.
+    TGuiUserDialogs dialogs;
+    FRules->DeleteOrVoid(dialogs);
     MarkSelectionDirty();
     FGrid->setFocus(Qt::OtherFocusReason);
 }

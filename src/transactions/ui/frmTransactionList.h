@@ -11,6 +11,7 @@ class QAction;
 class QComboBox;
 class QMenu;
 class TActionList;
+class TCompanySession;
 class TCreditorsSystem;
 class TGrid;
 class TInvoice;
@@ -32,7 +33,7 @@ class TInvoiceListForm : public TRzChildGroupBarForm {
     Q_OBJECT
 public:
     // The company stays the main window's and outlives the screen.
-    explicit TInvoiceListForm(TCreditorsSystem& system, QWidget* parent = nullptr);
+    explicit TInvoiceListForm(TCompanySession& session, QWidget* parent = nullptr);
     ~TInvoiceListForm() override;
 
     TCreditorsSystem& System() const { return FSystem; }
@@ -67,7 +68,7 @@ public:
     void RowRightClicked(int row, const QPoint& globalPos);
 
 protected:
-    TInvoiceListForm(TCreditorsSystem& system, TTxKind kind, QWidget* parent);
+    TInvoiceListForm(TCompanySession& session, TTxKind kind, QWidget* parent);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void DoHide() override;
 
@@ -101,6 +102,7 @@ private:
     void EditTransactionNote();
     void ShowGridHint(const QPoint& viewportPos);
 
+    TCompanySession& FSession;
     TCreditorsSystem& FSystem;
     // The rules' names clash with the entry screens': kept out of this header.
     std::unique_ptr<TCompanyListSettings> FSettings;
@@ -124,11 +126,11 @@ private:
 class TCreditNoteListForm : public TInvoiceListForm {
     Q_OBJECT
 public:
-    explicit TCreditNoteListForm(TCreditorsSystem& system, QWidget* parent = nullptr);
+    explicit TCreditNoteListForm(TCompanySession& session, QWidget* parent = nullptr);
 };
 
 class TPaymentListForm : public TInvoiceListForm {
     Q_OBJECT
 public:
-    explicit TPaymentListForm(TCreditorsSystem& system, QWidget* parent = nullptr);
+    explicit TPaymentListForm(TCompanySession& session, QWidget* parent = nullptr);
 };
