@@ -4,6 +4,9 @@
 
 #include "BenchSupport.h"
 #include "model/crObj.h"
+#include "session/CompanySession.h"
+
+#include <memory>
 
 #include <QApplication>
 
@@ -21,6 +24,15 @@ inline QApplication& BenchApp() {
 // The screens read and write the application settings: a data folder of their own.
 inline void UseBenchDataFolder() {
     qputenv("RAVELIN_DATAPATH", BenchFolder().c_str());
+}
+
+// A session on the benchmarks' data folder (UseBenchDataFolder first) whose company is generated
+// from options, for the screens that keep the session's settings.
+inline std::unique_ptr<TCompanySession> GenerateBenchSession(const TDemoCompanyOptions& options) {
+    SetSessionDateOverride(BenchSessionDate());
+    auto session = std::make_unique<TCompanySession>();
+    GenerateDemoCompany(session->Company(), options);
+    return session;
 }
 
 // The screen told of the company's changes and shown at 1200 by 800.

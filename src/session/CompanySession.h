@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/lib/DirMgr.h"
 #include "common/lib/UserDialogs.h"
 #include "model/crObj.h"
 
@@ -10,7 +11,6 @@ class TApplicationInfo;
 class TApplicationSettings;
 class TCompanyListItem;
 class TCompanyListManager;
-class TDirManager;
 class TIniFileSettings;
 class TLockFile;
 

@@ -27,6 +27,8 @@ public:
     explicit TDirManager(const TDirManagerEnvironment& environment);
     TDirManager(const TDirManager&) = delete;
     TDirManager& operator=(const TDirManager&) = delete;
+    // Points the manager at other folders in place: whoever holds it follows.
+    TDirManager& operator=(TDirManager&&) = default;
 
     const std::string& DataDir() const { return FDataDir; }
     const std::string& ComputerName() const { return FComputerName; }

@@ -86,7 +86,7 @@ public:
         SetSessionDateOverride(D(2010, 3, 31));
         Folder = std::make_unique<TDataFolder>();
         Sys = std::make_unique<TCreditorsSystem>();
-        Sys->NewCompany("Hart & Sons");
+        Folder->Session().NewCompany("Hart & Sons");
         Sys->CompanyRec.Use_Chart = true;
         for (auto [code, description] : {std::pair{"400", "Stationery"},
                                          std::pair{"410", "Freight"}, std::pair{"500", "Rent"}}) {
