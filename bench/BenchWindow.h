@@ -5,6 +5,9 @@
 #include "BenchSupport.h"
 #include "app/AppMessages.h"
 #include "model/crObj.h"
+#include "session/CompanySession.h"
+
+#include <memory>
 
 #include <QApplication>
 
@@ -29,6 +32,15 @@ class TBenchRequests : public IRequestQueue {
 public:
     void PostRequest(const TScreenRequest&) override {}
 };
+
+// A session on the benchmarks' data folder (UseBenchDataFolder first) whose company is generated
+// from options, for the screens that keep the session's settings.
+inline std::unique_ptr<TCompanySession> GenerateBenchSession(const TDemoCompanyOptions& options) {
+    SetSessionDateOverride(BenchSessionDate());
+    auto session = std::make_unique<TCompanySession>();
+    GenerateDemoCompany(session->Company(), options);
+    return session;
+}
 
 // The screen told of the company's changes and shown at 1200 by 800.
 template <class TForm> void ShowBenchScreen(TCreditorsSystem& sys, TForm& form) {

@@ -17,7 +17,8 @@ namespace {
 
 // The company and the screen on it, made once per process.
 struct TBench {
-    std::unique_ptr<TCreditorsSystem> System;
+    std::unique_ptr<TCompanySession> Session;
+    TCreditorsSystem* System = nullptr; // the session's company
     tSupplier* Big = nullptr;
     tSupplier* Other = nullptr;
     TBenchRequests Requests;
@@ -35,10 +36,11 @@ TBench& Bench() {
         BenchApp();
         UseBenchDataFolder();
         auto* b = new TBench;
-        b->System = GenerateBenchCompany(LargeCompanyOptions());
+        b->Session = GenerateBenchSession(LargeCompanyOptions());
+        b->System = &b->Session->Company();
         b->Big = AddBigSupplier(*b->System);
         b->Other = b->System->Suppliers.At(0);
-        b->Form = std::make_unique<TSupplierForm>(*b->System, b->Requests);
+        b->Form = std::make_unique<TSupplierForm>(*b->Session, b->Requests);
         ShowBenchScreen(*b->System, *b->Form);
         QApplication::processEvents();
         return b;

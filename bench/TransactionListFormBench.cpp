@@ -19,7 +19,8 @@ namespace {
 
 // The company and the screen on it, made once per process.
 struct TBench {
-    std::unique_ptr<TCreditorsSystem> System;
+    std::unique_ptr<TCompanySession> Session;
+    TCreditorsSystem* System = nullptr; // the session's company
     TBenchRequests Requests;
     std::unique_ptr<TInvoiceListForm> Form;
 };
@@ -29,8 +30,9 @@ TBench& Bench() {
         BenchApp();
         UseBenchDataFolder();
         auto* b = new TBench;
-        b->System = GenerateBenchCompany(DemoCommandOptions(100000));
-        b->Form = std::make_unique<TInvoiceListForm>(*b->System, b->Requests);
+        b->Session = GenerateBenchSession(DemoCommandOptions(100000));
+        b->System = &b->Session->Company();
+        b->Form = std::make_unique<TInvoiceListForm>(*b->Session, b->Requests);
         ShowBenchScreen(*b->System, *b->Form);
         b->Form->ScreenShown(); // as the main window shows it
         QApplication::processEvents();

@@ -39,6 +39,7 @@ if ((${#missing[@]})); then
 fi
 
 if [[ ! -f "$BUILD_DIR/build.ninja" ]]; then
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DRAVELIN_SANITIZE="${RAVELIN_SANITIZE:-OFF}"
 fi
 cmake --build "$BUILD_DIR" -j2

@@ -105,8 +105,8 @@ bool HelpFileExists() {
     return GHelpFileExists;
 }
 
-std::string DefaultHelpFileName() {
-    return ProgramDataDir() + "guide/index.html";
+std::string DefaultHelpFileName(const TDirManager& dirs) {
+    return ProgramDataDir(dirs) + "guide/index.html";
 }
 
 void ShowHelpContents() {

@@ -1,5 +1,7 @@
 #pragma once
 
+class TDirManager;
+
 #include <string>
 
 class QWidget;
@@ -13,7 +15,7 @@ void SetHelpFileName(const std::string& fileName);
 const std::string& HelpFileName();
 bool HelpFileExists();
 // The guide's first page (index.html) in the program's data folder.
-std::string DefaultHelpFileName();
+std::string DefaultHelpFileName(const TDirManager& dirs);
 
 // The help window at the guide's contents.
 void ShowHelpContents();

@@ -28,6 +28,7 @@
 #include "model/DBSystem.h"
 #include "model/DateUtils.h"
 #include "model/crObj.h"
+#include "session/CompanySession.h"
 #include "platform/Environment.h"
 
 #include "reports/ui/ReportCommands.h"
@@ -133,43 +134,28 @@ bool TSingleInstanceGuard::Acquire() {
     return true;
 }
 
-std::string SplashPicturePath() {
-    const std::string setting = IniFileSettings().Logo_File_Name;
+std::string SplashPicturePath(TCompanySession& session) {
+    const std::string setting = session.Settings().Logo_File_Name;
     if (setting.empty()) return std::string();
     // Only the file name counts, in either kind of folder separator.
     std::string name = setting;
     size_t slash = name.find_last_of("/\\");
     if (slash != std::string::npos) name = name.substr(slash + 1);
     if (name.empty()) return std::string();
-    std::string path = ProgramDataDir() + name;
+    std::string path = ProgramDataDir(session.Dirs()) + name;
     return FileExists(path) ? path : std::string();
 }
 
-int SplashWaitMilliseconds() {
-    TIniFileSettings& settings = IniFileSettings();
+int SplashWaitMilliseconds(TIniFileSettings& settings) {
     if (settings.Logo_Wait_Time_Seconds > 5) settings.Logo_Wait_Time_Seconds = 5;
     return settings.Logo_Wait_Time_Seconds > 0 ? settings.Logo_Wait_Time_Seconds * 1000 : 1500;
 }
 
-void InitialiseModules(int argc, const char* const* argv) {
-    DebugUtilsInitialization(argc, argv);
-    FreeApplicationInfo();
-    ApplicationInfo();
-    LockUtilsInitialization();
-    SetHelpFileName(DefaultHelpFileName());
-    ApplicationSettings();
+void InitialiseModules(TCompanySession& session) {
+    session.OpenLockFile();
+    SetHelpFileName(DefaultHelpFileName(session.Dirs()));
+    session.AppSettings();
     RegisterChildScreenClasses();
-}
-
-void FinaliseModules(bool saveSettings) {
-    FreeCreditorsSystem();
-    if (saveSettings) SaveIniFileSettings();
-    FreeIniFileSettings();
-    if (saveSettings) SaveApplicationSettings();
-    FreeApplicationSettings();
-    FreeCompanyListManager();
-    FreeDirManager();
-    LockUtilsFinalization();
 }
 
 namespace {
@@ -230,8 +216,13 @@ int RunProgram(int argc, char** argv) {
     // The same data folder the command line's --data-dir picks.
     if (!options.DataDir.empty()) ::setenv("RAVELIN_DATAPATH", options.DataDir.c_str(), 1);
 
+    DebugUtilsInitialization(argc, argv);
+    // The run's one session: the data folder, its lock file, settings and open company.
+    // Destroyed last, after every window, in the reverse order of its parts.
+    std::optional<TCompanySession> session;
     try {
-        InitialiseModules(argc, argv);
+        session.emplace();
+        InitialiseModules(*session);
     } catch (const std::exception& e) {
         // No window exists yet (a lock file that cannot be made, for one).
         std::fprintf(stderr, "ravelin: %s\n", e.what());
@@ -256,9 +247,9 @@ int RunProgram(int argc, char** argv) {
         });
         QApplication::setFont(UIFont());
         TGuiUserDialogs userDialogs;
-        SetUserDialogs(&userDialogs);
+        session->SetDialogs(&userDialogs);
         TGuiLockWaitUI lockWait;
-        SetLockWaitUI(&lockWait);
+        session->Locks().SetWaitUI(&lockWait);
 
         TSingleInstanceGuard guard;
         if (!guard.Acquire()) {
@@ -266,16 +257,16 @@ int RunProgram(int argc, char** argv) {
             MessageBoxInformation(ApplicationTitle, "Ravelin is already running on this computer.");
         } else {
             try {
-                ShowSplash();
+                ShowSplash(*session);
                 // Caught before the company is opened and locked: a signal that comes while the
                 // window is being built waits in the pipe and closes the window once it runs.
                 CatchTerminateSignals();
                 // The one company object of the window's run; everything else is handed it.
-                TCreditorsSystem& company = CreditorsSystem();
+                TCreditorsSystem& company = session->Company();
                 app.SetFatalHandler(
                     [&company](const std::string& text) { StopAfterSaving(company, text); });
-                auto mainForm = std::make_unique<TMainForm>(company);
-                auto settingsForm = std::make_unique<TSettingsForm>(company, mainForm.get());
+                auto mainForm = std::make_unique<TMainForm>(*session);
+                auto settingsForm = std::make_unique<TSettingsForm>(*session, mainForm.get());
                 SetSettingsForm(settingsForm.get());
                 // A missing accountant's supplier is offered in the supplier dialog.
                 TSupplierDialogOnDemand accountantDialog(company, mainForm.get());
@@ -303,7 +294,7 @@ int RunProgram(int argc, char** argv) {
                 CloseHelpWindow();
                 // Saved whether anything changed or not.
                 try {
-                    CreditorsSystem().SaveCompany();
+                    company.SaveCompany();
                 } catch (const std::exception& e) {
                     ShowFatalError(e.what());
                     exitCode = 1;
@@ -315,14 +306,21 @@ int RunProgram(int argc, char** argv) {
                 settingsForm.reset();
                 mainForm.reset();
             } catch (const std::exception& e) {
-                StopAfterSaving(CreditorsSystem(), e.what());
+                StopAfterSaving(session->Company(), e.what());
                 exitCode = 1;
             }
             app.SetFatalHandler({});
         }
-        SetLockWaitUI(nullptr);
-        SetUserDialogs(nullptr);
+        session->Locks().SetWaitUI(nullptr);
+        session->SetDialogs(nullptr);
     }
-    FinaliseModules(!refused);
+    // A second copy that was refused touches no settings.
+    if (!refused) {
+        try {
+            session->SaveSettings();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "ravelin: %s\n", e.what());
+        }
+    }
     return exitCode;
 }

@@ -4,6 +4,9 @@
 
 #include <string>
 
+class TCompanySession;
+class TIniFileSettings;
+
 // The program's start-up and shutdown.
 
 // What the command line asks for beyond the diagnostics switches (which the debug and font
@@ -41,19 +44,14 @@ private:
 // The splash picture: the program's data folder (beside the program in the build tree, the
 // installation's share/ravelin/ else) + the file-name part of Logo_File_Name, or "" when the
 // setting is empty or no such file exists there.
-std::string SplashPicturePath();
+std::string SplashPicturePath(TCompanySession& session);
 // How long the splash stays: 1500 ms, or Logo_Wait_Time_Seconds × 1000 when above 0; a value
 // above 5 is first set to 5 in the settings.
-int SplashWaitMilliseconds();
+int SplashWaitMilliseconds(TIniFileSettings& settings);
 
-// Module start-up before any window, in order: diagnostics switches, application
-// information, lock file (with the directory manager and data folder), help file name,
-// application settings, screen classes.
-void InitialiseModules(int argc, const char* const* argv);
-// Shutdown in reverse: company system (giving up its lock), settings saved (unless the run
-// was refused as a second copy, which touches no settings) and freed, managers freed, lock
-// file closed.
-void FinaliseModules(bool saveSettings = true);
+// Start-up before any window, in order: the session's lock file (with the directory manager
+// and data folder), help file name, application settings, screen classes.
+void InitialiseModules(TCompanySession& session);
 
 // The whole run of the program's window; the process's exit code.
 int RunProgram(int argc, char** argv);

@@ -27,11 +27,11 @@ bool HasMainCommand(const std::string& actionName) {
     return Commands().count(actionName) > 0;
 }
 
-bool RunMainCommand(const std::string& actionName, TCreditorsSystem& system) {
+bool RunMainCommand(const std::string& actionName, TCompanySession& session) {
     auto it = Commands().find(actionName);
     if (it == Commands().end()) return false;
     TMainCommand command = it->second; // the command may replace itself
-    command(system);
+    command(session);
     return true;
 }
 

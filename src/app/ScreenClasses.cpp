@@ -4,6 +4,7 @@
 #include "app/ScreenRegistry.h"
 #include "app/cfChart.h"
 #include "app/frmMain.h"
+#include "session/CompanySession.h"
 #include "transactions/ui/frmBankAccounts.h"
 #include "transactions/ui/frmInvoiceEnter.h"
 #include "transactions/ui/frmPaymentEntry.h"
@@ -23,11 +24,15 @@ TMainForm* MainWindowOf(QWidget* widget) {
     return nullptr;
 }
 
+// Screens that keep settings of the session are given it; the others only its company.
+// Those that post requests are given the main window's queue as well.
 template <class T> void RegisterCompanyScreen(const char* name) {
     RegisterScreenClass(name, [](QWidget* parent) -> TRzChildForm* {
         TMainForm* main = MainWindowOf(parent);
         if (!main) return nullptr;
-        if constexpr (std::is_constructible_v<T, TCreditorsSystem&, IRequestQueue&, QWidget*>)
+        if constexpr (std::is_constructible_v<T, TCompanySession&, IRequestQueue&, QWidget*>)
+            return new T(main->Session(), *main, parent);
+        else if constexpr (std::is_constructible_v<T, TCreditorsSystem&, IRequestQueue&, QWidget*>)
             return new T(main->Company(), *main, parent);
         else
             return new T(main->Company(), parent);

@@ -1,5 +1,7 @@
 #include "app/frmAbout.h"
 
+#include "session/CompanySession.h"
+
 #include "app/AppLook.h"
 #include "app/QtText.h"
 #include "common/lib/AppInfo.h"
@@ -26,10 +28,11 @@ QString RunningOnText(const QString& distribution, const QString& kernelType,
     return distribution + ", " + kernelText;
 }
 
-TAboutForm::TAboutForm(QWidget* parent) : TModalBaseForm(parent) {
+TAboutForm::TAboutForm(TCompanySession& session, QWidget* parent)
+    : TModalBaseForm(parent), FSession(session) {
     setObjectName("AboutForm");
-    const TApplicationInfo& info = ApplicationInfo();
-    const QString product = ToQ(DirManager().GetProductFullName());
+    const TApplicationInfo& info = session.Info();
+    const QString product = ToQ(session.Dirs().GetProductFullName());
     setWindowTitle("About " + product);
 
     FProduct = new QLabel(product, lcForm());
@@ -70,14 +73,14 @@ TAboutForm::TAboutForm(QWidget* parent) : TModalBaseForm(parent) {
     RootLayout()->addSpacing(8);
     RootLayout()->addWidget(support);
 
-    const TDebugOptions& options = IniFileSettings().Debug_Options;
+    const TDebugOptions& options = session.Settings().Debug_Options;
     FDebug->setChecked(options.Contains(dbDebugMsg));
     FProfiling->setChecked(options.Contains(dbProfiling));
     btnCancel()->setVisible(false);
 }
 
 void TAboutForm::ApplySupportOptions() {
-    TDebugOptions& options = IniFileSettings().Debug_Options;
+    TDebugOptions& options = FSession.Settings().Debug_Options;
     if (FDebug->isChecked())
         options.Include(dbDebugMsg);
     else
@@ -94,7 +97,7 @@ void TAboutForm::done(int result) {
     TModalBaseForm::done(result);
 }
 
-void ShowAboutWindow() {
-    TAboutForm form;
+void ShowAboutWindow(TCompanySession& session) {
+    TAboutForm form(session);
     form.exec();
 }

@@ -8,13 +8,15 @@ class QLabel;
 // The about window: the program's name, version and build, the system it runs on, the user
 // and computer, the program folder, and the two support options (debug messages and
 // profiling), which take effect when the window closes.
+class TCompanySession;
+
 class TAboutForm : public TModalBaseForm {
     Q_OBJECT
 public:
     // The texts get at least this width, so that none is squeezed into a narrow column.
     static constexpr int MinimumTextWidth = 460;
 
-    explicit TAboutForm(QWidget* parent = nullptr);
+    explicit TAboutForm(TCompanySession& session, QWidget* parent = nullptr);
 
     QLabel* lblProduct() const { return FProduct; }
     QLabel* lblVersion() const { return FVersion; }
@@ -29,6 +31,7 @@ public:
     void done(int result) override;
 
 private:
+    TCompanySession& FSession;
     QLabel* FProduct;
     QLabel* FVersion;
     QLabel* FUser;
@@ -37,7 +40,7 @@ private:
     QCheckBox* FProfiling;
 };
 
-void ShowAboutWindow();
+void ShowAboutWindow(TCompanySession& session);
 
 // The system the program runs on, as the system names itself: the distribution's name, then
 // the kernel and its version ("Debian GNU/Linux 12 (bookworm), Linux kernel 6.1.0-18-amd64").

@@ -22,6 +22,7 @@
 #include "common/lib/DirMgr.h"
 #include "common/lib/IniSettings.h"
 #include "model/crObj.h"
+#include "session/CompanySession.h"
 #include "platform/IniFile.h"
 #include "transactions/TransactionLists.h"
 
@@ -106,14 +107,15 @@ TMainForm* MainForm() {
     return GMainForm;
 }
 
-TMainForm::TMainForm(TCreditorsSystem& system, QWidget* parent)
-    : QMainWindow(parent), FSystem(system) {
+TMainForm::TMainForm(TCompanySession& session, QWidget* parent)
+    : QMainWindow(parent), FSession(session), FSystem(session.Company()) {
+    TCreditorsSystem& system = FSystem;
     GMainForm = this;
     setObjectName("MainForm");
     SetMainWindowWidget(this);
 
     // 1. Caption and key preview.
-    setWindowTitle(ToQ(DirManager().GetProductFullName()));
+    setWindowTitle(ToQ(FSession.Dirs().GetProductFullName()));
     qApp->installEventFilter(this);
     CreateActions();
     CreateToolBar();
@@ -137,13 +139,13 @@ TMainForm::TMainForm(TCreditorsSystem& system, QWidget* parent)
     system.SetNumberFormat(FromQ(locale.groupSeparator()), FromQ(locale.decimalPoint()));
 
     // 5. Open the last company.
-    TCompanyListManager& list = CompanyListManager();
+    TCompanyListManager& list = FSession.Companies();
     list.RebuildList();
-    list.SetCurrentCompany(IniFileSettings().Last_Company);
-    system.OpenCompany(std::string());
+    list.SetCurrentCompany(FSession.Settings().Last_Company);
+    FSession.OpenCompany(std::string());
 
     // 6. The "View" box from the setting.
-    int item = IniFileSettings().Cutoff_Period;
+    int item = FSession.Settings().Cutoff_Period;
     if (item < 0 || item > 3) item = DefaultCutoffItem;
     FCutoff->setCurrentIndex(item);
     ApplyCutoff(item);
@@ -201,15 +203,15 @@ void TMainForm::CreateActions() {
     add("acDeleteCompany", "Delete this Company", [this] { DeleteCompany(); });
     add("acBackup", "Backup Companies...", [this] {
         FSystem.SaveCompany();
-        RunMainCommand("acBackup", FSystem);
+        RunMainCommand("acBackup", FSession);
     });
     add("acRestore", "Restore Companies...", [this] {
         FSystem.SaveCompany();
-        RunMainCommand("acRestore", FSystem);
+        RunMainCommand("acRestore", FSession);
     });
     add("acImportSupplier", "Import Suppliers...",
-        [this] { RunMainCommand("acImportSupplier", FSystem); });
-    add("acImportChart", "Import Chart...", [this] { RunMainCommand("acImportChart", FSystem); });
+        [this] { RunMainCommand("acImportSupplier", FSession); });
+    add("acImportChart", "Import Chart...", [this] { RunMainCommand("acImportChart", FSession); });
     add("acChart", "Chart of Accounts...", [] {
         if (TChildFormDialog* host = ChildFormDialog()) ShowChartOfAccounts(*host);
     });
@@ -220,9 +222,9 @@ void TMainForm::CreateActions() {
         if (TChildFormDialog* host = ChildFormDialog()) host->ShowBankAccounts();
     });
     add("acHelp", "&Help", [] { ShowHelpContents(); });
-    add("acAbout", "About", [] { ShowAboutWindow(); });
+    add("acAbout", "About", [this] { ShowAboutWindow(FSession); });
     add("acCheckForUpdates", "Check for updates...", [this] {
-        if (CanLeaveScreens()) RunMainCommand("acCheckForUpdates", FSystem);
+        if (CanLeaveScreens()) RunMainCommand("acCheckForUpdates", FSession);
     });
     add("acQuit", "Quit", [this] { close(); });
 
@@ -243,7 +245,7 @@ void TMainForm::CreateActions() {
         if (!item.Name) continue;
         std::string command = item.Name;
         FReportActions->Add(item.Name, item.Caption,
-                            [this, command] { RunMainCommand(command, FSystem); });
+                            [this, command] { RunMainCommand(command, FSession); });
     }
 }
 
@@ -417,7 +419,7 @@ void TMainForm::BuildCompaniesMenu() {
 
     FChangeCompanyMenu = FCompaniesMenu->addMenu("Change Company");
     FChangeCompanyMenu->setObjectName("miChangeCompany");
-    TCompanyListManager& list = CompanyListManager();
+    TCompanyListManager& list = FSession.Companies();
     std::vector<int> items;
     for (int i = 0; i < list.Count(); ++i)
         if (list.Item(i)->Active) items.push_back(i);
@@ -581,13 +583,13 @@ void TMainForm::StatusChanged(int kind, const std::string& text, int number) {
 void TMainForm::ApplyCutoff(int index) {
     if (index < 0 || index > 3) return;
     FSystem.SetCutoffPeriod(CutoffPeriods[index]);
-    IniFileSettings().Cutoff_Period = index;
+    FSession.Settings().Cutoff_Period = index;
 }
 
 void TMainForm::UpdateForCompany() {
     TCreditorsSystem& system = FSystem;
     // The open company in the caption, as the taskbar and window switcher show it.
-    const QString product = ToQ(DirManager().GetProductFullName());
+    const QString product = ToQ(FSession.Dirs().GetProductFullName());
     setWindowTitle(system.HasOpenCompany()
                        ? ToQ(system.CompanyRec.Company_Name.Str()) + " - " + product
                        : product);
@@ -603,12 +605,12 @@ void TMainForm::UpdateForCompany() {
 
 void TMainForm::ChangeCompany(int listIndex) {
     if (!CanLeaveScreens()) return;
-    TCompanyListManager& list = CompanyListManager();
+    TCompanyListManager& list = FSession.Companies();
     if (listIndex < 0 || listIndex >= list.Count()) return;
     // By its folder: another folder may carry the same GUID.
     const std::string folder = list.Item(listIndex)->Folder;
     TWaitCursor wait;
-    FSystem.ChangeCompanyFolder(folder);
+    FSession.ChangeCompanyFolder(folder);
 }
 
 void TMainForm::EditCompanyDetails() {
@@ -616,15 +618,15 @@ void TMainForm::EditCompanyDetails() {
     if (!form || form->isVisible()) return;
     form->EditCompanyDetails();
     TCreditorsSystem& system = FSystem;
-    if (TCompanyListItem* item = system.HasOpenCompany() ? system.CompanyItem() : nullptr)
-        CompanyListManager().RenameCompany(*item, system.CompanyRec.Company_Name.Str());
+    if (TCompanyListItem* item = system.HasOpenCompany() ? FSession.CompanyItem() : nullptr)
+        FSession.Companies().RenameCompany(*item, system.CompanyRec.Company_Name.Str());
     UpdateForCompany();
 }
 
 void TMainForm::AddCompany() {
     // An entry screen's input belongs to the open company.
     if (!CanLeaveScreens()) return;
-    FSystem.NewCompany("New Company");
+    FSession.NewCompany("New Company");
 }
 
 void TMainForm::DeleteCompany() {
@@ -641,7 +643,7 @@ void TMainForm::DeleteCompany() {
                                   "entered") != mrOk)
         return;
     TWaitCursor wait;
-    if (system.HasOpenCompany()) system.RemoveCompany(system.CompanyGUID());
+    if (system.HasOpenCompany()) FSession.RemoveCompany(system.CompanyGUID());
 }
 
 void TMainForm::ReceiveBroadcast(const TChange& change) {
@@ -759,7 +761,7 @@ QRect KeepOnScreen(const QRect& window, const QList<QRect>& screens) {
 
 void TMainForm::RestorePosition() {
     try {
-        TIniFile ini(DirManager().GetAppIniFileName());
+        TIniFile ini(FSession.Dirs().GetAppIniFileName());
         if (!ini.SectionExists(PositionSection)) return;
         // The frame's place and the normal size together, as the window system keeps them:
         // a place read as the client area's and set as the frame's would move the window
@@ -789,7 +791,7 @@ void TMainForm::RestorePosition() {
 
 void TMainForm::StorePosition() {
     try {
-        TIniFile ini(DirManager().GetAppIniFileName());
+        TIniFile ini(FSession.Dirs().GetAppIniFileName());
         const QRect normal = isMaximized() ? normalGeometry() : geometry();
         ini.BeginUpdate();
         ini.WriteString(PositionSection, "Geometry", saveGeometry().toBase64().toStdString());

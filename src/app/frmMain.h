@@ -14,6 +14,7 @@ class QProgressBar;
 class QToolBar;
 class QToolButton;
 class TActionList;
+class TCompanySession;
 class TCreditorsSystem;
 class TPageControl;
 class TTabSheet;
@@ -31,7 +32,7 @@ class TMainForm : public QMainWindow,
 public:
     // The window works on this company for its whole life and hands it to every screen,
     // dialog and command.
-    explicit TMainForm(TCreditorsSystem& system, QWidget* parent = nullptr);
+    explicit TMainForm(TCompanySession& session, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // ShowScreenWithRequest with SelectFirstControl; an empty or unknown name hides the shown
@@ -69,6 +70,7 @@ public:
     void UpdateActions();
 
     TCreditorsSystem& Company() const { return FSystem; }
+    TCompanySession& Session() const { return FSession; }
 
     QToolBar* tbMenu() const { return FToolBar; }
     QComboBox* cbCutoff() const { return FCutoff; }
@@ -94,6 +96,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TCompanySession& FSession;
     TCreditorsSystem& FSystem;
     void CreateActions();
     void CreateToolBar();

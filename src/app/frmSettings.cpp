@@ -10,6 +10,7 @@
 #include "model/MoneyUtils.h"
 #include "model/Validation.h"
 #include "model/crObj.h"
+#include "session/CompanySession.h"
 #include "transactions/SupplierEdit.h"
 
 #include <QApplication>
@@ -81,8 +82,8 @@ void SetNewSupplierEditor(ISupplierEditDialog* editor) {
     NewSupplierEditor() = editor;
 }
 
-TSettingsForm::TSettingsForm(TCreditorsSystem& system, QWidget* parent)
-    : TModalBaseForm(parent), FSystem(system) {
+TSettingsForm::TSettingsForm(TCompanySession& session, QWidget* parent)
+    : TModalBaseForm(parent), FSession(session), FSystem(session.Company()) {
     setObjectName("SettingsForm");
     btnOK()->setText("&Save");
     SetOKClosesDialog(false);
@@ -178,8 +179,8 @@ void TSettingsForm::LoadFromCompany() {
     // A company never saved takes the country the settings or the system's locale suggest.
     const int country = rec.Setup_Completed
                             ? CountryFromCode(rec.Country)
-                            : DefaultCountry(IniFileSettings().CountryStored,
-                                             IniFileSettings().Country, FLocaleName);
+                            : DefaultCountry(FSession.Settings().CountryStored,
+                                             FSession.Settings().Country, FLocaleName);
     FCountry->setCurrentIndex(FCountry->findData(country));
     FCountryNote->setVisible(rec.Setup_Completed);
     FUseChart->setChecked(rec.Use_Chart);
@@ -212,7 +213,7 @@ bool TSettingsForm::Validate() {
     const std::string problem = CompanyNameProblem(FromQ(FCompanyName->text()));
     if (!problem.empty()) return Fail(tabGeneral, FCompanyName, ToQ(problem));
     const QString name = FCompanyName->text().trimmed();
-    if (!FSystem.IsCompanyNameFree(FromQ(name)))
+    if (!FSession.IsCompanyNameFree(FromQ(name)))
         return Fail(tabGeneral, FCompanyName,
                     "This company already exists, please enter a different company name");
     std::string message;
@@ -289,8 +290,8 @@ bool TSettingsForm::EditCompanyDetails() {
     // is the only company: the first company would only be made again, so it stays (not set
     // up) and the details are asked for at the next start.
     if (!system.CompanyRec.Setup_Completed && system.HasOpenCompany() && !system.HoldsRecords() &&
-        CompanyListManager().Count() > 1)
-        system.RemoveCompany(system.CompanyGUID());
+        FSession.Companies().Count() > 1)
+        FSession.RemoveCompany(system.CompanyGUID());
     return false;
 }
 

@@ -15,12 +15,13 @@ class QTabWidget;
 // The company details dialog: the open company's own details ("General") and its
 // accountant's ("Accountant"). Saving marks the set-up completed and writes the company;
 // cancelling a company whose set-up was never completed deletes that company.
+class TCompanySession;
 class TCreditorsSystem;
 
 class TSettingsForm : public TModalBaseForm {
     Q_OBJECT
 public:
-    explicit TSettingsForm(TCreditorsSystem& system, QWidget* parent = nullptr);
+    explicit TSettingsForm(TCompanySession& session, QWidget* parent = nullptr);
 
     // The whole run: load, show modally, validate, store and save (or delete a new company
     // on Cancel). True when the details were saved.
@@ -66,6 +67,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    TCompanySession& FSession;
     TCreditorsSystem& FSystem;
     bool Fail(int tab, QWidget* control, const QString& message);
 

@@ -1,5 +1,8 @@
 #include "app/frmSplash.h"
 
+#include "common/lib/IniSettings.h"
+#include "session/CompanySession.h"
+
 #include "app/AppStart.h"
 #include "app/QtText.h"
 #include "platform/Exceptions.h"
@@ -49,11 +52,11 @@ void TSplashForm::ShowAndWait(int milliseconds) {
     hide();
 }
 
-void ShowSplash() {
-    const std::string path = SplashPicturePath();
+void ShowSplash(TCompanySession& session) {
+    const std::string path = SplashPicturePath(session);
     if (path.empty()) return;
     TSplashForm splash;
     if (!splash.LoadPicture(ToQ(path)))
         throw Exception("The splash picture " + path + " cannot be read");
-    splash.ShowAndWait(SplashWaitMilliseconds());
+    splash.ShowAndWait(SplashWaitMilliseconds(session.Settings()));
 }

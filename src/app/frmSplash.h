@@ -1,5 +1,7 @@
 #pragma once
 
+class TCompanySession;
+
 #include <QWidget>
 
 class QLabel;
@@ -26,4 +28,4 @@ private:
 
 // Start-up step: the splash picture named by Logo_File_Name in the program's data folder, when
 // it exists. Raises an Exception when the file cannot be read as a picture.
-void ShowSplash();
+void ShowSplash(TCompanySession& session);

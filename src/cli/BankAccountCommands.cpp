@@ -117,10 +117,10 @@ void RefuseStartingMethod(const TPaymentMethod& method, const char* what) {
 
 } // namespace
 
-int CmdBankAccounts(const std::vector<std::string>& raw) {
+int CmdBankAccounts(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company"}, {"json"});
     NoMoreWords(args, 0);
-    TCreditorsSystem& sys = LoadCompanyForReading(ResolveCompany(args.Value("company")));
+    TCreditorsSystem& sys = LoadCompanyForReading(session, ResolveCompany(session, args.Value("company")));
     TBankAccountsScreen screen(sys);
     const std::vector<TBankAccountRow> rows = screen.Rows();
     if (args.Flag("json")) {
@@ -151,13 +151,13 @@ int CmdBankAccounts(const std::vector<std::string>& raw) {
     return 0;
 }
 
-int CmdAddBankAccount(const std::vector<std::string>& raw) {
+int CmdAddBankAccount(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company", "number", "name", "method"}, {});
     NoMoreWords(args, 0);
     const TAccountOptions options = ReadAccountOptions(args);
     if (!options.Number) throw ECliUsage("--number is needed: the new account's number");
     if (!options.Name) throw ECliUsage("--name is needed: the new account's name");
-    TCreditorsSystem& sys = OpenCompanyForChange(ResolveCompany(args.Value("company")));
+    TCreditorsSystem& sys = OpenCompanyForChange(session, ResolveCompany(session, args.Value("company")));
     TBankAccountEdit edit(sys);
     ApplyAccountOptions(sys, edit, options);
     SaveAccount(edit);
@@ -166,12 +166,12 @@ int CmdAddBankAccount(const std::vector<std::string>& raw) {
     return 0;
 }
 
-int CmdEditBankAccount(const std::vector<std::string>& raw) {
+int CmdEditBankAccount(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company", "number", "name", "method"}, {});
     const std::string& number = args.Required(0, "the account number");
     NoMoreWords(args, 1);
     const TAccountOptions options = ReadAccountOptions(args);
-    TCreditorsSystem& sys = OpenCompanyForChange(ResolveCompany(args.Value("company")));
+    TCreditorsSystem& sys = OpenCompanyForChange(session, ResolveCompany(session, args.Value("company")));
     TBankAccountEdit edit(sys, AccountByNumber(sys, number));
     ApplyAccountOptions(sys, edit, options);
     SaveAccount(edit);
@@ -179,11 +179,11 @@ int CmdEditBankAccount(const std::vector<std::string>& raw) {
     return 0;
 }
 
-int CmdDeleteBankAccount(const std::vector<std::string>& raw) {
+int CmdDeleteBankAccount(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company"}, {});
     const std::string& number = args.Required(0, "the account number");
     NoMoreWords(args, 1);
-    TCreditorsSystem& sys = OpenCompanyForChange(ResolveCompany(args.Value("company")));
+    TCreditorsSystem& sys = OpenCompanyForChange(session, ResolveCompany(session, args.Value("company")));
     TBankAccountsScreen screen(sys);
     screen.Select({&AccountByNumber(sys, number)});
     TCliSetupMessages messages;
@@ -192,10 +192,10 @@ int CmdDeleteBankAccount(const std::vector<std::string>& raw) {
     return 0;
 }
 
-int CmdPaymentMethods(const std::vector<std::string>& raw) {
+int CmdPaymentMethods(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company"}, {"json"});
     NoMoreWords(args, 0);
-    TCreditorsSystem& sys = LoadCompanyForReading(ResolveCompany(args.Value("company")));
+    TCreditorsSystem& sys = LoadCompanyForReading(session, ResolveCompany(session, args.Value("company")));
     TPaymentMethodsScreen screen(sys);
     const std::vector<TPaymentMethodRow> rows = screen.Rows();
     if (args.Flag("json")) {
@@ -219,13 +219,13 @@ int CmdPaymentMethods(const std::vector<std::string>& raw) {
     return 0;
 }
 
-int CmdAddPaymentMethod(const std::vector<std::string>& raw) {
+int CmdAddPaymentMethod(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company"}, {});
     const std::string name =
         FieldText("The payment method", args.Required(0, "the payment method's name"),
                   PaymentMethodFieldLength);
     NoMoreWords(args, 1);
-    TCreditorsSystem& sys = OpenCompanyForChange(ResolveCompany(args.Value("company")));
+    TCreditorsSystem& sys = OpenCompanyForChange(session, ResolveCompany(session, args.Value("company")));
     TPaymentMethodEdit edit(sys);
     edit.Name = name;
     SaveMethod(edit);
@@ -234,14 +234,14 @@ int CmdAddPaymentMethod(const std::vector<std::string>& raw) {
     return 0;
 }
 
-int CmdEditPaymentMethod(const std::vector<std::string>& raw) {
+int CmdEditPaymentMethod(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company", "name"}, {});
     const std::string& which = args.Required(0, "the payment method's name");
     NoMoreWords(args, 1);
     std::optional<std::string> newName = args.Value("name");
     if (!newName) throw ECliUsage("--name is needed: the payment method's new name");
     const std::string name = FieldText("--name", *newName, PaymentMethodFieldLength);
-    TCreditorsSystem& sys = OpenCompanyForChange(ResolveCompany(args.Value("company")));
+    TCreditorsSystem& sys = OpenCompanyForChange(session, ResolveCompany(session, args.Value("company")));
     TPaymentMethod& method = ExistingMethod(sys, which);
     RefuseStartingMethod(method, "edited");
     TPaymentMethodEdit edit(sys, method);
@@ -251,11 +251,11 @@ int CmdEditPaymentMethod(const std::vector<std::string>& raw) {
     return 0;
 }
 
-int CmdDeletePaymentMethod(const std::vector<std::string>& raw) {
+int CmdDeletePaymentMethod(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company"}, {});
     const std::string& which = args.Required(0, "the payment method's name");
     NoMoreWords(args, 1);
-    TCreditorsSystem& sys = OpenCompanyForChange(ResolveCompany(args.Value("company")));
+    TCreditorsSystem& sys = OpenCompanyForChange(session, ResolveCompany(session, args.Value("company")));
     TPaymentMethod& method = ExistingMethod(sys, which);
     RefuseStartingMethod(method, "deleted");
     TPaymentMethodsScreen screen(sys);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Values.h"
+#include "common/lib/UserDialogs.h"
 #include "model/MoneyUtils.h"
 
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 class TCompanyListItem;
+class TCompanySession;
 class TCreditorsSystem;
 class TJsonWriter;
 class tSupplier;
@@ -90,58 +92,73 @@ void PrintTable(const std::vector<std::string>& titles, const std::vector<bool>&
                 const std::vector<std::vector<std::string>>& rows);
 
 // Answers the core's questions from the command's flags.
-void SetCliAnswers(bool yes, const std::string& inputText);
+// What the command line shows (on standard error) and answers: Yes to a question, Input to a
+// request for text (none: refused).
+class TCliDialogs : public TUserDialogs {
+public:
+    void ShowInformation(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    bool AskYesNo(const std::string& text) override;
+    bool InputText(const std::string& title, const std::string& prompt, int maxLength,
+                   std::string& value) override;
+
+    bool Yes = false;
+    std::string Input;
+
+private:
+    static void Print(const std::string& ansi);
+};
 
 // The folder of the company a command means: a GUID, a folder's name or an exact company
 // name; without one, the company the program would open (the last one used, else the first).
 // Raises when there is none, and when the words fit several companies, a GUID carried by
 // several folders included (exit status 2, listing them by folder).
-std::string ResolveCompany(const std::optional<std::string>& which);
+std::string ResolveCompany(TCompanySession& session, const std::optional<std::string>& which);
 // The name of the company's own folder, e.g. "Company0001".
 std::string CompanyFolderName(const TCompanyListItem& item);
 // Loads the data file of the company in the folder for reading only: no lock is taken and
 // nothing is saved.
-TCreditorsSystem& LoadCompanyForReading(const std::string& folder);
+TCreditorsSystem& LoadCompanyForReading(TCompanySession& session, const std::string& folder);
 // Opens the company in the folder under its lock, as the program does, for a command that
 // changes it.
-TCreditorsSystem& OpenCompanyForChange(const std::string& folder);
+TCreditorsSystem& OpenCompanyForChange(TCompanySession& session, const std::string& folder);
 
-int CmdCompanies(const std::vector<std::string>& args);
-int CmdNewCompany(const std::vector<std::string>& args);
-int CmdNewIdentity(const std::vector<std::string>& args);
-int CmdShow(const std::vector<std::string>& args);
-int CmdCheck(const std::vector<std::string>& args);
-int CmdDemo(const std::vector<std::string>& args);
-int CmdDeleteTransaction(const std::vector<std::string>& args);
-int CmdVoidPayment(const std::vector<std::string>& args);
-int CmdReport(const std::vector<std::string>& args);
-int CmdImport(const std::vector<std::string>& args);
-int CmdBackup(const std::vector<std::string>& args);
-int CmdBackups(const std::vector<std::string>& args);
-int CmdRestore(const std::vector<std::string>& args);
-int CmdAddSupplier(const std::vector<std::string>& args);
-int CmdEditSupplier(const std::vector<std::string>& args);
-int CmdAccounts(const std::vector<std::string>& args);
-int CmdAddAccount(const std::vector<std::string>& args);
-int CmdDeleteAccount(const std::vector<std::string>& args);
-int CmdSuppliers(const std::vector<std::string>& args);
-int CmdTransactions(const std::vector<std::string>& args);
-int CmdDeleteSupplier(const std::vector<std::string>& args);
-int CmdUndeleteSupplier(const std::vector<std::string>& args);
-int CmdBankAccounts(const std::vector<std::string>& args);
-int CmdAddBankAccount(const std::vector<std::string>& args);
-int CmdEditBankAccount(const std::vector<std::string>& args);
-int CmdDeleteBankAccount(const std::vector<std::string>& args);
-int CmdPaymentMethods(const std::vector<std::string>& args);
-int CmdAddPaymentMethod(const std::vector<std::string>& args);
-int CmdEditPaymentMethod(const std::vector<std::string>& args);
-int CmdDeletePaymentMethod(const std::vector<std::string>& args);
-int CmdPay(const std::vector<std::string>& args);
-int CmdEditPayment(const std::vector<std::string>& args);
-int CmdAddInvoice(const std::vector<std::string>& args);
-int CmdAddCreditNote(const std::vector<std::string>& args);
-int CmdEditInvoice(const std::vector<std::string>& args);
-int CmdEditCreditNote(const std::vector<std::string>& args);
-int CmdInvoices(const std::vector<std::string>& args);
-int CmdCreditNotes(const std::vector<std::string>& args);
-int CmdPayments(const std::vector<std::string>& args);
+int CmdCompanies(TCompanySession& session, const std::vector<std::string>& args);
+int CmdNewCompany(TCompanySession& session, const std::vector<std::string>& args);
+int CmdNewIdentity(TCompanySession& session, const std::vector<std::string>& args);
+int CmdShow(TCompanySession& session, const std::vector<std::string>& args);
+int CmdCheck(TCompanySession& session, const std::vector<std::string>& args);
+int CmdDemo(TCompanySession& session, const std::vector<std::string>& args);
+int CmdDeleteTransaction(TCompanySession& session, const std::vector<std::string>& args);
+int CmdVoidPayment(TCompanySession& session, const std::vector<std::string>& args);
+int CmdReport(TCompanySession& session, const std::vector<std::string>& args);
+int CmdImport(TCompanySession& session, const std::vector<std::string>& args);
+int CmdBackup(TCompanySession& session, const std::vector<std::string>& args);
+int CmdBackups(TCompanySession& session, const std::vector<std::string>& args);
+int CmdRestore(TCompanySession& session, const std::vector<std::string>& args);
+int CmdAddSupplier(TCompanySession& session, const std::vector<std::string>& args);
+int CmdEditSupplier(TCompanySession& session, const std::vector<std::string>& args);
+int CmdAccounts(TCompanySession& session, const std::vector<std::string>& args);
+int CmdAddAccount(TCompanySession& session, const std::vector<std::string>& args);
+int CmdDeleteAccount(TCompanySession& session, const std::vector<std::string>& args);
+int CmdSuppliers(TCompanySession& session, const std::vector<std::string>& args);
+int CmdTransactions(TCompanySession& session, const std::vector<std::string>& args);
+int CmdDeleteSupplier(TCompanySession& session, const std::vector<std::string>& args);
+int CmdUndeleteSupplier(TCompanySession& session, const std::vector<std::string>& args);
+int CmdBankAccounts(TCompanySession& session, const std::vector<std::string>& args);
+int CmdAddBankAccount(TCompanySession& session, const std::vector<std::string>& args);
+int CmdEditBankAccount(TCompanySession& session, const std::vector<std::string>& args);
+int CmdDeleteBankAccount(TCompanySession& session, const std::vector<std::string>& args);
+int CmdPaymentMethods(TCompanySession& session, const std::vector<std::string>& args);
+int CmdAddPaymentMethod(TCompanySession& session, const std::vector<std::string>& args);
+int CmdEditPaymentMethod(TCompanySession& session, const std::vector<std::string>& args);
+int CmdDeletePaymentMethod(TCompanySession& session, const std::vector<std::string>& args);
+int CmdPay(TCompanySession& session, const std::vector<std::string>& args);
+int CmdEditPayment(TCompanySession& session, const std::vector<std::string>& args);
+int CmdAddInvoice(TCompanySession& session, const std::vector<std::string>& args);
+int CmdAddCreditNote(TCompanySession& session, const std::vector<std::string>& args);
+int CmdEditInvoice(TCompanySession& session, const std::vector<std::string>& args);
+int CmdEditCreditNote(TCompanySession& session, const std::vector<std::string>& args);
+int CmdInvoices(TCompanySession& session, const std::vector<std::string>& args);
+int CmdCreditNotes(TCompanySession& session, const std::vector<std::string>& args);
+int CmdPayments(TCompanySession& session, const std::vector<std::string>& args);

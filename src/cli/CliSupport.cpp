@@ -5,6 +5,7 @@
 #include "common/lib/CompanyMgr.h"
 #include "common/lib/IniSettings.h"
 #include "common/lib/UserDialogs.h"
+#include "session/CompanySession.h"
 #include "model/CompanyFile.h"
 #include "model/DateUtils.h"
 #include "model/crObj.h"
@@ -22,32 +23,6 @@ bool StartsWith(const std::string& s, const std::string& prefix) {
     return s.compare(0, prefix.size(), prefix) == 0;
 }
 
-class TCliDialogs : public TUserDialogs {
-public:
-    void ShowInformation(const std::string& text) override { Print(text); }
-    void ShowError(const std::string& text) override { Print(text); }
-    bool AskYesNo(const std::string& text) override {
-        if (!Yes) {
-            Print(text);
-            std::fprintf(stderr, "(not confirmed: add --yes to go ahead)\n");
-        }
-        return Yes;
-    }
-    bool InputText(const std::string&, const std::string&, int, std::string& value) override {
-        value = Input;
-        return !Input.empty();
-    }
-
-    bool Yes = false;
-    std::string Input;
-
-private:
-    static void Print(const std::string& ansi) {
-        std::fprintf(stderr, "%s\n", TerminalText(ansi).c_str());
-    }
-};
-
-TCliDialogs GCliDialogs;
 
 } // namespace
 
@@ -223,10 +198,29 @@ Money CliAmount(const std::string& utf8, const std::string& label) {
     return amount;
 }
 
-void SetCliAnswers(bool yes, const std::string& inputText) {
-    GCliDialogs.Yes = yes;
-    GCliDialogs.Input = inputText;
-    SetUserDialogs(&GCliDialogs);
+void TCliDialogs::ShowInformation(const std::string& text) {
+    Print(text);
+}
+
+void TCliDialogs::ShowError(const std::string& text) {
+    Print(text);
+}
+
+bool TCliDialogs::AskYesNo(const std::string& text) {
+    if (!Yes) {
+        Print(text);
+        std::fprintf(stderr, "(not confirmed: add --yes to go ahead)\n");
+    }
+    return Yes;
+}
+
+bool TCliDialogs::InputText(const std::string&, const std::string&, int, std::string& value) {
+    value = Input;
+    return !Input.empty();
+}
+
+void TCliDialogs::Print(const std::string& ansi) {
+    std::fprintf(stderr, "%s\n", TerminalText(ansi).c_str());
 }
 
 std::string CompanyFolderName(const TCompanyListItem& item) {
@@ -248,11 +242,11 @@ namespace {
 }
 
 // The one company with the GUID; several are refused.
-TCompanyListItem* ByGUID(const std::string& guid) {
-    std::vector<TCompanyListItem*> found = CompanyListManager().FindAllByGUID(guid);
+TCompanyListItem* ByGUID(TCompanyListManager& list, const std::string& guid) {
+    std::vector<TCompanyListItem*> found = list.FindAllByGUID(guid);
     if (found.size() > 1) {
         // The folders are listed already: of the warning, only what to do.
-        const std::string warning = CompanyListManager().SharedGUIDWarning(*found.front());
+        const std::string warning = list.SharedGUIDWarning(*found.front());
         const size_t advice = warning.find("\r\r");
         Ambiguous("the identifier " + guid, found,
                   advice == std::string::npos ? warning : warning.substr(advice + 2));
@@ -262,12 +256,12 @@ TCompanyListItem* ByGUID(const std::string& guid) {
 
 } // namespace
 
-std::string ResolveCompany(const std::optional<std::string>& which) {
-    TCompanyListManager& list = CompanyListManager();
+std::string ResolveCompany(TCompanySession& session, const std::optional<std::string>& which) {
+    TCompanyListManager& list = session.Companies();
     list.RebuildList();
     if (list.Count() == 0) throw ECliFailure("There is no company in the data folder yet");
     if (which) {
-        if (TCompanyListItem* item = ByGUID(*which)) return item->Folder;
+        if (TCompanyListItem* item = ByGUID(list, *which)) return item->Folder;
         // A folder's name (as the file system has it), or the company's name (Windows-1252;
         // words that cannot be one still name a folder).
         std::string name;
@@ -283,20 +277,20 @@ std::string ResolveCompany(const std::optional<std::string>& which) {
             throw ECliFailure("No company has the identifier, folder or name \"" + *which + "\"");
         Ambiguous("the name \"" + *which + "\"", named, std::string());
     }
-    const std::string last = IniFileSettings().Last_Company;
+    const std::string last = session.Settings().Last_Company;
     if (!last.empty())
-        if (TCompanyListItem* item = ByGUID(last)) return item->Folder;
+        if (TCompanyListItem* item = ByGUID(list, last)) return item->Folder;
     return list.Item(0)->Folder;
 }
 
-TCreditorsSystem& LoadCompanyForReading(const std::string& folder) {
-    TCompanyListManager& list = CompanyListManager();
+TCreditorsSystem& LoadCompanyForReading(TCompanySession& session, const std::string& folder) {
+    TCompanyListManager& list = session.Companies();
     TCompanyListItem* item = list.FindByFolder(folder);
     const std::string path = item ? item->DataFilePath() : std::string();
     if (item)
         if (std::string warning = list.SharedGUIDWarning(*item); !warning.empty())
-            UserDialogs().ShowInformation(warning);
-    TCreditorsSystem& sys = CreditorsSystem();
+            session.Dialogs().ShowInformation(warning);
+    TCreditorsSystem& sys = session.Company();
     try {
         LoadCompanyFile(sys, path);
     } catch (const std::exception& e) {
@@ -305,8 +299,8 @@ TCreditorsSystem& LoadCompanyForReading(const std::string& folder) {
     return sys;
 }
 
-TCreditorsSystem& OpenCompanyForChange(const std::string& folder) {
-    TCompanyListItem* item = CompanyListManager().FindByFolder(folder);
+TCreditorsSystem& OpenCompanyForChange(TCompanySession& session, const std::string& folder) {
+    TCompanyListItem* item = session.Companies().FindByFolder(folder);
     if (!item) throw ECliFailure("Nothing was changed: there is no company in " + folder);
     const std::string company =
         "the company \"" + ToUtf8(item->Name) + "\" in " + CompanyFolderName(*item);
@@ -315,11 +309,10 @@ TCreditorsSystem& OpenCompanyForChange(const std::string& folder) {
     if (item->GUID.empty())
         throw ECliFailure("Nothing was changed: " + company +
                           " has no identifier in the header of " + item->DataFilePath());
-    TCreditorsSystem& sys = CreditorsSystem();
     // A failed open has shown its reason ("Error loading database: ...") already.
-    if (!sys.OpenCompanyFolder(item->Folder) || sys.CompanyItem() != item)
+    if (!session.OpenCompanyFolder(item->Folder) || session.CompanyItem() != item)
         throw ECliFailure("Nothing was changed: " + company + " could not be opened");
-    return sys;
+    return session.Company();
 }
 
 std::string TerminalText(const std::string& messageBoxText) {

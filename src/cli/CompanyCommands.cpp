@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "session/CompanySession.h"
 #include "cli/Json.h"
 
 #include "common/lib/CompanyMgr.h"
@@ -178,10 +179,10 @@ std::string NewCompanyName(const std::string& utf8) {
 
 // Creates the company and opens it under its lock. A company whose data file cannot be
 // written is removed again, so a failure here leaves nothing behind.
-TCreditorsSystem& CreateCompany(const std::string& name) {
-    TCreditorsSystem& sys = CreditorsSystem();
+TCreditorsSystem& CreateCompany(TCompanySession& session, const std::string& name) {
+    TCreditorsSystem& sys = session.Company();
     try {
-        sys.NewCompany(name);
+        session.NewCompany(name);
     } catch (const std::exception& e) {
         throw ECliFailure(std::string("The company was not created: ") + e.what());
     }
@@ -193,10 +194,10 @@ TCreditorsSystem& CreateCompany(const std::string& name) {
 
 // The company is complete once its data file is written; the settings only remember it as the
 // last one used, so a failure to write them is a warning and the company stays.
-void RememberLastCompany(const std::string& guid) {
-    IniFileSettings().Last_Company = guid;
+void RememberLastCompany(TCompanySession& session, const std::string& guid) {
+    session.Settings().Last_Company = guid;
     try {
-        SaveIniFileSettings();
+        SaveIniFileSettings(session.Settings(), session.Dirs());
     } catch (const std::exception& e) {
         std::fprintf(stderr,
                      "Warning: the company was created, but the settings that name it as the last "
@@ -206,18 +207,19 @@ void RememberLastCompany(const std::string& guid) {
 }
 
 // The folders of the other companies that carry the item's GUID.
-std::vector<std::string> FoldersSharingGUID(const TCompanyListItem& item) {
+std::vector<std::string> FoldersSharingGUID(TCompanySession& session,
+                                            const TCompanyListItem& item) {
     std::vector<std::string> folders;
-    for (const TCompanyListItem* other : CompanyListManager().SharingGUID(item))
+    for (const TCompanyListItem* other : session.Companies().SharingGUID(item))
         folders.push_back(CompanyFolderName(*other));
     return folders;
 }
 
 } // namespace
 
-int CmdCompanies(const std::vector<std::string>& raw) {
+int CmdCompanies(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {}, {"json"});
-    TCompanyListManager& list = CompanyListManager();
+    TCompanyListManager& list = session.Companies();
     list.RebuildList();
     // Each group of folders that carry one GUID is told about once, on standard error.
     std::vector<std::string> warned;
@@ -240,7 +242,7 @@ int CmdCompanies(const std::vector<std::string>& raw) {
             json.Text("lastBackup", BackupText(item->BackupDate));
             json.Boolean("inUse", item->IsLockedElsewhere());
             json.BeginArray("sameGUIDAs");
-            for (const std::string& folder : FoldersSharingGUID(*item))
+            for (const std::string& folder : FoldersSharingGUID(session, *item))
                 json.Text({}, folder);
             json.EndArray();
             json.EndObject();
@@ -254,7 +256,7 @@ int CmdCompanies(const std::vector<std::string>& raw) {
     for (int i = 0; i < list.Count(); ++i) {
         TCompanyListItem* item = list.Item(i);
         std::string shared;
-        for (const std::string& folder : FoldersSharingGUID(*item))
+        for (const std::string& folder : FoldersSharingGUID(session, *item))
             shared += (shared.empty() ? "  same identifier as " : ", ") + folder;
         std::printf("%s  %s  %s  last backup: %s%s%s\n", item->GUID.c_str(),
                     CompanyFolderName(*item).c_str(), ToUtf8(item->Name).c_str(),
@@ -266,31 +268,31 @@ int CmdCompanies(const std::vector<std::string>& raw) {
     return 0;
 }
 
-int CmdNewCompany(const std::vector<std::string>& raw) {
+int CmdNewCompany(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {}, {});
     std::string name = NewCompanyName(args.Required(0, "the company name"));
-    CompanyListManager().RebuildList();
-    TCreditorsSystem& sys = CreateCompany(name);
-    RememberLastCompany(sys.CompanyGUID());
+    session.Companies().RebuildList();
+    TCreditorsSystem& sys = CreateCompany(session, name);
+    RememberLastCompany(session, sys.CompanyGUID());
     std::printf("%s\n", sys.CompanyGUID().c_str());
     return 0;
 }
 
-int CmdNewIdentity(const std::vector<std::string>& raw) {
+int CmdNewIdentity(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company"}, {});
     NoMoreWords(args, 0);
     // Only for a company named on purpose: its backups will no longer match it.
     if (!args.Value("company"))
         throw ECliUsage("--company FOLDER is needed: the company to give an identifier of its own");
-    const std::string folder = ResolveCompany(args.Value("company"));
-    TCompanyListItem* item = CompanyListManager().FindByFolder(folder);
-    if (!item || CompanyListManager().SharingGUID(*item).empty())
+    const std::string folder = ResolveCompany(session, args.Value("company"));
+    TCompanyListItem* item = session.Companies().FindByFolder(folder);
+    if (!item || session.Companies().SharingGUID(*item).empty())
         throw ECliFailure("Nothing was changed: no other folder carries the identifier of the "
                           "company in " +
                           (item ? CompanyFolderName(*item) : folder));
-    TCreditorsSystem& sys = OpenCompanyForChange(folder);
+    TCreditorsSystem& sys = OpenCompanyForChange(session, folder);
     try {
-        sys.GiveNewIdentity();
+        session.GiveNewIdentity();
     } catch (const std::exception& e) {
         throw ECliFailure(std::string("The company was not given a new identifier: ") + e.what());
     }
@@ -298,9 +300,9 @@ int CmdNewIdentity(const std::vector<std::string>& raw) {
     return 0;
 }
 
-int CmdShow(const std::vector<std::string>& raw) {
+int CmdShow(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company"}, {});
-    TCreditorsSystem& sys = LoadCompanyForReading(ResolveCompany(args.Value("company")));
+    TCreditorsSystem& sys = LoadCompanyForReading(session, ResolveCompany(session, args.Value("company")));
 
     TJsonWriter json;
     json.BeginObject();
@@ -357,7 +359,7 @@ int CmdShow(const std::vector<std::string>& raw) {
     return 0;
 }
 
-int CmdCheck(const std::vector<std::string>& raw) {
+int CmdCheck(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {}, {});
     const std::string& file = args.Required(0, "the data file");
     TCreditorsSystem sys;
@@ -379,7 +381,7 @@ int CmdCheck(const std::vector<std::string>& raw) {
     return 0;
 }
 
-int CmdDemo(const std::vector<std::string>& raw) {
+int CmdDemo(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"suppliers", "invoices", "seed", "name"}, {});
     TDemoCompanyOptions opt;
     opt.Suppliers = args.IntValue("suppliers", 25, 1, 100000);
@@ -388,21 +390,21 @@ int CmdDemo(const std::vector<std::string>& raw) {
     opt.Payments = opt.Invoices;
     opt.Seed = static_cast<std::uint64_t>(args.IntValue("seed", 1, 0, 2147483647));
     opt.Name = NewCompanyName(args.Value("name").value_or("Demo Company"));
-    CompanyListManager().RebuildList();
-    TCreditorsSystem& sys = CreateCompany(opt.Name);
+    session.Companies().RebuildList();
+    TCreditorsSystem& sys = CreateCompany(session, opt.Name);
     opt.Country = sys.CompanyRec.Country;
     GenerateDemoCompany(sys, opt);
     sys.SaveCompany();
-    CompanyListManager().RenameCompany(sys.CompanyGUID(), sys.CompanyRec.Company_Name.Str());
-    RememberLastCompany(sys.CompanyGUID());
+    session.Companies().RenameCompany(sys.CompanyGUID(), sys.CompanyRec.Company_Name.Str());
+    RememberLastCompany(session, sys.CompanyGUID());
     std::printf("%s\n", sys.CompanyGUID().c_str());
     return 0;
 }
 
-int CmdDeleteTransaction(const std::vector<std::string>& raw) {
+int CmdDeleteTransaction(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company"}, {"yes"});
     int lrn = args.RequiredLRN(0, "the invoice or credit note number (LRN)");
-    TCreditorsSystem& sys = OpenCompanyForChange(ResolveCompany(args.Value("company")));
+    TCreditorsSystem& sys = OpenCompanyForChange(session, ResolveCompany(session, args.Value("company")));
     TInvoice* item = sys.Invoices.FindByLRN(lrn);
     if (!item)
         throw ECliFailure("There is no invoice or credit note with the LRN " + std::to_string(lrn));
@@ -411,28 +413,30 @@ int CmdDeleteTransaction(const std::vector<std::string>& raw) {
         throw ECliFailure("Only an unpaid invoice or a credit note that is not used can be deleted "
                           "(this one is " +
                           std::string(TxStatusText(status)) + ")");
-    SetCliAnswers(args.Flag("yes"), std::string());
-    if (!sys.DeleteTransaction(item)) return 1;
+    TCliDialogs answers;
+    answers.Yes = args.Flag("yes");
+    if (!sys.DeleteTransaction(item, ConfirmWith(answers))) return 1;
     sys.SaveCompany();
     return 0;
 }
 
-int CmdVoidPayment(const std::vector<std::string>& raw) {
+int CmdVoidPayment(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company", "reason"}, {});
     int lrn = args.RequiredLRN(0, "the payment number (LRN)");
     std::string reason = ToAnsi(args.Value("reason").value_or(""), "The reason");
     if (reason.find_first_not_of(' ') == std::string::npos)
         throw ECliUsage("--reason is needed: the reason for voiding the payment");
     if (reason.size() > 60) throw ECliUsage("--reason takes at most 60 characters");
-    TCreditorsSystem& sys = OpenCompanyForChange(ResolveCompany(args.Value("company")));
+    TCreditorsSystem& sys = OpenCompanyForChange(session, ResolveCompany(session, args.Value("company")));
     TPayment* pay = sys.Payments.FindByLRN(lrn);
     if (!pay) throw ECliFailure("There is no payment with the LRN " + std::to_string(lrn));
     if (pay->IsVoid()) throw ECliFailure("The payment is void already");
     tSupplier* supplier = sys.Suppliers.FindByLRN(pay->Rec.Supplier_LRN);
     if (supplier && !supplier->IsActive())
         throw ECliFailure("The payment's supplier is marked deleted");
-    SetCliAnswers(false, reason);
-    if (!sys.VoidPayment(pay))
+    TCliDialogs answers;
+    answers.Input = reason;
+    if (!sys.VoidPayment(pay, VoidReasonFrom(answers)))
         throw ECliFailure("The payment was not voided: the reason was refused");
     sys.SaveCompany();
     return 0;

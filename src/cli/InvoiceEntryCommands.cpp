@@ -295,11 +295,11 @@ TInvoice* SaveEntry(TInvoiceEntry& entry) {
     return stored;
 }
 
-int AddEntry(const std::vector<std::string>& raw, TEntryKind kind) {
+int AddEntry(TCompanySession& session, const std::vector<std::string>& raw, TEntryKind kind) {
     const TEntryArgs args = ReadEntryArgs(raw, kind, false);
     if (!args.Positional.empty())
         throw ECliUsage("unexpected argument \"" + args.Positional.front() + "\"");
-    TCreditorsSystem& sys = OpenCompanyForChange(ResolveCompany(args.Company));
+    TCreditorsSystem& sys = OpenCompanyForChange(session, ResolveCompany(session, args.Company));
     TInvoiceEntry entry(sys, kind);
     entry.OpenNew(nullptr, TEntryOrigin::TransactionList);
     Idle(entry);
@@ -308,7 +308,7 @@ int AddEntry(const std::vector<std::string>& raw, TEntryKind kind) {
     return 0;
 }
 
-int EditEntry(const std::vector<std::string>& raw, TEntryKind kind) {
+int EditEntry(TCompanySession& session, const std::vector<std::string>& raw, TEntryKind kind) {
     const TEntryArgs args = ReadEntryArgs(raw, kind, true);
     const bool creditNote = kind == TEntryKind::CreditNote;
     const char* what = creditNote ? "the credit note's number (LRN)" : "the invoice's number (LRN)";
@@ -316,7 +316,7 @@ int EditEntry(const std::vector<std::string>& raw, TEntryKind kind) {
     const int lrn = positional.RequiredLRN(0, what);
     if (args.Positional.size() > 1)
         throw ECliUsage("unexpected argument \"" + args.Positional[1] + "\"");
-    TCreditorsSystem& sys = OpenCompanyForChange(ResolveCompany(args.Company));
+    TCreditorsSystem& sys = OpenCompanyForChange(session, ResolveCompany(session, args.Company));
     TInvoice* item = sys.Invoices.FindByLRN(lrn);
     const std::string name =
         std::string(creditNote ? "Credit note " : "Invoice ") + std::to_string(lrn);
@@ -347,18 +347,18 @@ int EditEntry(const std::vector<std::string>& raw, TEntryKind kind) {
 
 } // namespace
 
-int CmdAddInvoice(const std::vector<std::string>& args) {
-    return AddEntry(args, TEntryKind::Invoice);
+int CmdAddInvoice(TCompanySession& session, const std::vector<std::string>& args) {
+    return AddEntry(session, args, TEntryKind::Invoice);
 }
 
-int CmdAddCreditNote(const std::vector<std::string>& args) {
-    return AddEntry(args, TEntryKind::CreditNote);
+int CmdAddCreditNote(TCompanySession& session, const std::vector<std::string>& args) {
+    return AddEntry(session, args, TEntryKind::CreditNote);
 }
 
-int CmdEditInvoice(const std::vector<std::string>& args) {
-    return EditEntry(args, TEntryKind::Invoice);
+int CmdEditInvoice(TCompanySession& session, const std::vector<std::string>& args) {
+    return EditEntry(session, args, TEntryKind::Invoice);
 }
 
-int CmdEditCreditNote(const std::vector<std::string>& args) {
-    return EditEntry(args, TEntryKind::CreditNote);
+int CmdEditCreditNote(TCompanySession& session, const std::vector<std::string>& args) {
+    return EditEntry(session, args, TEntryKind::CreditNote);
 }

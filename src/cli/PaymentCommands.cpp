@@ -313,7 +313,7 @@ void Validate(TPaymentEntry& entry) {
 
 } // namespace
 
-int CmdPay(const std::vector<std::string>& raw) {
+int CmdPay(TCompanySession& session, const std::vector<std::string>& raw) {
     const std::vector<std::string> valueOptions = {
         "company",     "supplier",        "date",        "method",       "bank-account",
         "reference",   "invoice",         "invoice-lrn", "use-discount", "use-discount-lrn",
@@ -328,7 +328,7 @@ int CmdPay(const std::vector<std::string>& raw) {
     const std::optional<std::string> note = args.Value("note");
     const std::string noteText = note ? ToAnsi(*note, "--note") : std::string();
 
-    TCreditorsSystem& sys = OpenCompanyForChange(ResolveCompany(args.Value("company")));
+    TCreditorsSystem& sys = OpenCompanyForChange(session, ResolveCompany(session, args.Value("company")));
     TPaymentEntry entry(sys);
     if (std::optional<std::string> code = args.Value("supplier")) {
         entry.SelectSupplier(&SupplierByCode(sys, *code));
@@ -349,7 +349,7 @@ int CmdPay(const std::vector<std::string>& raw) {
     return 0;
 }
 
-int CmdEditPayment(const std::vector<std::string>& raw) {
+int CmdEditPayment(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company", "method", "bank-account", "reference", "note"}, {});
     const LRN lrn = args.RequiredLRN(0, "the payment LRN");
     NoMoreWords(args, 1);
@@ -360,7 +360,7 @@ int CmdEditPayment(const std::vector<std::string>& raw) {
     const std::string referenceText = reference ? ReferenceText(*reference) : std::string();
     const std::string noteText = note ? ToAnsi(*note, "--note") : std::string();
 
-    TCreditorsSystem& sys = OpenCompanyForChange(ResolveCompany(args.Value("company")));
+    TCreditorsSystem& sys = OpenCompanyForChange(session, ResolveCompany(session, args.Value("company")));
     TPayment* payment = sys.Payments.FindByLRN(lrn);
     if (!payment) throw ECliFailure("There is no payment with the LRN " + std::to_string(lrn));
     // The lists offer no edit for it; the screen would only show it.

@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "session/CompanySession.h"
 
 #include "common/lib/DirMgr.h"
 #include "model/crObj.h"
@@ -10,7 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 
-int CmdReport(const std::vector<std::string>& raw) {
+int CmdReport(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw,
                   {"format", "output", "company", "as-at", "basis", "supplier", "from", "to",
                    "days", "order", "bank-account"},
@@ -54,8 +55,8 @@ int CmdReport(const std::vector<std::string>& raw) {
     if (auto bank = args.Value("bank-account"))
         options.BankAccount = ToAnsi(*bank, "The bank account");
 
-    std::string guid = ResolveCompany(args.Value("company"));
-    TCreditorsSystem& sys = LoadCompanyForReading(guid);
+    std::string guid = ResolveCompany(session, args.Value("company"));
+    TCreditorsSystem& sys = LoadCompanyForReading(session, guid);
     TReportsRuntime runtime;
     std::unique_ptr<TReport> report;
     try {
@@ -67,7 +68,7 @@ int CmdReport(const std::vector<std::string>& raw) {
     }
     std::string output = args.Value("output").value_or("");
     if (output.empty())
-        output = DirManager().GetReportDir() +
+        output = session.Dirs().GetReportDir() +
                  ExportFileName(report->Title(), sys.SessionDate(), format);
     try {
         ExportReport(*report, format, output);

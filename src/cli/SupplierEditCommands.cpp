@@ -144,14 +144,14 @@ void SaveSupplier(TSupplierEdit& edit) {
 
 } // namespace
 
-int CmdAddSupplier(const std::vector<std::string>& raw) {
+int CmdAddSupplier(TCompanySession& session, const std::vector<std::string>& raw) {
     auto [args, changes] = ReadSupplierArgs(raw);
     if (!args.Positional().empty())
         throw ECliUsage("unexpected argument \"" + args.Positional().front() + "\"");
     if (!args.Value("code")) throw ECliUsage("--code is needed: the new supplier's code");
     if (!args.Value("name")) throw ECliUsage("--name is needed: the new supplier's name");
-    std::string guid = ResolveCompany(args.Value("company"));
-    TCreditorsSystem& sys = OpenCompanyForChange(guid);
+    std::string guid = ResolveCompany(session, args.Value("company"));
+    TCreditorsSystem& sys = OpenCompanyForChange(session, guid);
     TSupplierEdit edit(sys);
     changes.ApplyTo(edit.Fields);
     SaveSupplier(edit);
@@ -159,13 +159,13 @@ int CmdAddSupplier(const std::vector<std::string>& raw) {
     return 0;
 }
 
-int CmdEditSupplier(const std::vector<std::string>& raw) {
+int CmdEditSupplier(TCompanySession& session, const std::vector<std::string>& raw) {
     auto [args, changes] = ReadSupplierArgs(raw);
     const std::string code = ToAnsi(args.Required(0, "the supplier's code"), "The code");
     if (args.Positional().size() > 1)
         throw ECliUsage("unexpected argument \"" + args.Positional()[1] + "\"");
-    std::string guid = ResolveCompany(args.Value("company"));
-    TCreditorsSystem& sys = OpenCompanyForChange(guid);
+    std::string guid = ResolveCompany(session, args.Value("company"));
+    TCreditorsSystem& sys = OpenCompanyForChange(session, guid);
     tSupplier* supplier = sys.Suppliers.FindByCode(code);
     if (!supplier) throw ECliFailure("There is no supplier with the code \"" + ToUtf8(code) + "\"");
     TSupplierEdit edit(sys, *supplier);
@@ -174,12 +174,12 @@ int CmdEditSupplier(const std::vector<std::string>& raw) {
     return 0;
 }
 
-int CmdAccounts(const std::vector<std::string>& raw) {
+int CmdAccounts(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company"}, {"json"});
     if (!args.Positional().empty())
         throw ECliUsage("unexpected argument \"" + args.Positional().front() + "\"");
-    std::string guid = ResolveCompany(args.Value("company"));
-    TCreditorsSystem& sys = LoadCompanyForReading(guid);
+    std::string guid = ResolveCompany(session, args.Value("company"));
+    TCreditorsSystem& sys = LoadCompanyForReading(session, guid);
     if (args.Flag("json")) {
         TJsonWriter json;
         json.BeginArray();
@@ -207,7 +207,7 @@ int CmdAccounts(const std::vector<std::string>& raw) {
     return 0;
 }
 
-int CmdAddAccount(const std::vector<std::string>& raw) {
+int CmdAddAccount(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company", "description"}, {"no-posting"});
     TAccountFields fields;
     fields.Code = ToAnsi(args.Required(0, "the account code"), "The account code");
@@ -222,8 +222,8 @@ int CmdAddAccount(const std::vector<std::string>& raw) {
     fields.Description =
         FieldText("--description", *description, AccountFieldLength(TAccountControl::Description));
     fields.PostingAllowed = !args.Flag("no-posting");
-    std::string guid = ResolveCompany(args.Value("company"));
-    TCreditorsSystem& sys = OpenCompanyForChange(guid);
+    std::string guid = ResolveCompany(session, args.Value("company"));
+    TCreditorsSystem& sys = OpenCompanyForChange(session, guid);
     TAccountEdit edit(sys);
     edit.Fields = fields;
     if (std::optional<TAccountFailure> failure = edit.Validate())
@@ -233,13 +233,13 @@ int CmdAddAccount(const std::vector<std::string>& raw) {
     return 0;
 }
 
-int CmdDeleteAccount(const std::vector<std::string>& raw) {
+int CmdDeleteAccount(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company"}, {"yes"});
     const std::string code = ToAnsi(args.Required(0, "the account code"), "The code");
     if (args.Positional().size() > 1)
         throw ECliUsage("unexpected argument \"" + args.Positional()[1] + "\"");
-    std::string guid = ResolveCompany(args.Value("company"));
-    TCreditorsSystem& sys = OpenCompanyForChange(guid);
+    std::string guid = ResolveCompany(session, args.Value("company"));
+    TCreditorsSystem& sys = OpenCompanyForChange(session, guid);
     // Letter case counts: another case is another account.
     Account_Rec* account = sys.Chart.FindByCode(code);
     if (!account || account->Account_Code.View() != code)

@@ -42,11 +42,11 @@ TSupplierFilter FilterArgument(const TCliArgs& args) {
 
 } // namespace
 
-int CmdSuppliers(const std::vector<std::string>& raw) {
+int CmdSuppliers(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company", "filter"}, {"json"});
     NoMoreWords(args, 0);
     const TSupplierFilter filter = FilterArgument(args);
-    TCreditorsSystem& sys = LoadCompanyForReading(ResolveCompany(args.Value("company")));
+    TCreditorsSystem& sys = LoadCompanyForReading(session, ResolveCompany(session, args.Value("company")));
     TSupplierScreen screen(sys);
     screen.SetFilter(filter);
     const std::vector<TSupplierRow> rows = screen.SupplierRows();
@@ -82,12 +82,12 @@ int CmdSuppliers(const std::vector<std::string>& raw) {
     return 0;
 }
 
-int CmdTransactions(const std::vector<std::string>& raw) {
+int CmdTransactions(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company", "cutoff"}, {"show-voided", "json"});
     const std::string& code = args.Required(0, "the supplier code");
     NoMoreWords(args, 1);
     const int cutoff = CutoffArgument(args);
-    TCreditorsSystem& sys = LoadCompanyForReading(ResolveCompany(args.Value("company")));
+    TCreditorsSystem& sys = LoadCompanyForReading(session, ResolveCompany(session, args.Value("company")));
     sys.SetCutoffPeriod(cutoff);
     TSupplierScreen screen(sys);
     screen.SelectSuppliers({&SupplierByCode(sys, code)});
@@ -135,11 +135,11 @@ int CmdTransactions(const std::vector<std::string>& raw) {
     return 0;
 }
 
-int CmdDeleteSupplier(const std::vector<std::string>& raw) {
+int CmdDeleteSupplier(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company"}, {"yes"});
     const std::string& code = args.Required(0, "the supplier code");
     NoMoreWords(args, 1);
-    TCreditorsSystem& sys = OpenCompanyForChange(ResolveCompany(args.Value("company")));
+    TCreditorsSystem& sys = OpenCompanyForChange(session, ResolveCompany(session, args.Value("company")));
     tSupplier& supplier = SupplierByCode(sys, code);
     if (!supplier.IsActive())
         throw ECliFailure("Supplier \"" + ToUtf8(supplier.GetName()) +
@@ -158,11 +158,11 @@ int CmdDeleteSupplier(const std::vector<std::string>& raw) {
     }
 }
 
-int CmdUndeleteSupplier(const std::vector<std::string>& raw) {
+int CmdUndeleteSupplier(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company"}, {});
     const std::string& code = args.Required(0, "the supplier code");
     NoMoreWords(args, 1);
-    TCreditorsSystem& sys = OpenCompanyForChange(ResolveCompany(args.Value("company")));
+    TCreditorsSystem& sys = OpenCompanyForChange(session, ResolveCompany(session, args.Value("company")));
     tSupplier& supplier = SupplierByCode(sys, code);
     TSupplierScreen screen(sys);
     screen.SelectSuppliers({&supplier});

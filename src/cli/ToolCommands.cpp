@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "session/CompanySession.h"
 
 #include "common/lib/CompanyMgr.h"
 #include "model/crObj.h"
@@ -40,7 +41,7 @@ std::string OneLine(const std::string& cell) {
 // The questions of the tools answered by --yes; their messages on the terminal.
 class TCliToolHost : public ICSVImportDialogs, public IBackupRestoreHost {
 public:
-    explicit TCliToolHost(bool yes) : FYes(yes) {}
+    TCliToolHost(TCompanySession& session, bool yes) : FSession(session), FYes(yes) {}
 
     // The tools tell the user this way only why something could not be done.
     void ShowInformation(const std::string& title, const std::string& text) override {
@@ -59,12 +60,13 @@ public:
                             const std::string&) override {
         PrintMessage(stdout, title, text);
     }
-    std::string OpenCompanyGUID() const override { return CreditorsSystem().CompanyGUID(); }
+    std::string OpenCompanyGUID() const override { return FSession.Company().CompanyGUID(); }
     void ReopenCompany(const std::string& guid) override {
         // The command line keeps no company open between commands.
     }
 
 private:
+    TCompanySession& FSession;
     bool FYes;
 };
 
@@ -77,7 +79,7 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
 
 } // namespace
 
-int CmdImport(const std::vector<std::string>& raw) {
+int CmdImport(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company"}, {"yes"});
     const std::string& kindText = args.Required(0, "what to import (suppliers or chart)");
     TImportKind kind;
@@ -95,8 +97,8 @@ int CmdImport(const std::vector<std::string>& raw) {
     else if (S_ISDIR(st.st_mode))
         throw ECliFailure("Cannot open the file " + file + ": it is a folder");
 
-    TCreditorsSystem& sys = OpenCompanyForChange(ResolveCompany(args.Value("company")));
-    TCliToolHost host(args.Flag("yes"));
+    TCreditorsSystem& sys = OpenCompanyForChange(session, ResolveCompany(session, args.Value("company")));
+    TCliToolHost host(session, args.Flag("yes"));
     TCSVImport import(sys, kind);
     import.SetFileName(file);
     import.LoadImportFile(host);
@@ -123,8 +125,9 @@ int CmdImport(const std::vector<std::string>& raw) {
 namespace {
 
 // The entry of the company in the folder.
-TBackupListEntry* FindEntry(TBackupRestore& br, const std::string& folder) {
-    TCompanyListItem* company = CompanyListManager().FindByFolder(folder);
+TBackupListEntry* FindEntry(TCompanySession& session, TBackupRestore& br,
+                            const std::string& folder) {
+    TCompanyListItem* company = session.Companies().FindByFolder(folder);
     for (TBackupListEntry& e : br.Entries())
         if (company && e.Company == company) return &e;
     return nullptr;
@@ -132,23 +135,23 @@ TBackupListEntry* FindEntry(TBackupRestore& br, const std::string& folder) {
 
 } // namespace
 
-int CmdBackup(const std::vector<std::string>& raw) {
+int CmdBackup(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company", "to"}, {"all"});
     // Resolving a company builds the list; --all builds it here.
     std::string folder;
     if (args.Flag("all"))
-        CompanyListManager().RebuildList();
+        session.Companies().RebuildList();
     else
-        folder = ResolveCompany(args.Value("company"));
-    TCliToolHost host(true);
-    TBackupRestore br(brBackup, host);
+        folder = ResolveCompany(session, args.Value("company"));
+    TCliToolHost host(session, true);
+    TBackupRestore br(session, brBackup, host);
     if (auto to = args.Value("to")) br.SetLocation(*to);
     br.FillCompanyList();
     if (args.Flag("all")) {
         if (br.Entries().empty()) throw ECliFailure("There is no company to back up");
         br.SelectAll();
     } else {
-        TBackupListEntry* e = FindEntry(br, folder);
+        TBackupListEntry* e = FindEntry(session, br, folder);
         if (!e) throw ECliFailure("That company cannot be backed up");
         e->Checked = true;
     }
@@ -157,11 +160,11 @@ int CmdBackup(const std::vector<std::string>& raw) {
     return done.empty() ? 1 : 0;
 }
 
-int CmdBackups(const std::vector<std::string>& raw) {
+int CmdBackups(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"from"}, {});
-    CompanyListManager().RebuildList();
-    TCliToolHost host(false);
-    TBackupRestore br(brRestore, host);
+    session.Companies().RebuildList();
+    TCliToolHost host(session, false);
+    TBackupRestore br(session, brRestore, host);
     if (auto from = args.Value("from")) br.SetLocation(*from);
     br.FillCompanyList();
     // A folder name is shown in the file system's own encoding.
@@ -171,14 +174,14 @@ int CmdBackups(const std::vector<std::string>& raw) {
     return 0;
 }
 
-int CmdRestore(const std::vector<std::string>& raw) {
+int CmdRestore(TCompanySession& session, const std::vector<std::string>& raw) {
     TCliArgs args(raw, {"company", "from"}, {"yes"});
-    const std::string folder = ResolveCompany(args.Value("company"));
-    TCliToolHost host(args.Flag("yes"));
-    TBackupRestore br(brRestore, host);
+    const std::string folder = ResolveCompany(session, args.Value("company"));
+    TCliToolHost host(session, args.Flag("yes"));
+    TBackupRestore br(session, brRestore, host);
     if (auto from = args.Value("from")) br.SetLocation(*from);
     br.FillCompanyList();
-    TBackupListEntry* e = FindEntry(br, folder);
+    TBackupListEntry* e = FindEntry(session, br, folder);
     if (!e) throw ECliFailure("There is no backup of that company in " + br.Location());
     e->Checked = true;
     std::vector<std::string> done = br.RestoreSelected();

@@ -103,13 +103,13 @@ void WriteJson(const TTransactionList& list, const std::vector<TListRow>& rows) 
     std::printf("%s\n", json.Result().c_str());
 }
 
-int ListCommand(const std::vector<std::string>& raw, TTxKind kind) {
+int ListCommand(TCompanySession& session, const std::vector<std::string>& raw, TTxKind kind) {
     TCliArgs args(raw, {"company", "filter", "cutoff"}, {"json"});
     if (!args.Positional().empty())
         throw ECliUsage("unexpected argument \"" + args.Positional()[0] + "\"");
     const int cutoff = CutoffArgument(args);
     const std::optional<int> word = FilterWord(args, kind);
-    TCreditorsSystem& sys = LoadCompanyForReading(ResolveCompany(args.Value("company")));
+    TCreditorsSystem& sys = LoadCompanyForReading(session, ResolveCompany(session, args.Value("company")));
     const int filter = word ? *word : AccountFilter(args, sys);
     sys.SetCutoffPeriod(cutoff);
     TTransactionList list(sys, kind);
@@ -124,14 +124,14 @@ int ListCommand(const std::vector<std::string>& raw, TTxKind kind) {
 
 } // namespace
 
-int CmdInvoices(const std::vector<std::string>& args) {
-    return ListCommand(args, tkInvoice);
+int CmdInvoices(TCompanySession& session, const std::vector<std::string>& args) {
+    return ListCommand(session, args, tkInvoice);
 }
 
-int CmdCreditNotes(const std::vector<std::string>& args) {
-    return ListCommand(args, tkCreditNote);
+int CmdCreditNotes(TCompanySession& session, const std::vector<std::string>& args) {
+    return ListCommand(session, args, tkCreditNote);
 }
 
-int CmdPayments(const std::vector<std::string>& args) {
-    return ListCommand(args, tkPayment);
+int CmdPayments(TCompanySession& session, const std::vector<std::string>& args) {
+    return ListCommand(session, args, tkPayment);
 }

@@ -11,6 +11,7 @@
 #include "common/lib/Version.h"
 #include "model/DBSystem.h"
 #include "model/crObj.h"
+#include "session/CompanySession.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using TCommand = std::function<int(const std::vector<std::string>&)>;
+using TCommand = std::function<int(TCompanySession&, const std::vector<std::string>&)>;
 
 const std::map<std::string, TCommand>& Commands() {
     static const std::map<std::string, TCommand> commands = {
@@ -102,8 +103,8 @@ struct TDataFolderAccess {
 
 // The company list reads a missing data folder as an empty one, and the lock module ends the
 // process without a word when it cannot create its file: find out first, and say why.
-TDataFolderAccess CheckDataFolderAndLockFile() {
-    const std::string dataDir = DirManager().DataDir();
+TDataFolderAccess CheckDataFolderAndLockFile(const TDirManager& dirs) {
+    const std::string dataDir = dirs.DataDir();
     std::error_code ec;
     if (!fs::is_directory(dataDir, ec)) {
         if (fs::exists(ExcludeTrailingPathDelimiter(dataDir), ec))
@@ -113,7 +114,7 @@ TDataFolderAccess CheckDataFolderAndLockFile() {
         if (ec)
             throw ECliFailure("The data folder " + dataDir + " cannot be created: " + ec.message());
     }
-    const std::string lockFile = DirManager().GetLockFileName();
+    const std::string lockFile = dirs.GetLockFileName();
     const std::string lockDir = ExtractFilePath(lockFile);
     const char* folder = lockDir.empty() ? "." : lockDir.c_str();
     TDataFolderAccess found;
@@ -149,17 +150,6 @@ TDataFolderAccess CheckDataFolderAndLockFile() {
                           " cannot be created: " + std::strerror(errno));
     return found;
 }
-
-// Frees the process-wide objects in the reverse order of their creation.
-struct TShutdown {
-    ~TShutdown() {
-        FreeCreditorsSystem();
-        FreeCompanyListManager();
-        FreeIniFileSettings();
-        LockUtilsFinalization();
-        FreeDirManager();
-    }
-};
 
 } // namespace
 
@@ -255,22 +245,22 @@ int main(int argc, char** argv) {
             if (dataDir.back() != '/') dataDir += '/';
             env.DatapathValue = dataDir;
         }
-        TShutdown shutdown;
-        SetDirManager(std::make_unique<TDirManager>(env));
-        const TDataFolderAccess access = CheckDataFolderAndLockFile();
+        TCliDialogs dialogs;
+        TCompanySession session(std::make_unique<TDirManager>(env));
+        session.SetDialogs(&dialogs);
+        const TDataFolderAccess access = CheckDataFolderAndLockFile(session.Dirs());
         if (!access.ReadOnly.empty() && !OnlyReads(command))
             throw ECliFailure("Nothing was changed: " + access.ReadOnly);
         if (access.Lockable) {
-            LockUtilsInitialization();
+            session.OpenLockFile();
         } else {
             std::fprintf(stderr, "ravelin-cli: %s; reading without a lock\n",
                          MessageToUtf8(access.ReadOnly).c_str());
-            LockUtilsInitializationReadOnly();
+            session.OpenLockFileReadOnly();
         }
-        if (wait >= 0) LockSettings().SetMax_Wait_Time_Seconds(wait);
-        SetCliAnswers(false, std::string());
+        if (wait >= 0) session.Locks().Settings().SetMax_Wait_Time_Seconds(wait);
 
-        return found->second(rest);
+        return found->second(session, rest);
     } catch (const ECliUsage& e) {
         std::fprintf(stderr, "ravelin-cli: %s\n", MessageToUtf8(e.what()).c_str());
         return 2;

@@ -1,8 +1,5 @@
 #include "model/crObj.h"
 
-#include "common/lib/CompanyMgr.h"
-#include "common/lib/IniSettings.h"
-#include "common/lib/LockUtils.h"
 #include "common/lib/SysUtils.h"
 #include "common/lib/UserDialogs.h"
 #include "model/CompanyFile.h"
@@ -13,18 +10,8 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<TCreditorsSystem> GCreditorsSystem;
 const char* const LineBreak = "\n\r"; // line feed, then carriage return
 } // namespace
-
-TCreditorsSystem& CreditorsSystem() {
-    if (!GCreditorsSystem) GCreditorsSystem = std::make_unique<TCreditorsSystem>();
-    return *GCreditorsSystem;
-}
-
-void FreeCreditorsSystem() {
-    GCreditorsSystem.reset();
-}
 
 std::string EscapeAmpersands(const std::string& text) {
     std::string out;
@@ -36,257 +23,36 @@ std::string EscapeAmpersands(const std::string& text) {
     return out;
 }
 
+TCreditorsSystem::TConfirm ConfirmWith(TUserDialogs& dialogs) {
+    return [&dialogs](const std::string& question) { return dialogs.AskYesNo(question); };
+}
+
+TCreditorsSystem::TAskReason VoidReasonFrom(TUserDialogs& dialogs) {
+    return [&dialogs](std::string& reason) {
+        return dialogs.InputText("Void Payment", "Please enter a reason for voiding this payment.",
+                                 60, reason);
+    };
+}
+
 TCreditorsSystem::TCreditorsSystem() : TCompanyData(this) {}
 
-TCreditorsSystem::~TCreditorsSystem() {
-    // Give up the company lock; a destructor must not throw.
-    if (FCompanyLocked) {
-        try {
-            SetCompanyLock(false);
-        } catch (...) {
-        }
-    }
-}
+TCreditorsSystem::~TCreditorsSystem() = default;
 
-TCompanyListItem* TCreditorsSystem::CompanyItem() const {
-    return FCompanyFolder.empty() ? nullptr : CompanyListManager().FindByFolder(FCompanyFolder);
-}
-
-TCompanyListItem* TCreditorsSystem::ListedByGUID(const std::string& guid) const {
-    if (!guid.empty() && guid == FCompanyGUID && !FCompanyFolder.empty()) return CompanyItem();
-    return CompanyListManager().FindByGUID(guid);
-}
-
-bool TCreditorsSystem::HasOpenCompany() const {
-    return !FCompanyGUID.empty() && CompanyItem() != nullptr;
-}
-
-std::string TCreditorsSystem::DataFilePath() const {
-    TCompanyListItem* item = FCompanyGUID.empty() ? nullptr : CompanyItem();
-    return item ? item->DataFilePath() : std::string();
-}
-
-void TCreditorsSystem::SetCompanyLock(bool on) {
-    if (on == FCompanyLocked) return;
-    if (TCompanyListItem* item = CompanyItem()) {
-        if (on)
-            ObtainLock(ltCompanyFile, item->LockReference());
-        else
-            ReleaseLock(ltCompanyFile, item->LockReference());
-    }
-    FCompanyLocked = on;
-}
-
-void TCreditorsSystem::CloseFailedOpen() {
-    // Nothing half-read may stay open: a later save would write it over the file.
-    ClearCompany();
-    try {
-        SetCompanyLock(false);
-    } catch (...) {
-    }
-    FCompanyGUID.clear();
-    FCompanyFolder.clear();
-}
-
-bool TCreditorsSystem::OpenCompany(const std::string& guid) {
-    const std::string asked = guid; // may be FCompanyGUID itself
-    return OpenListed(asked.empty() ? nullptr : ListedByGUID(asked), asked);
-}
-
-bool TCreditorsSystem::OpenCompanyFolder(const std::string& folder) {
-    return OpenListed(CompanyListManager().FindByFolder(folder), folder);
-}
-
-bool TCreditorsSystem::OpenListed(TCompanyListItem* item, const std::string& asked) {
-    ClearCompany();
-    SetCompanyLock(false);
-    try {
-        TCompanyListManager& list = CompanyListManager();
-        if (list.Count() == 0) {
-            NewCompany("Your company name goes here");
-            return false;
-        }
-        if (asked.empty()) {
-            item = list.CurrentCompany();
-            if (!item || !item->IsAvailable()) item = list.FirstAvailable();
-            if (!item) {
-                // Every company is open elsewhere.
-                FCompanyGUID.clear();
-                FCompanyFolder.clear();
-                return false;
-            }
-        }
-        const std::string path = item ? item->DataFilePath() : std::string();
-        if (!FileExists(path))
-            throw Exception("The data file " + (path.empty() ? asked : path) + " does not exist");
-        FCompanyGUID = item->GUID;
-        FCompanyFolder = item->Folder;
-        list.SetCurrentCompany(item);
-        SetCompanyLock(true);
-        LoadCompanyFile(*this, path);
-        IniFileSettings().Last_Company = FCompanyGUID;
-        if (std::string warning = list.SharedGUIDWarning(*item); !warning.empty())
-            UserDialogs().ShowInformation(warning);
-        Broadcast({TChanged::Company, TChangeKind::Opened});
-        return true;
-    } catch (const std::exception& e) {
-        CloseFailedOpen();
-        UserDialogs().ShowError(std::string("Error loading database: ") + e.what());
-        return false;
-    }
-}
-
-void TCreditorsSystem::NewCompany(const std::string& name) {
-    // Refused before anything changes: the record would keep only the first 60 characters.
-    if (std::string problem = CompanyNameLengthProblem(name); !problem.empty())
-        throw Exception(problem);
-    Broadcast({TChanged::Company, TChangeKind::Closing});
-    SetCompanyLock(false);
-    struct TRelock {
-        TCreditorsSystem& Sys;
-        ~TRelock() {
-            if (Sys.FCompanyGUID.empty()) return; // nothing open to lock
-            try {
-                Sys.SetCompanyLock(true);
-            } catch (...) {
-            }
-        }
-    } relock{*this};
-
-    FPreviousCompanyGUID = FCompanyGUID;
-    FPreviousCompanyFolder = FCompanyFolder;
-    TCompanyListManager& list = CompanyListManager();
-    std::string newGuid;
-    list.AddCompany(name, std::string(), newGuid, std::string());
-    FCompanyGUID = newGuid;
-    TCompanyListItem* item = list.FindByGUID(FCompanyGUID);
-    FCompanyFolder = item ? item->Folder : std::string();
-    if (!item) return;
-    try {
-        ClearCompany();
-        CompanyRec.Supplier_From_Practice = true;
-        CompanyRec.Country = static_cast<std::uint8_t>(IniFileSettings().Country);
-        list.SetCurrentCompany(item);
-        CompanyRec.Company_Name.Assign(item->Name);
-        CompanyRec.GUID.Assign(item->GUID);
-        SaveCompany();
-    } catch (...) {
-        AbandonNewCompany(newGuid);
-        throw;
-    }
-    OpenCompany(newGuid);
-}
-
-void TCreditorsSystem::AbandonNewCompany(const std::string& guid) {
-    // A company without its data file is no company: left in place, a later save would write
-    // the emptied memory there, and its folder would be a leftover.
-    ClearCompany();
-    FCompanyGUID.clear();
-    FCompanyFolder.clear();
-    TCompanyListManager& list = CompanyListManager();
-    try {
-        list.DeleteCompany(guid); // a new GUID: no other folder carries it
-    } catch (...) {
-    }
-    // The company open before was emptied in memory: read it again from its file.
-    const std::string previous = FPreviousCompanyFolder;
-    if (!previous.empty() && list.FindByFolder(previous)) OpenCompanyFolder(previous);
-}
-
-void TCreditorsSystem::ChangeCompany(const std::string& guid) {
-    if (guid == FCompanyGUID) return;
-    ChangeToListed(guid.empty() ? nullptr : ListedByGUID(guid), guid);
-}
-
-void TCreditorsSystem::ChangeCompanyFolder(const std::string& folder) {
-    TCompanyListItem* item = CompanyListManager().FindByFolder(folder);
-    if (folder.empty() ? FCompanyFolder.empty() : item && item == CompanyItem()) return;
-    ChangeToListed(item, folder);
-}
-
-void TCreditorsSystem::ChangeToListed(TCompanyListItem* item, const std::string& asked) {
-    Broadcast({TChanged::Company, TChangeKind::Closing});
-    const std::string oldGUID = FCompanyGUID, oldFolder = FCompanyFolder;
-    SaveCompany();
-    if (asked.empty()) return;
-    if (OpenListed(item, asked)) {
-        FPreviousCompanyGUID = oldGUID;
-        FPreviousCompanyFolder = oldFolder;
-        return;
-    }
-    TCompanyListManager& list = CompanyListManager();
-    TCompanyListItem* old = list.FindByFolder(oldFolder);
-    list.SetCurrentCompany(old);
-    if (!OpenListed(old, oldFolder)) {
-        UserDialogs().ShowError("Error loading database - Company not found.");
-        OpenCompany(std::string());
-    }
-}
-
-void TCreditorsSystem::RemoveCompany(const std::string& guid) {
-    TCompanyListManager& list = CompanyListManager();
-    TCompanyListItem* item = ListedByGUID(guid);
-    const bool open = item && item == CompanyItem();
-    if (item && !open && item->IsLockedElsewhere())
-        throw Exception("The company " + item->Name + " is open in another copy of the program");
-    // Release the lock while the item still exists to name it.
-    if (open) SetCompanyLock(false);
-    if (item) list.DeleteCompany(*item);
-    if (open) {
-        ClearCompany();
-        FCompanyGUID.clear();
-        FCompanyFolder.clear();
-    }
-    if (!FPreviousCompanyFolder.empty() && list.FindByFolder(FPreviousCompanyFolder))
-        OpenCompanyFolder(FPreviousCompanyFolder);
-    else
-        OpenCompany(std::string());
-}
-
-void TCreditorsSystem::GiveNewIdentity() {
-    TCompanyListItem* item = CompanyItem();
-    if (!item || FCompanyGUID.empty()) return;
-    const std::string old = FCompanyGUID, guid = CompanyListManager().NewGUID();
-    auto identify = [&](const std::string& id) {
-        item->GUID = id;
-        CompanyRec.GUID.Assign(id);
-        FCompanyGUID = id;
-    };
-    identify(guid);
-    try {
-        SaveCompany();
-    } catch (...) {
-        identify(old); // the file still carries the old one
-        throw;
-    }
-    IniFileSettings().Last_Company = guid;
+void TCreditorsSystem::SetIdentity(const std::string& guid, const std::string& folder) {
+    FCompanyGUID = guid;
+    FCompanyFolder = folder;
 }
 
 void TCreditorsSystem::SaveCompany() {
-    TCompanyListItem* item = CompanyItem();
-    if (!item || FCompanyGUID.empty()) return;
-    const std::string notSaved =
-        "The company \"" + CompanyRec.Company_Name.Str() + "\" was not saved: ";
-    // Somebody may have removed the lock file while the company was open, letting another
-    // process take the company on a new one: the lock is first taken again there.
-    if (FCompanyLocked && !CheckLock(ltCompanyFile, item->LockReference()))
-        throw ESaveRefused(notSaved + "another copy of the program has it open.");
-    item->Name = CompanyRec.Company_Name.Str();
-    try {
-        item->BackupDate =
-            SaveCompanyFile(*this, item->DataFilePath(), item->HeaderFields()).BackupDate;
-    } catch (const EDataFileChanged&) {
-        throw ESaveRefused(notSaved +
-                           "another copy of the program saved it after it was opened here.");
-    }
+    if (FStore) FStore->SaveCompany();
 }
 
-bool TCreditorsSystem::IsCompanyNameFree(const std::string& name) const {
-    const TCompanyListManager& list = CompanyListManager();
-    TCompanyListItem* open = CompanyItem();
-    for (int i = 0; i < list.Count(); ++i)
-        if (list.Item(i) != open && list.Item(i)->Name == name) return false;
-    return true;
+bool TCreditorsSystem::HasOpenCompany() const {
+    return FStore && FStore->HasOpenCompany();
+}
+
+std::string TCreditorsSystem::DataFilePath() const {
+    return FStore ? FStore->DataFilePath() : std::string();
 }
 
 std::string TCreditorsSystem::DeleteConfirmationText(TInvoice* item) {
@@ -306,13 +72,13 @@ std::string TCreditorsSystem::DeleteConfirmationText(TInvoice* item) {
     return text;
 }
 
-bool TCreditorsSystem::DeleteTransaction(TInvoice* item) {
+bool TCreditorsSystem::DeleteTransaction(TInvoice* item, const TConfirm& confirm) {
     // Whoever asks, what the lists would not offer is not done.
     if (std::string reason = TransactionLockReason(*item); !reason.empty())
         throw EChangeRefused("The " +
                              std::string(item->IsCreditNote() ? "credit note" : "invoice") + " \"" +
                              item->GetReference() + "\" cannot be deleted: " + reason);
-    if (!UserDialogs().AskYesNo(DeleteConfirmationText(item))) return false;
+    if (!confirm(DeleteConfirmationText(item))) return false;
     TDBItem* supplier = item->GetSupplier();
     Invoices.Remove(item);
     // Out of the list, it still exists while the screens are told, so that they can let go.
@@ -323,14 +89,12 @@ bool TCreditorsSystem::DeleteTransaction(TInvoice* item) {
     return true;
 }
 
-bool TCreditorsSystem::VoidPayment(TPayment* payment) {
+bool TCreditorsSystem::VoidPayment(TPayment* payment, const TAskReason& askReason) {
     if (std::string reason = PaymentLockReason(*payment); !reason.empty())
         throw EChangeRefused("The payment cannot be voided: " + reason);
     const Date today = SessionDate();
     std::string reason;
-    if (!UserDialogs().InputText("Void Payment", "Please enter a reason for voiding this payment.",
-                                 60, reason))
-        return false;
+    if (!askReason(reason)) return false;
     size_t first = reason.find_first_not_of(' ');
     if (first == std::string::npos) return false;
     if (reason.size() > 60) reason.resize(60);

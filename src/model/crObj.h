@@ -19,7 +19,18 @@
 #include <unordered_map>
 #include <vector>
 
-class TCompanyListItem;
+// Keeps a company in its data file: the session that opened it.
+class ICompanyStore {
+public:
+    virtual ~ICompanyStore() = default;
+    // Writes the open company's data file; does nothing when no company is open. Refused
+    // (TCreditorsSystem::ESaveRefused, naming the company) when another process has taken the
+    // company since its lock file was removed, or has saved it since this one read or wrote
+    // it. A later backup moment in the file on disk is kept.
+    virtual void SaveCompany() = 0;
+    virtual bool HasOpenCompany() const = 0;
+    virtual std::string DataFilePath() const = 0;
+};
 
 // Raised when a record number counter would pass the largest 32-bit value.
 class EIntOverflow : public Exception {
@@ -70,6 +81,15 @@ class TCreditorsSystem : public TDBSystem, public TCompanyData {
 public:
     TCreditorsSystem();
     ~TCreditorsSystem() override;
+    TCreditorsSystem(const TCreditorsSystem&) = delete;
+    TCreditorsSystem& operator=(const TCreditorsSystem&) = delete;
+
+    // Raised by a save that would undo another process's work: nothing is written and the
+    // company in memory stays as it is.
+    class ESaveRefused : public Exception {
+    public:
+        using Exception::Exception;
+    };
 
     int Country() const override;
     TDBItem* FindSupplierByLRN(LRN lrn) const override;
@@ -77,53 +97,24 @@ public:
     // Empties the record and the lists (destroying their items) and resets the dates.
     void ClearCompany();
 
-    // --- Companies (with the company list and the company lock) ---------------------------
-    // A company is the folder it lives in. Two folders may carry one GUID (one copied by
-    // hand), so a GUID given here means the open company's folder when that one carries it,
-    // else the first folder with it; the folder operations are exact.
+    // --- The company's file: kept by the store that opened it (the session) -------------
 
-    // Opens the company (or, with no identifier, the current or first available one). A
-    // failure is shown as "Error loading database: " + the reason and leaves no company open
-    // that a save could write over. A company that shares its GUID with another folder is
-    // opened with a warning naming both.
-    bool OpenCompany(const std::string& guid);
-    bool OpenCompanyFolder(const std::string& folder);
-    // Creates a company in a new folder, saves it and opens it. When its data file cannot be
-    // written the company is removed again, folder and all, the company open before is opened
-    // again, and the error is raised.
-    void NewCompany(const std::string& name);
-    // Saves the open company and opens another; falls back to the old one on failure.
-    void ChangeCompany(const std::string& guid);
-    void ChangeCompanyFolder(const std::string& folder);
-    // Deletes the company with its folder, then opens the previous or the default company.
-    void RemoveCompany(const std::string& guid);
-    // Raised by a save that would undo another process's work: nothing is written and the
-    // company in memory stays as it is.
-    class ESaveRefused : public Exception {
-    public:
-        using Exception::Exception;
-    };
-    // Writes the open company's data file; does nothing when no company is open. Refused
-    // (ESaveRefused, naming the company) when another process has taken the company since
-    // its lock file was removed, or has saved it since this one read or wrote it. A later
-    // backup moment in the file on disk is kept.
+    // The session that opened the company keeps it in its file; null for a company in memory
+    // only (its saves do nothing). Not owned.
+    void SetStore(ICompanyStore* store) { FStore = store; }
+    ICompanyStore* Store() const { return FStore; }
+    // What the store opened: set when a company is opened, cleared when it is closed.
+    void SetIdentity(const std::string& guid, const std::string& folder);
+    // Writes the company's data file through its store; nothing without one. See
+    // ICompanyStore::SaveCompany for what refuses a save.
     void SaveCompany();
-    void SetCompanyLock(bool on);
-    bool IsCompanyNameFree(const std::string& name) const;
     // Whether a company is open (its identifier names a company of the list).
     bool HasOpenCompany() const;
     // The open company's data file, or empty.
     std::string DataFilePath() const;
-    // The open company's item of the company list, or null.
-    TCompanyListItem* CompanyItem() const;
-    // Gives the open company a GUID of its own, in its record and its header, and saves it:
-    // the way out for a folder copied by hand. The folder, and so the lock, stay.
-    void GiveNewIdentity();
 
     const std::string& CompanyGUID() const { return FCompanyGUID; }
     const std::string& CompanyFolder() const { return FCompanyFolder; }
-    const std::string& PreviousCompanyGUID() const { return FPreviousCompanyGUID; }
-    bool CompanyLocked() const { return FCompanyLocked; }
 
     // --- Transactions ----------------------------------------------------------------------
 
@@ -137,13 +128,16 @@ public:
 
     // The delete confirmation text for an invoice or credit note.
     std::string DeleteConfirmationText(TInvoice* item);
-    // Asks for confirmation, then removes the item, broadcasts it (deleted) and its supplier,
-    // and destroys it; true when it was deleted. An item that TransactionLockReason keeps
-    // raises EChangeRefused before anything is asked.
-    bool DeleteTransaction(TInvoice* item);
-    // Asks for the reason, then voids the payment; true when it was voided. A payment that
-    // PaymentLockReason keeps raises EChangeRefused before anything is asked.
-    bool VoidPayment(TPayment* payment);
+    // Asks confirm (given DeleteConfirmationText), then removes the item, broadcasts it (deleted)
+    // and its supplier, and destroys it; true when it was deleted. An item that TransactionLockReason keeps raises EChangeRefused before
+    // anything is asked.
+    using TConfirm = std::function<bool(const std::string& question)>;
+    bool DeleteTransaction(TInvoice* item, const TConfirm& confirm);
+    // Asks askReason for the reason (up to 60 characters; false or a blank reason cancels), then
+    // voids the payment; true when it was voided. A payment that PaymentLockReason keeps raises
+    // EChangeRefused before anything is asked.
+    using TAskReason = std::function<bool(std::string& reason)>;
+    bool VoidPayment(TPayment* payment, const TAskReason& askReason);
 
     LRN NextSupplierLRN() { return NextLRN(CompanyRec.Supplier_LRN_Count); }
     LRN NextInvoiceLRN() { return NextLRN(CompanyRec.Invoice_LRN_Count); }
@@ -260,19 +254,10 @@ public:
 
 private:
     static LRN NextLRN(std::int32_t& counter);
-    void CloseFailedOpen();
-    void AbandonNewCompany(const std::string& guid);
-    // The item a GUID means here: the open company's when it carries the GUID, else the first.
-    TCompanyListItem* ListedByGUID(const std::string& guid) const;
-    // Opens the item; with nothing asked for, the current or first available company.
-    bool OpenListed(TCompanyListItem* item, const std::string& asked);
-    void ChangeToListed(TCompanyListItem* item, const std::string& asked);
 
+    ICompanyStore* FStore = nullptr;
     std::string FCompanyGUID;
     std::string FCompanyFolder; // what names the open company
-    std::string FPreviousCompanyGUID;
-    std::string FPreviousCompanyFolder;
-    bool FCompanyLocked = false;
     void RebuildTransactionIndex();
     void ReindexChangedTransactions();
 
@@ -292,10 +277,11 @@ inline TCreditorsSystem* CompanyOf(const TDBItem& item) {
     return dynamic_cast<TCreditorsSystem*>(item.System());
 }
 
-// The process's company system, created on first use. Only start-up picks it; everything else
-// is handed its company.
-TCreditorsSystem& CreditorsSystem();
-void FreeCreditorsSystem();
+class TUserDialogs;
+
+// The program's questions for DeleteTransaction and VoidPayment, asked through dialogs.
+TCreditorsSystem::TConfirm ConfirmWith(TUserDialogs& dialogs);
+TCreditorsSystem::TAskReason VoidReasonFrom(TUserDialogs& dialogs);
 
 // Every "&" doubled, so that a user's text shows a single "&" where "&" marks a shortcut.
 std::string EscapeAmpersands(const std::string& text);

@@ -10,6 +10,7 @@
 #include "model/CompanyFile.h"
 #include "model/DateUtils.h"
 #include "model/crObj.h"
+#include "session/CompanySession.h"
 #include "tools/BackupUtils.h"
 
 #include <cerrno>
@@ -60,20 +61,21 @@ private:
 
 // Whether this process has the company open (and so holds its lock): the company of that GUID
 // that is the list's current one, as two folders may carry one GUID.
-bool OpenHere(const TCompanyListItem& company, const std::string& openGUID) {
-    return !openGUID.empty() && company.GUID == openGUID &&
-           CompanyListManager().CurrentCompany() == &company;
+bool OpenHere(const TCompanyListManager& list, const TCompanyListItem& company,
+              const std::string& openGUID) {
+    return !openGUID.empty() && company.GUID == openGUID && list.CurrentCompany() == &company;
 }
 
 // Holds a company's lock for the length of a restore unless this process holds it already.
 // The lock is named by the company's lock reference, as the process that has it open names it.
 class TCompanyLockGuard {
 public:
-    TCompanyLockGuard(const TCompanyListItem& company, const std::string& openGUID)
-        : FReference(company.LockReference()) {
-        FHeld = TryToLock(ltCompanyFile, FReference);
+    TCompanyLockGuard(TCompanyListManager& list, const TCompanyListItem& company,
+                      const std::string& openGUID)
+        : FLocks(list.Locks()), FReference(company.LockReference()) {
+        FHeld = FLocks.TryToLock(ltCompanyFile, FReference);
         // A lock that cannot be taken is ours when this process has the company open.
-        if (!FHeld && !OpenHere(company, openGUID))
+        if (!FHeld && !OpenHere(list, company, openGUID))
             throw EBackupRestoreError("The company " + company.Name +
                                       " is open in another copy of the program. Close it there "
                                       "and try again.");
@@ -81,7 +83,7 @@ public:
     ~TCompanyLockGuard() {
         if (!FHeld) return;
         try {
-            ReleaseLock(ltCompanyFile, FReference);
+            FLocks.ReleaseLock(ltCompanyFile, FReference);
         } catch (...) {
         }
     }
@@ -89,6 +91,7 @@ public:
     TCompanyLockGuard& operator=(const TCompanyLockGuard&) = delete;
 
 private:
+    TLockFile& FLocks;
     int FReference;
     bool FHeld = false;
 };
@@ -245,16 +248,17 @@ void IBackupRestoreHost::ShowProgress(int) {}
 
 void IBackupRestoreHost::EndBusy() {}
 
-TBackupRestore::TBackupRestore(TBackupRestoreMode mode, IBackupRestoreHost& host)
-    : FMode(mode), FHost(host) {
-    FLocation = TrimText(IniFileSettings().Last_Backup_Folder);
-    if (FLocation.empty()) FLocation = DirManager().GetBackupDir();
+TBackupRestore::TBackupRestore(TCompanySession& session, TBackupRestoreMode mode,
+                               IBackupRestoreHost& host)
+    : FSession(session), FMode(mode), FHost(host) {
+    FLocation = TrimText(FSession.Settings().Last_Backup_Folder);
+    if (FLocation.empty()) FLocation = FSession.Dirs().GetBackupDir();
     FillCompanyList();
 }
 
 void TBackupRestore::SetLocation(const std::string& folder) {
     FLocation = folder;
-    IniFileSettings().Last_Backup_Folder = folder;
+    FSession.Settings().Last_Backup_Folder = folder;
     FillCompanyList();
 }
 
@@ -310,7 +314,7 @@ std::string TBackupRestore::ArchiveDateText(const std::string& archive) const {
 
 void TBackupRestore::FillCompanyList() {
     FEntries.clear();
-    TCompanyListManager& list = CompanyListManager();
+    TCompanyListManager& list = FSession.Companies();
     for (int i = 0; i < list.Count(); ++i) {
         TCompanyListItem* company = list.Item(i);
         const std::string archive = ArchiveName(*company);
@@ -436,7 +440,7 @@ std::vector<std::string> TBackupRestore::RestoreSelected() {
         if (!RestoreCompany(*entry.Company, restored)) continue;
         names.push_back(restored ? restored->Name : entry.Company->Name);
         // What is in memory must not be saved over the restored file.
-        const std::string current = CompanyListManager().CurrentCompanyGUID();
+        const std::string current = FSession.Companies().CurrentCompanyGUID();
         if (!current.empty() && (tickedGUID == current || (restored && restored->GUID == current)))
             FHost.ReopenCompany(current);
     }
@@ -463,7 +467,7 @@ bool TBackupRestore::RestoreCompany(TCompanyListItem& company, TCompanyListItem*
         const std::string openGUID = FHost.OpenCompanyGUID();
         // No other copy of the program may have the company open while its archive is unpacked
         // beside its folder and put in its place.
-        TCompanyLockGuard lock(company, openGUID);
+        TCompanyLockGuard lock(FSession.Companies(), company, openGUID);
         const std::string folder = FolderOf(company);
         RemoveRestoreLeftovers(folder);
         TDrBackup::RemovePartialArchives(archive);
@@ -471,7 +475,7 @@ bool TBackupRestore::RestoreCompany(TCompanyListItem& company, TCompanyListItem*
         // The archive is judged and unpacked once; what is loaded and then put in place is
         // what was unpacked.
         TStagingFolder staged(folder);
-        const std::string dataName = DirManager().GetDataFileName();
+        const std::string dataName = FSession.Dirs().GetDataFileName();
         TDrRestore extract;
         extract.ZipName = archive;
         extract.RootDir = company.Folder;
@@ -500,7 +504,7 @@ bool TBackupRestore::RestoreCompany(TCompanyListItem& company, TCompanyListItem*
                        MomentInWords(header.BackupDate, BackupNow()) + ". Are you sure?";
         if (!FHost.AskWithButtons("Restore", question, "Restore", false, "Cancel")) return false;
 
-        TCompanyListManager& list = CompanyListManager();
+        TCompanyListManager& list = FSession.Companies();
         // The ticked company's own archive goes to its own folder, whichever other folder
         // carries its GUID too; another company's goes to the one folder that carries it.
         TCompanyListItem* target = &company;
@@ -522,7 +526,7 @@ bool TBackupRestore::RestoreCompany(TCompanyListItem& company, TCompanyListItem*
         }
         try {
             std::optional<TCompanyLockGuard> targetLock;
-            if (target != &company) targetLock.emplace(*target, openGUID);
+            if (target != &company) targetLock.emplace(FSession.Companies(), *target, openGUID);
             SwapIn(staged, FolderOf(*target));
         } catch (...) {
             // A company added for this restore goes again with its empty folder.
@@ -552,14 +556,14 @@ void TBackupRestore::RemoveLeftovers(const TCompanyListItem& company,
     const int reference = company.LockReference();
     bool held = false;
     try {
-        held = TryToLock(ltCompanyFile, reference);
-        if (held || OpenHere(company, FHost.OpenCompanyGUID()))
+        held = FSession.Locks().TryToLock(ltCompanyFile, reference);
+        if (held || OpenHere(FSession.Companies(), company, FHost.OpenCompanyGUID()))
             RemoveRestoreLeftovers(FolderOf(company));
     } catch (const std::exception&) {
     }
     if (held) {
         try {
-            ReleaseLock(ltCompanyFile, reference);
+            FSession.Locks().ReleaseLock(ltCompanyFile, reference);
         } catch (...) {
         }
     }

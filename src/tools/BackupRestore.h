@@ -6,6 +6,7 @@
 #include <vector>
 
 class TCompanyListItem;
+class TCompanySession;
 
 // Backup of companies into one zip archive each, and restore of a company's folder from such
 // an archive: the logic behind the backup and restore dialog.
@@ -48,7 +49,7 @@ class TBackupRestore {
 public:
     // Location starts as Last_Backup_Folder (trimmed), else the backups folder; the list is
     // filled.
-    TBackupRestore(TBackupRestoreMode mode, IBackupRestoreHost& host);
+    TBackupRestore(TCompanySession& session, TBackupRestoreMode mode, IBackupRestoreHost& host);
 
     TBackupRestoreMode Mode() const { return FMode; }
     std::string Caption() const { return FMode == brBackup ? "Backup" : "Restore"; }
@@ -96,6 +97,7 @@ private:
     // of it can be running.
     void RemoveLeftovers(const TCompanyListItem& company, const std::string& archive) const;
 
+    TCompanySession& FSession;
     TBackupRestoreMode FMode;
     IBackupRestoreHost& FHost;
     std::string FLocation;

@@ -264,7 +264,12 @@ std::vector<TImportFileLine> ReadImportLines(std::string_view bytes) {
 }
 
 TCSVImport::TCSVImport(TCreditorsSystem& system, TImportKind kind)
-    : FSystem(system), FKind(kind), FFileName(RememberedFileName(kind)) {}
+    : FSystem(system), FKind(kind) {}
+
+void TCSVImport::RememberIn(TApplicationSettings* settings) {
+    FRememberIn = settings;
+    if (settings) FFileName = RememberedFileName(FKind, *settings);
+}
 
 int TCSVImport::CodeWidth() const {
     return FKind == ikChart ? 20 : 8;
@@ -338,15 +343,14 @@ std::string TCSVImport::CounterText(int value) {
 
 void TCSVImport::SetFileName(const std::string& fileName) {
     FFileName = fileName;
-    TApplicationSettings& settings = ApplicationSettings();
+    if (!FRememberIn) return;
     if (FKind == ikChart)
-        settings.Last_Item_Import = fileName;
+        FRememberIn->Last_Item_Import = fileName;
     else
-        settings.Last_Customer_Import = fileName;
+        FRememberIn->Last_Customer_Import = fileName;
 }
 
-std::string TCSVImport::RememberedFileName(TImportKind kind) {
-    TApplicationSettings& settings = ApplicationSettings();
+std::string TCSVImport::RememberedFileName(TImportKind kind, const TApplicationSettings& settings) {
     return kind == ikChart ? settings.Last_Item_Import : settings.Last_Customer_Import;
 }
 

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+class TApplicationSettings;
 class TCreditorsSystem;
 
 // Import of suppliers or of the chart of accounts from a comma-separated text file. The file
@@ -106,8 +107,11 @@ public:
     const std::string& FileName() const { return FFileName; }
     // Becomes the current file and the kind's remembered file.
     void SetFileName(const std::string& fileName);
+    // Where the file chosen is remembered for the next import of its kind (none: nowhere);
+    // the file name becomes the one remembered there.
+    void RememberIn(TApplicationSettings* settings);
     // The kind's file setting.
-    static std::string RememberedFileName(TImportKind kind);
+    static std::string RememberedFileName(TImportKind kind, const TApplicationSettings& settings);
 
     // Empties the preview and the counters.
     void Clear();
@@ -159,6 +163,7 @@ private:
     TCreditorsSystem& FSystem;
     TImportKind FKind;
     std::string FFileName;
+    TApplicationSettings* FRememberIn = nullptr;
     std::vector<TImportRow> FRows;
     // Upper-cased code -> index in FRows, so that a repeated code is found without a scan.
     std::unordered_map<std::string, std::size_t> FRowByCode;

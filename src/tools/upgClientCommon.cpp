@@ -4,6 +4,7 @@
 #include "common/lib/DebugUtils.h"
 #include "common/lib/DirMgr.h"
 #include "common/lib/IniSettings.h"
+#include "session/CompanySession.h"
 #include "common/lib/SysUtils.h"
 #include "common/lib/utils/clSerializers.h"
 #include "platform/Environment.h"
@@ -124,9 +125,9 @@ const TClassInfo& TUpdateSettings::ClassInfo() const {
     return StaticClassInfo();
 }
 
-TUpdateSettings LoadUpdateSettings() {
+TUpdateSettings LoadUpdateSettings(const TDirManager& dirs) {
     TUpdateSettings settings;
-    std::string fileName = DirManager().GetAppIniFileName();
+    std::string fileName = dirs.GetAppIniFileName();
     if (FileExists(fileName)) {
         std::string missing;
         LoadObjFromIniFile(&settings, fileName, missing, UpdateSettingsSection);
@@ -323,19 +324,22 @@ int TVmCommonUpgrader::RunInstallUpdates(const std::string& productName) {
         productName.c_str(), MainWindow, upgClientKind, upgInstallMode, upgInstallFlags);
 }
 
-bool CheckForUpdatesAction(IUpdateDialogs& dialogs, std::intptr_t mainWindow) {
+bool CheckForUpdatesAction(TCompanySession& session, IUpdateDialogs& dialogs,
+                           std::intptr_t mainWindow) {
+    const TDirManager& dirs = session.Dirs();
     TUpdateCheckArgs args;
-    args.ProductName = DirManager().GetProductName();
+    args.ProductName = dirs.GetProductName();
     args.MainWindow = mainWindow;
-    const TFileVersion& version = ApplicationInfo().FileVersion();
+    const TFileVersion& version = session.Info().FileVersion();
     args.Major = static_cast<std::uint16_t>(version.MS >> 16);
     args.Minor = static_cast<std::uint16_t>(version.MS & 0xFFFF);
     args.Release = static_cast<std::uint16_t>(version.LS >> 16);
     args.Build = static_cast<std::uint16_t>(version.LS & 0xFFFF);
-    ChooseUpdateHost(LoadUpdateSettings(), IniFileSettings().Country, args.WebHost, args.Country);
+    ChooseUpdateHost(LoadUpdateSettings(dirs), session.Settings().Country, args.WebHost,
+                     args.Country);
     args.Config = BuildUpdateConfig();
-    args.FromPackage = InstalledFromPackage(ApplicationInfo().ExeFullPath());
-    return CheckForUpdatesAction(dialogs, DirManager().ProgramDir(), args);
+    args.FromPackage = InstalledFromPackage(session.Info().ExeFullPath());
+    return CheckForUpdatesAction(dialogs, dirs.ProgramDir(), args);
 }
 
 bool CheckForUpdatesAction(IUpdateDialogs& dialogs, const std::string& programDir,

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+class TCompanySession;
+class TDirManager;
+
 // The update check: the program builds a small XML configuration, loads the external update
 // library and reacts to its result codes; the library does all network work.
 
@@ -44,7 +47,7 @@ public:
     std::string UK_Update_Host;
 };
 // Read from the application settings file each time (empty hosts when there are none).
-TUpdateSettings LoadUpdateSettings();
+TUpdateSettings LoadUpdateSettings(const TDirManager& dirs);
 
 // The web host and the country code passed to the library: 1 Australia, 2 United Kingdom,
 // anything else New Zealand (0).
@@ -140,7 +143,8 @@ public:
 
 // "Check for updates...": checks, offers to install what was downloaded and reports a
 // failure. True when an update is being installed, so the program must close.
-bool CheckForUpdatesAction(IUpdateDialogs& dialogs, std::intptr_t mainWindow);
+bool CheckForUpdatesAction(TCompanySession& session, IUpdateDialogs& dialogs,
+                           std::intptr_t mainWindow);
 // The same with the library folder, product, version, country and hosts given; the shadow
 // copy goes under shadowParentDir.
 bool CheckForUpdatesAction(IUpdateDialogs& dialogs, const std::string& programDir,

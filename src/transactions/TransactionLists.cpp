@@ -606,11 +606,12 @@ std::optional<TScreenRequest> TTransactionList::ExtraRequest() const {
 
 // --- Changes -----------------------------------------------------------------------------
 
-bool TTransactionList::DeleteOrVoid() {
+bool TTransactionList::DeleteOrVoid(TUserDialogs& dialogs) {
     if (!EditEnabled()) return false;
-    if (FKind == tkPayment) return FSystem.VoidPayment(static_cast<TPayment*>(FCurrent));
+    if (FKind == tkPayment) return FSystem.VoidPayment(static_cast<TPayment*>(FCurrent), VoidReasonFrom(dialogs));
     TTxItem* item = FCurrent;
-    if (!FSystem.DeleteTransaction(static_cast<TInvoice*>(item))) return false;
+    if (!FSystem.DeleteTransaction(static_cast<TInvoice*>(item), ConfirmWith(dialogs)))
+        return false;
     // Gone: not current any more, whether or not the notification reached this list.
     Forget(item);
     return true;

@@ -17,6 +17,7 @@ struct TChange;
 enum class TChangeKind;
 class TInvoice;
 class TPayment;
+class TUserDialogs;
 class TTxItem;
 struct ITextMeasurer;
 
@@ -218,7 +219,7 @@ public:
 
     // Deletes the current invoice or credit note, or voids the current payment, after the
     // company's own question; true when it was done. The file is not written.
-    bool DeleteOrVoid();
+    bool DeleteOrVoid(TUserDialogs& dialogs);
     // The note dialog on the current transaction; a changed note is stored and broadcast.
     bool EditNote(ITransactionListDialogs& dialogs);
 

@@ -64,14 +64,14 @@ protected:
 
     // A company with the chart and these accounts (code, name), opened by the program's windows.
     void Start(std::vector<std::pair<std::string, std::string>> accounts, bool useChart = true) {
-        TCreditorsSystem& system = CreditorsSystem();
-        system.NewCompany("Chart Co");
+        TCreditorsSystem& system = Folder->Company();
+        Folder->Session().NewCompany("Chart Co");
         system.CompanyRec.Setup_Completed = true;
         system.CompanyRec.Use_Chart = useChart;
         for (const auto& [code, name] : accounts)
             Add(code, name);
         system.SaveCompany();
-        Main = std::make_unique<TMainForm>(system);
+        Main = std::make_unique<TMainForm>(Folder->Session());
         Host = std::make_unique<TChildFormDialog>(Main.get());
         SetChildFormDialog(Host.get());
         Main->UpdateActions();
@@ -85,7 +85,7 @@ protected:
         a->Account_Code.Assign(code);
         a->Account_Description.Assign(name);
         a->Posting_Allowed = true;
-        return CreditorsSystem().AddAccount(std::move(a));
+        return Folder->Company().AddAccount(std::move(a));
     }
     // The chart screen shown in the host, as the Setup menu shows it (without running it).
     void ShowScreen() {

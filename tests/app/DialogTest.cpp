@@ -381,9 +381,9 @@ TEST(ModalBaseFormTest, EditsAddedLaterAlsoRefuseUnstorableText) {
 
 TEST(CompanyDetailsTest, NamesWithLineBreaksOrControlCharactersAreRefused) {
     TDataFolder folder;
-    CompanyListManager().RebuildList();
-    CreditorsSystem().NewCompany("Mine");
-    TSettingsForm form(CreditorsSystem());
+    folder.Companies().RebuildList();
+    folder.Session().NewCompany("Mine");
+    TSettingsForm form(folder.Session());
     const QString control = "A company name cannot contain line breaks or other control characters";
     struct Case {
         QString Name;

@@ -167,7 +167,7 @@ protected:
         // A user of our own, as the program has one.
         Folder->SetUser("bookkeeper", "office");
         // The program's own dialogs, not recorded answers.
-        SetUserDialogs(&Dialogs);
+        Folder->Session().SetDialogs(&Dialogs);
         UnregisterScreenClasses();
         ClearScreenRegistry();
         ClearMainCommands();
@@ -180,17 +180,17 @@ protected:
         ClearScreenRegistry();
         UnregisterScreenClasses();
         ClearMainCommands();
-        SetUserDialogs(&Folder->Dialogs);
+        Folder->Session().SetDialogs(&Folder->Dialogs);
         Folder.reset();
         SetSessionDateOverride(0);
     }
 
     // The windows as start-up makes them, on the company object of the run.
     void Start() {
-        Main = std::make_unique<TMainForm>(CreditorsSystem());
-        Settings = std::make_unique<TSettingsForm>(CreditorsSystem(), Main.get());
+        Main = std::make_unique<TMainForm>(Folder->Session());
+        Settings = std::make_unique<TSettingsForm>(Folder->Session(), Main.get());
         SetSettingsForm(Settings.get());
-        Accountant = std::make_unique<TSupplierDialogOnDemand>(CreditorsSystem(), Main.get());
+        Accountant = std::make_unique<TSupplierDialogOnDemand>(Folder->Company(), Main.get());
         SetNewSupplierEditor(Accountant.get());
         Host = std::make_unique<TChildFormDialog>(Main.get());
         SetChildFormDialog(Host.get());
@@ -202,7 +202,7 @@ protected:
     // What the end of the run does once the window has closed.
     void Stop() {
         if (!Main) return;
-        CreditorsSystem().SaveCompany();
+        Folder->Company().SaveCompany();
         SetChildFormDialog(nullptr);
         SetNewSupplierEditor(nullptr);
         SetSettingsForm(nullptr);
@@ -246,7 +246,7 @@ protected:
 
     void ChooseSupplier(const std::string& code) {
         TSupplierForm& screen = Suppliers();
-        tSupplier* supplier = CreditorsSystem().Suppliers.FindByCode(code);
+        tSupplier* supplier = Folder->Company().Suppliers.FindByCode(code);
         ASSERT_NE(supplier, nullptr) << code;
         const int row = screen.SupplierManager().FindRow(*supplier);
         ASSERT_GE(row, 0) << code << " is not listed";
@@ -254,7 +254,7 @@ protected:
         ASSERT_EQ(screen.Rules().CurrentSupplier(), supplier);
     }
     TTxItem* FindTransaction(const std::string& reference) {
-        TCreditorsSystem& system = CreditorsSystem();
+        TCreditorsSystem& system = Folder->Company();
         for (TInvoice* invoice : system.Invoices)
             if (invoice->Rec.Reference.Str() == reference) return invoice;
         for (TPayment* payment : system.Payments)
@@ -376,7 +376,7 @@ TEST_F(JourneyTest, FromAnEmptyFolderToASettledCompanyAndBackAfterARestart) {
     QTRY_VERIFY_WITH_TIMEOUT(!Settings->isVisible() && !detailsCaption.isEmpty(), 3000);
     Settle();
     EXPECT_EQ(detailsCaption, QString("Company Details for Your company name goes here"));
-    TCreditorsSystem& system = CreditorsSystem();
+    TCreditorsSystem& system = Folder->Company();
     EXPECT_EQ(system.CompanyRec.Company_Name.Str(), "Hart & Sons");
     EXPECT_TRUE(system.CompanyRec.Setup_Completed);
     EXPECT_EQ(accountant, "ACCTNT Smith Accounting");
@@ -639,16 +639,16 @@ TEST_F(JourneyTest, FromAnEmptyFolderToASettledCompanyAndBackAfterARestart) {
     ASSERT_TRUE(Main->close());
     const std::string guid = system.CompanyGUID();
     Stop();
-    FreeCreditorsSystem();
-    FreeCompanyListManager();
+    // The screens went with the window: forgotten before the company they showed.
     ClearScreenRegistry();
+    Folder->Restart();
     {
         TNoModalWindow noDetailsAgain;
         Start();
         Settle();
     }
-    EXPECT_EQ(CreditorsSystem().CompanyGUID(), guid);
-    EXPECT_EQ(CreditorsSystem().CompanyRec.Company_Name.Str(), "Hart & Sons");
+    EXPECT_EQ(Folder->Company().CompanyGUID(), guid);
+    EXPECT_EQ(Folder->Company().CompanyRec.Company_Name.Str(), "Hart & Sons");
     EXPECT_EQ(ShownScreen(), QString(snSupplierForm));
     EXPECT_EQ(SupplierRows(), (Texts{"ACCTNT ", "ACME ", "BETA $170.00"}));
     ChooseSupplier("BETA");
@@ -657,7 +657,7 @@ TEST_F(JourneyTest, FromAnEmptyFolderToASettledCompanyAndBackAfterARestart) {
 
     // The data file as the command line reads it.
     TCreditorsSystem stored;
-    LoadCompanyFile(stored, CompanyListManager().DataFilePath(guid));
+    LoadCompanyFile(stored, Folder->Companies().DataFilePath(guid));
     EXPECT_EQ(stored.CompanyRec.Company_Name.Str(), "Hart & Sons");
     EXPECT_EQ(stored.CompanyRec.Practice_Name.Str(), "Smith Accounting");
     EXPECT_EQ(stored.Suppliers.Count(), 3);

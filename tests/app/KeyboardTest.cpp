@@ -101,7 +101,7 @@ protected:
         SetSessionDateOverride(EncodeDate(2010, 3, 31));
         Folder = std::make_unique<TDataFolder>();
         Folder->SetUser("bookkeeper", "office");
-        SetUserDialogs(&Dialogs);
+        Folder->Session().SetDialogs(&Dialogs);
         UnregisterScreenClasses();
         ClearScreenRegistry();
         ClearMainCommands();
@@ -125,16 +125,16 @@ protected:
         ClearScreenRegistry();
         UnregisterScreenClasses();
         ClearMainCommands();
-        SetUserDialogs(&Folder->Dialogs);
+        Folder->Session().SetDialogs(&Folder->Dialogs);
         Folder.reset();
         SetSessionDateOverride(0);
     }
 
     // "Hart & Sons", set up, coded to a chart, with a bank account, two suppliers and an
     // invoice to pay.
-    static void MakeCompany() {
-        TCreditorsSystem& sys = CreditorsSystem();
-        sys.NewCompany("Hart & Sons");
+    void MakeCompany() {
+        TCreditorsSystem& sys = Folder->Company();
+        Folder->Session().NewCompany("Hart & Sons");
         sys.CompanyRec.Setup_Completed = true;
         sys.CompanyRec.Use_Chart = true;
         sys.CompanyRec.Practice_Name = "Practice";
@@ -172,10 +172,10 @@ protected:
 
     // The windows as start-up makes them.
     void Start() {
-        Main = std::make_unique<TMainForm>(CreditorsSystem());
-        Settings = std::make_unique<TSettingsForm>(CreditorsSystem(), Main.get());
+        Main = std::make_unique<TMainForm>(Folder->Session());
+        Settings = std::make_unique<TSettingsForm>(Folder->Session(), Main.get());
         SetSettingsForm(Settings.get());
-        Accountant = std::make_unique<TSupplierDialogOnDemand>(CreditorsSystem(), Main.get());
+        Accountant = std::make_unique<TSupplierDialogOnDemand>(Folder->Company(), Main.get());
         SetNewSupplierEditor(Accountant.get());
         Host = std::make_unique<TChildFormDialog>(Main.get());
         SetChildFormDialog(Host.get());
@@ -311,7 +311,7 @@ TEST_F(KeyboardTest, CtrlQQuits) {
 // Each dialog of the main window shows the letters Alt takes there, none twice, and Escape
 // closes it without doing anything.
 TEST_F(KeyboardTest, EveryDialogShowsTheLettersAltTakesAndEscapeCancelsIt) {
-    TCreditorsSystem& sys = CreditorsSystem();
+    TCreditorsSystem& sys = Folder->Company();
     const int suppliers = sys.Suppliers.Count();
     const int accounts = sys.BankAccounts.Count();
     const struct {
@@ -389,7 +389,7 @@ TEST_F(KeyboardTest, EnterIsOKInTheSupplierListOptions) {
 // In the chart of accounts Alt+A adds an account: the typed code and name go into the account
 // dialog and Enter stores it, and the chart stays open for the next; Escape closes the chart.
 TEST_F(KeyboardTest, AltAInTheChartAddsAnAccountAndTheChartStaysOpen) {
-    TCreditorsSystem& sys = CreditorsSystem();
+    TCreditorsSystem& sys = Folder->Company();
     const int accounts = sys.Chart.Count();
     bool chartOpenAfter = false;
     std::string accountTitle;

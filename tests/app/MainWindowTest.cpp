@@ -75,9 +75,9 @@ void WhenModal(std::function<void(QWidget*)> act) {
 }
 
 // Creates a company the way the program does, with its details saved.
-std::string MakeCompany(const std::string& name, bool setUp = true) {
-    TCreditorsSystem& system = CreditorsSystem();
-    system.NewCompany(name);
+std::string MakeCompany(TDataFolder& folder, const std::string& name, bool setUp = true) {
+    TCreditorsSystem& system = folder.Company();
+    folder.Session().NewCompany(name);
     system.CompanyRec.Setup_Completed = setUp;
     system.CompanyRec.Practice_Name = "Practice";
     system.SaveCompany();
@@ -89,12 +89,7 @@ protected:
     void SetUp() override {
         Folder = std::make_unique<TDataFolder>();
         // A user of our own: with no user name every company would count as the current one.
-        TDirManagerEnvironment env;
-        env.ProgramPath = Folder->Root + "/bin/ravelin";
-        env.DatapathValue = Folder->Root + "/data";
-        env.UserName = "tester";
-        env.ComputerName = "testbox";
-        SetDirManager(std::make_unique<TDirManager>(env));
+        Folder->SetUser("tester", "testbox");
         UnregisterScreenClasses();
         ClearScreenRegistry();
         ClearMainCommands();
@@ -123,8 +118,8 @@ protected:
     }
     // The windows of the program, as start-up creates them; shown when asked.
     void Start(bool show = true) {
-        Main = std::make_unique<TMainForm>(CreditorsSystem());
-        Settings = std::make_unique<TSettingsForm>(CreditorsSystem(), Main.get());
+        Main = std::make_unique<TMainForm>(Folder->Session());
+        Settings = std::make_unique<TSettingsForm>(Folder->Session(), Main.get());
         SetSettingsForm(Settings.get());
         Host = std::make_unique<TChildFormDialog>(Main.get());
         SetChildFormDialog(Host.get());
@@ -181,8 +176,8 @@ TEST_F(MainWindowTest, FirstRunCanBeLeftAndAsksAgainAtTheNextStart) {
     EXPECT_EQ(dialogs, 1) << "the dialog is not forced on the user again in this run";
     EXPECT_EQ(caption, QString("Company Details for Your company name goes here"));
     EXPECT_TRUE(nameFocusedAndSelected);
-    TCreditorsSystem& system = CreditorsSystem();
-    ASSERT_EQ(CompanyListManager().Count(), 1);
+    TCreditorsSystem& system = Folder->Company();
+    ASSERT_EQ(Folder->Companies().Count(), 1);
     ASSERT_TRUE(system.HasOpenCompany());
     EXPECT_FALSE(system.CompanyRec.Setup_Completed);
     const std::string guid = system.CompanyGUID();
@@ -193,8 +188,7 @@ TEST_F(MainWindowTest, FirstRunCanBeLeftAndAsksAgainAtTheNextStart) {
     system.SaveCompany(); // as the end of the run does
     Stop();
     ClearScreenRegistry(); // the screens went with the window
-    FreeCreditorsSystem();
-    FreeCompanyListManager();
+    Folder->Restart();
 
     // The next start opens the same company and asks for its details; saved, they stay.
     int again = 0;
@@ -210,25 +204,24 @@ TEST_F(MainWindowTest, FirstRunCanBeLeftAndAsksAgainAtTheNextStart) {
     QTRY_COMPARE_WITH_TIMEOUT(again, 1, 3000);
     QTRY_VERIFY(!Settings->isVisible());
     Settle();
-    EXPECT_EQ(CreditorsSystem().CompanyGUID(), guid);
-    EXPECT_TRUE(CreditorsSystem().CompanyRec.Setup_Completed);
-    ASSERT_EQ(CompanyListManager().Count(), 1);
-    EXPECT_EQ(CompanyListManager().Item(0)->Name, "Acme Ltd");
+    EXPECT_EQ(Folder->Company().CompanyGUID(), guid);
+    EXPECT_TRUE(Folder->Company().CompanyRec.Setup_Completed);
+    ASSERT_EQ(Folder->Companies().Count(), 1);
+    EXPECT_EQ(Folder->Companies().Item(0)->Name, "Acme Ltd");
     EXPECT_EQ(ShownScreen(), QString("SupplierForm"));
 
     // What was saved is what a fresh list reads back.
     Stop();
     ClearScreenRegistry();
-    FreeCreditorsSystem();
-    FreeCompanyListManager();
-    CompanyListManager().RebuildList();
-    ASSERT_EQ(CompanyListManager().Count(), 1);
-    EXPECT_EQ(CompanyListManager().Item(0)->Name, "Acme Ltd");
+    Folder->Restart();
+    Folder->Companies().RebuildList();
+    ASSERT_EQ(Folder->Companies().Count(), 1);
+    EXPECT_EQ(Folder->Companies().Item(0)->Name, "Acme Ltd");
 }
 
 TEST_F(MainWindowTest, DetailsAreValidatedInOrderOnTheRightTab) {
-    MakeCompany("Other Company");
-    MakeCompany("Mine");
+    MakeCompany(*Folder, "Other Company");
+    MakeCompany(*Folder, "Mine");
     Start(false);
     struct Case {
         std::function<void(TSettingsForm*)> Edit;
@@ -270,9 +263,9 @@ TEST_F(MainWindowTest, DetailsAreValidatedInOrderOnTheRightTab) {
 // setting when the settings file names one, else with the locale's territory; what is saved is
 // what the company keeps, and decides the currency sign and the tax's name.
 TEST_F(MainWindowTest, CountryIsChosenInTheDetails) {
-    MakeCompany("Mine", false);
+    MakeCompany(*Folder, "Mine", false);
     Start(false);
-    TCreditorsSystem& system = CreditorsSystem();
+    TCreditorsSystem& system = Folder->Company();
     const struct {
         bool Stored;
         int Setting;
@@ -285,14 +278,14 @@ TEST_F(MainWindowTest, CountryIsChosenInTheDetails) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Locale);
-        IniFileSettings().CountryStored = c.Stored;
-        IniFileSettings().Country = c.Setting;
+        Folder->Session().Settings().CountryStored = c.Stored;
+        Folder->Session().Settings().Country = c.Setting;
         Settings->SetLocaleName(c.Locale);
         Settings->LoadFromCompany();
         EXPECT_EQ(Settings->cbCountry()->currentText(), QString(c.Shown));
         EXPECT_FALSE(Settings->lblCountryNote()->isVisibleTo(Settings.get()));
     }
-    IniFileSettings().CountryStored = false;
+    Folder->Session().Settings().CountryStored = false;
     Settings->SetLocaleName("en_GB");
     Settings->LoadFromCompany();
     Settings->edtPracticeName()->setText("Practice");
@@ -315,13 +308,13 @@ TEST_F(MainWindowTest, CountryIsChosenInTheDetails) {
     EXPECT_EQ(system.CompanyRec.Country, ctAustralia);
     EXPECT_EQ(system.TaxName(), "GST");
     EXPECT_EQ(system.MoneyToText(moShowSign, 150), "$1.50");
-    EXPECT_FALSE(IniFileSettings().CountryStored) << "the setting is not written";
+    EXPECT_FALSE(Folder->Session().Settings().CountryStored) << "the setting is not written";
 }
 
 TEST_F(MainWindowTest, WebsiteIsNormalisedAndTheAccountantSupplierKeptSingle) {
-    MakeCompany("Mine");
+    MakeCompany(*Folder, "Mine");
     Start(false);
-    TCreditorsSystem& system = CreditorsSystem();
+    TCreditorsSystem& system = Folder->Company();
     for (const char* name : {"Smith & Co", "Smith & Partners"}) {
         Settings->LoadFromCompany();
         Settings->edtPracticeName()->setText(name);
@@ -342,11 +335,11 @@ TEST_F(MainWindowTest, WebsiteIsNormalisedAndTheAccountantSupplierKeptSingle) {
 }
 
 TEST_F(MainWindowTest, ChangeCompanyMenuTicksAndGreysTheOpenCompany) {
-    MakeCompany("zeta");
-    MakeCompany("Smith & Sons");
-    std::string alpha = MakeCompany("alpha");
-    IniFileSettings().Last_Company = alpha;
-    FreeCreditorsSystem();
+    MakeCompany(*Folder, "zeta");
+    MakeCompany(*Folder, "Smith & Sons");
+    std::string alpha = MakeCompany(*Folder, "alpha");
+    Folder->Session().Settings().Last_Company = alpha;
+    Folder->Restart();
     Start(false);
     Main->BuildCompaniesMenu();
     QList<QAction*> items = Main->ChangeCompanyMenu()->actions();
@@ -363,7 +356,7 @@ TEST_F(MainWindowTest, ChangeCompanyMenuTicksAndGreysTheOpenCompany) {
     auto* suppliers = Screen("SupplierForm");
     suppliers->Broadcasts.clear();
     items[2]->trigger();
-    EXPECT_EQ(CreditorsSystem().CompanyRec.Company_Name.Str(), "zeta");
+    EXPECT_EQ(Folder->Company().CompanyRec.Company_Name.Str(), "zeta");
     ASSERT_GE(suppliers->Broadcasts.size(), 2u);
     EXPECT_EQ(suppliers->Broadcasts.front(), (TChange{TChanged::Company, TChangeKind::Closing}));
     EXPECT_NE(std::find(suppliers->Broadcasts.begin(), suppliers->Broadcasts.end(),
@@ -375,26 +368,26 @@ TEST_F(MainWindowTest, ChangeCompanyMenuTicksAndGreysTheOpenCompany) {
 
 // The window's caption names the open company, and follows a change of company.
 TEST_F(MainWindowTest, CaptionNamesTheOpenCompany) {
-    MakeCompany("Smith & Sons");
-    std::string alpha = MakeCompany("alpha");
-    IniFileSettings().Last_Company = alpha;
-    FreeCreditorsSystem();
+    MakeCompany(*Folder, "Smith & Sons");
+    std::string alpha = MakeCompany(*Folder, "alpha");
+    Folder->Session().Settings().Last_Company = alpha;
+    Folder->Restart();
     Start();
-    const QString product = QString::fromStdString(DirManager().GetProductFullName());
+    const QString product = QString::fromStdString(Folder->Session().Dirs().GetProductFullName());
     EXPECT_EQ(Main->windowTitle(), "alpha - " + product);
     ChangeCompanyItem("Smith && Sons")->trigger();
     EXPECT_EQ(Main->windowTitle(), "Smith & Sons - " + product);
 }
 
 TEST_F(MainWindowTest, SetupMenuOffersImportChartOnlyWithTheChart) {
-    MakeCompany("Mine");
+    MakeCompany(*Folder, "Mine");
     Start(false);
     auto hasImportChart = [this] {
         Main->BuildCompaniesMenu();
         return Main->pmCompanies()->actions().contains(Main->Action("acImportChart"));
     };
     EXPECT_FALSE(hasImportChart());
-    CreditorsSystem().CompanyRec.Use_Chart = true;
+    Folder->Company().CompanyRec.Use_Chart = true;
     EXPECT_TRUE(hasImportChart());
     Main->BuildCompaniesMenu();
     EXPECT_TRUE(Main->pmCompanies()->actions().contains(Main->Action("acImportSupplier")));
@@ -403,7 +396,7 @@ TEST_F(MainWindowTest, SetupMenuOffersImportChartOnlyWithTheChart) {
 TEST_F(MainWindowTest, ActionsWithoutTheirScreenOrCommandAreDisabled) {
     UnregisterScreenClasses();
     RegisterScreenClass<TLoggingScreen>("SupplierForm");
-    MakeCompany("Mine");
+    MakeCompany(*Folder, "Mine");
     Start(false);
     EXPECT_TRUE(Main->Action("acSuppliers")->isEnabled());
     EXPECT_FALSE(Main->Action("acInvoices")->isEnabled());
@@ -412,7 +405,7 @@ TEST_F(MainWindowTest, ActionsWithoutTheirScreenOrCommandAreDisabled) {
     EXPECT_FALSE(Main->Action("acBackup")->isEnabled());
 
     int reports = 0;
-    SetMainCommand("acRptSupplierList", [&](TCreditorsSystem&) { ++reports; });
+    SetMainCommand("acRptSupplierList", [&](TCompanySession&) { ++reports; });
     Main->BuildReportsMenu();
     QAction* report = Main->Action("acRptSupplierList");
     EXPECT_TRUE(report->isEnabled());
@@ -428,7 +421,7 @@ TEST_F(MainWindowTest, ActionsWithoutTheirScreenOrCommandAreDisabled) {
 TEST_F(MainWindowTest, DisabledActionsSayWhy) {
     UnregisterScreenClasses();
     RegisterScreenClass<TLoggingScreen>("SupplierForm");
-    MakeCompany("Mine");
+    MakeCompany(*Folder, "Mine");
     Start(false);
     const char* const disabled[] = {
         "acInvoices",        "acPaymentList", "acCreditNotes", "acPaymentMethods",
@@ -442,7 +435,7 @@ TEST_F(MainWindowTest, DisabledActionsSayWhy) {
         EXPECT_FALSE(action->toolTip().isEmpty());
     }
     EXPECT_EQ(Main->Action("acSuppliers")->toolTip(), QString("Suppliers"));
-    SetMainCommand("acRptSupplierList", [](TCreditorsSystem&) {});
+    SetMainCommand("acRptSupplierList", [](TCompanySession&) {});
     Main->UpdateActions();
     EXPECT_EQ(Main->Action("acRptSupplierList")->toolTip(), QString("Supplier List"));
     // Menus show the reasons of their greyed items.
@@ -454,7 +447,7 @@ TEST_F(MainWindowTest, DisabledActionsSayWhy) {
 // buttons carry no drop-down glyph.
 TEST_F(MainWindowTest, ToolbarHasThemeIconsAndPlainMenuButtons) {
     InstallIconTheme();
-    MakeCompany("Mine");
+    MakeCompany(*Folder, "Mine");
     Start();
     EXPECT_EQ(Main->tbMenu()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     for (const char* name : {"acSuppliers", "acInvoices", "acPaymentList", "acCreditNotes"})
@@ -469,7 +462,7 @@ TEST_F(MainWindowTest, ToolbarHasThemeIconsAndPlainMenuButtons) {
 
 // A menu button is not left looking pressed once its menu has closed.
 TEST_F(MainWindowTest, MenuButtonIsReleasedWhenItsMenuCloses) {
-    MakeCompany("Mine");
+    MakeCompany(*Folder, "Mine");
     Start();
     Settle();
     QToolButton* setup = Main->SetupButton();
@@ -492,7 +485,7 @@ TEST_F(MainWindowTest, MenuButtonIsReleasedWhenItsMenuCloses) {
 }
 
 TEST_F(MainWindowTest, ReportsMenuHasTheReportsInOrder) {
-    MakeCompany("Mine");
+    MakeCompany(*Folder, "Mine");
     Start(false);
     Main->BuildReportsMenu();
     QStringList texts;
@@ -522,11 +515,11 @@ TEST_F(MainWindowTest, ReportsMenuHasTheReportsInOrder) {
 }
 
 TEST_F(MainWindowTest, ViewBoxSetsTheCutoffOnceAndRemembersIt) {
-    MakeCompany("Mine");
-    IniFileSettings().Cutoff_Period = 3;
+    MakeCompany(*Folder, "Mine");
+    Folder->Session().Settings().Cutoff_Period = 3;
     Start(false);
     EXPECT_EQ(Main->cbCutoff()->currentText(), QString("All Data"));
-    EXPECT_EQ(CreditorsSystem().CutoffPeriod(), cpAllData);
+    EXPECT_EQ(Folder->Company().CutoffPeriod(), cpAllData);
     auto* suppliers = Screen("SupplierForm");
     suppliers->Broadcasts.clear();
     for (int i = 0; i < 2; ++i) {
@@ -536,13 +529,13 @@ TEST_F(MainWindowTest, ViewBoxSetsTheCutoffOnceAndRemembersIt) {
     EXPECT_EQ(std::count(suppliers->Broadcasts.begin(), suppliers->Broadcasts.end(),
                          TChange{TChanged::Period, TChangeKind::Changed}),
               1);
-    EXPECT_EQ(CreditorsSystem().CutoffPeriod(), cpSixMonths);
-    EXPECT_EQ(IniFileSettings().Cutoff_Period, 1);
+    EXPECT_EQ(Folder->Company().CutoffPeriod(), cpSixMonths);
+    EXPECT_EQ(Folder->Session().Settings().Cutoff_Period, 1);
 }
 
 TEST_F(MainWindowTest, UnsavedEntryBlocksLeavingAndChangingCompany) {
-    std::string other = MakeCompany("Other");
-    MakeCompany("Mine");
+    std::string other = MakeCompany(*Folder, "Other");
+    MakeCompany(*Folder, "Mine");
     Start();
     Settle();
     auto* entry = Screen("InvoiceEnterForm");
@@ -555,7 +548,7 @@ TEST_F(MainWindowTest, UnsavedEntryBlocksLeavingAndChangingCompany) {
     QAction* item = ChangeCompanyItem("Other");
     ASSERT_NE(item, nullptr);
     item->trigger();
-    EXPECT_EQ(CreditorsSystem().CompanyRec.Company_Name.Str(), "Mine");
+    EXPECT_EQ(Folder->Company().CompanyRec.Company_Name.Str(), "Mine");
     EXPECT_EQ(ShownScreen(), QString("InvoiceEnterForm"));
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Caption, QString("Abandon Changes"));
@@ -575,7 +568,7 @@ TEST_F(MainWindowTest, PaymentsButtonStartsANewPaymentWhileThereIsNoPaymentList)
     UnregisterScreenClasses();
     for (const char* name : {"SupplierForm", "PaymentEntryForm"})
         RegisterScreenClass<TLoggingScreen>(name);
-    MakeCompany("Mine");
+    MakeCompany(*Folder, "Mine");
     Start();
     Settle();
     auto* entry = Screen("PaymentEntryForm");
@@ -604,7 +597,7 @@ TEST_F(MainWindowTest, PaymentsButtonStartsANewPaymentWhileThereIsNoPaymentList)
 }
 
 TEST_F(MainWindowTest, RequestsShowScreensAndPassTheirParameters) {
-    MakeCompany("Mine");
+    MakeCompany(*Folder, "Mine");
     Start();
     Settle();
     EXPECT_EQ(ShownScreen(), QString("SupplierForm"));
@@ -612,7 +605,7 @@ TEST_F(MainWindowTest, RequestsShowScreensAndPassTheirParameters) {
     auto supplier = std::make_unique<tSupplier>();
     supplier->Rec.Code.Assign("ACME");
     supplier->Rec.Name.Assign("Acme & Co");
-    const LRN acme = CreditorsSystem().AddSupplier(std::move(supplier))->Rec.LRN;
+    const LRN acme = Folder->Company().AddSupplier(std::move(supplier))->Rec.LRN;
     struct Case {
         TScreenAction Asked;
         const char* Screen;
@@ -649,10 +642,10 @@ TEST_F(MainWindowTest, RequestsShowScreensAndPassTheirParameters) {
 // A request names its record by number, and is handled after the current event: a record
 // deleted in between is not shown, and nothing is passed on.
 TEST_F(MainWindowTest, ARequestForARecordDeletedBeforeTheQueueRunsIsDropped) {
-    MakeCompany("Mine");
+    MakeCompany(*Folder, "Mine");
     Start();
     Settle();
-    TCreditorsSystem& system = CreditorsSystem();
+    TCreditorsSystem& system = Folder->Company();
     auto supplier = std::make_unique<tSupplier>();
     supplier->Rec.Code.Assign("ACME");
     supplier->Rec.Name.Assign("Acme & Co");
@@ -677,7 +670,7 @@ TEST_F(MainWindowTest, ARequestForARecordDeletedBeforeTheQueueRunsIsDropped) {
 
     Main->PostRequest(MakeScreenRequest(TScreenAction::EnterInvoice, TEntryMode::Edit,
                                         TEntryOrigin::SupplierScreen, gone));
-    ASSERT_TRUE(system.DeleteTransaction(gone));
+    ASSERT_TRUE(system.DeleteTransaction(gone, ConfirmWith(Folder->Dialogs)));
     Settle();
     EXPECT_EQ(ShownScreen(), QString("SupplierForm"));
     EXPECT_TRUE(entry->Messages.empty());
@@ -694,7 +687,7 @@ TEST_F(MainWindowTest, ARequestForARecordDeletedBeforeTheQueueRunsIsDropped) {
 }
 
 TEST_F(MainWindowTest, BusySectionsNestAndAnUnbalancedEndFails) {
-    MakeCompany("Mine");
+    MakeCompany(*Folder, "Mine");
     Start(false);
     Main->Changing();
     Main->Changing();
@@ -715,9 +708,9 @@ TEST_F(MainWindowTest, BusySectionsNestAndAnUnbalancedEndFails) {
 
 TEST_F(MainWindowTest, StatusHandlerShowsLongOperationsAndTheSessionDate) {
     SetSessionDateOverride(0);
-    MakeCompany("Mine");
+    MakeCompany(*Folder, "Mine");
     Start();
-    TCreditorsSystem& system = CreditorsSystem();
+    TCreditorsSystem& system = Folder->Company();
     system.ShowStatus("Saving company");
     EXPECT_TRUE(Main->spCurrentAction()->isVisible());
     EXPECT_EQ(Main->spCurrentAction()->text(), QString("Saving company"));
@@ -746,10 +739,10 @@ TEST_F(MainWindowTest, StatusHandlerShowsLongOperationsAndTheSessionDate) {
 }
 
 TEST_F(MainWindowTest, DeletingACompanyNeedsEverythingSettled) {
-    std::string keep = MakeCompany("Keep");
-    MakeCompany("Doomed");
+    std::string keep = MakeCompany(*Folder, "Keep");
+    MakeCompany(*Folder, "Doomed");
     Start(false);
-    TCreditorsSystem& system = CreditorsSystem();
+    TCreditorsSystem& system = Folder->Company();
     auto* invoice = new TInvoice;
     invoice->Rec.LRN = system.NextInvoiceLRN();
     invoice->Rec.Amount = 1000;
@@ -759,7 +752,7 @@ TEST_F(MainWindowTest, DeletingACompanyNeedsEverythingSettled) {
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Text, QString("You cannot delete this company as there are outstanding "
                                      "invoices and/or credit notes"));
-    EXPECT_EQ(CompanyListManager().Count(), 2);
+    EXPECT_EQ(Folder->Companies().Count(), 2);
 
     system.Invoices.Discard(invoice);
     Shown.clear();
@@ -770,17 +763,17 @@ TEST_F(MainWindowTest, DeletingACompanyNeedsEverythingSettled) {
     EXPECT_EQ(Shown[0].Text, QString("If you delete this company you will no longer have access "
                                      "to any invoice, credit note or payment information you "
                                      "have entered"));
-    EXPECT_EQ(CompanyListManager().Count(), 2);
+    EXPECT_EQ(Folder->Companies().Count(), 2);
 
     Answer = mrOk;
     Main->Action("acDeleteCompany")->trigger();
-    EXPECT_EQ(CompanyListManager().Count(), 1);
+    EXPECT_EQ(Folder->Companies().Count(), 1);
     EXPECT_EQ(system.CompanyGUID(), keep);
     EXPECT_EQ(system.CompanyRec.Company_Name.Str(), "Keep");
 }
 
 TEST_F(MainWindowTest, CancellingANewCompanysDetailsReopensThePreviousOne) {
-    std::string first = MakeCompany("First");
+    std::string first = MakeCompany(*Folder, "First");
     Start();
     Settle();
     bool sawNewCompany = false;
@@ -794,17 +787,17 @@ TEST_F(MainWindowTest, CancellingANewCompanysDetailsReopensThePreviousOne) {
     QTRY_VERIFY_WITH_TIMEOUT(sawNewCompany, 3000);
     QTRY_VERIFY(!Settings->isVisible());
     Settle();
-    EXPECT_EQ(CompanyListManager().Count(), 1);
-    EXPECT_EQ(CreditorsSystem().CompanyGUID(), first);
-    EXPECT_EQ(CreditorsSystem().CompanyRec.Company_Name.Str(), "First");
+    EXPECT_EQ(Folder->Companies().Count(), 1);
+    EXPECT_EQ(Folder->Company().CompanyGUID(), first);
+    EXPECT_EQ(Folder->Company().CompanyRec.Company_Name.Str(), "First");
 }
 
 // A company made elsewhere (the command line, an import) without its details keeps its records
 // when the details dialog is cancelled; only an empty one is removed.
 TEST_F(MainWindowTest, CancellingTheDetailsNeverRemovesACompanyWithRecords) {
-    const std::string guid = MakeCompany("Made Elsewhere", false);
+    const std::string guid = MakeCompany(*Folder, "Made Elsewhere", false);
     {
-        TCreditorsSystem& system = CreditorsSystem();
+        TCreditorsSystem& system = Folder->Company();
         auto supplier = std::make_unique<tSupplier>();
         supplier->Rec.Code.Assign("ACME");
         supplier->Rec.Name.Assign("Acme Ltd");
@@ -822,17 +815,17 @@ TEST_F(MainWindowTest, CancellingTheDetailsNeverRemovesACompanyWithRecords) {
     QTRY_COMPARE_WITH_TIMEOUT(dialogs, 1, 3000);
     QTRY_VERIFY(!Settings->isVisible());
     Settle();
-    ASSERT_EQ(CompanyListManager().Count(), 1);
-    EXPECT_EQ(CreditorsSystem().CompanyGUID(), guid);
+    ASSERT_EQ(Folder->Companies().Count(), 1);
+    EXPECT_EQ(Folder->Company().CompanyGUID(), guid);
     auto stored = std::make_unique<TCreditorsSystem>();
-    LoadCompanyFile(*stored, CompanyListManager().DataFilePath(guid));
+    LoadCompanyFile(*stored, Folder->Companies().DataFilePath(guid));
     EXPECT_NE(stored->Suppliers.FindByCode("ACME"), nullptr);
 }
 
 // The window opens where it was closed, run after run: the frame's place, not the client
 // area's taken for the frame's (which moved it down by its title bar at every start).
 TEST_F(MainWindowTest, WindowPlaceIsKeptBetweenRuns) {
-    MakeCompany("Mine");
+    MakeCompany(*Folder, "Mine");
     auto restart = [this] {
         ASSERT_TRUE(Main->close());
         Stop();
@@ -891,7 +884,7 @@ TEST(KeepOnScreenTest, AWindowThatWouldOpenOffScreenIsBroughtBack) {
 }
 
 TEST_F(MainWindowTest, AltRDropsTheReportsMenuDown) {
-    MakeCompany("Mine");
+    MakeCompany(*Folder, "Mine");
     Start();
     Settle();
     bool reportsShown = false;
@@ -915,15 +908,15 @@ TEST_F(MainWindowTest, AltRDropsTheReportsMenuDown) {
 // folder and ticks it alone, the original stays free, and each opening says which folders
 // share the GUID.
 TEST_F(MainWindowTest, ACopiedCompanyIsChangedToByItsFolder) {
-    MakeCompany("Acme");
+    MakeCompany(*Folder, "Acme");
     const std::string data = Folder->DataDir();
-    const std::string fileName = DirManager().GetDataFileName();
+    const std::string fileName = Folder->Session().Dirs().GetDataFileName();
     CopyCompanyFolder(data + "Company0001", data + "Company0002");
     RenameCompanyFile(data + "Company0002/" + fileName, "Copy Co");
-    FreeCreditorsSystem();
+    Folder->Restart();
     Folder->Dialogs.Informations.clear();
     Start(false);
-    EXPECT_EQ(CreditorsSystem().DataFilePath(), data + "Company0001/" + fileName);
+    EXPECT_EQ(Folder->Company().DataFilePath(), data + "Company0001/" + fileName);
     ASSERT_EQ(Folder->Dialogs.Informations.size(), 1u);
     EXPECT_NE(Folder->Dialogs.Informations[0].find("Company0001 (Acme) and Company0002 (Copy Co)"),
               std::string::npos)
@@ -934,7 +927,7 @@ TEST_F(MainWindowTest, ACopiedCompanyIsChangedToByItsFolder) {
     EXPECT_FALSE(copy->isChecked());
     EXPECT_TRUE(copy->isEnabled());
     copy->trigger();
-    EXPECT_EQ(CreditorsSystem().DataFilePath(), data + "Company0002/" + fileName);
+    EXPECT_EQ(Folder->Company().DataFilePath(), data + "Company0002/" + fileName);
     EXPECT_EQ(Main->windowTitle().toStdString().rfind("Copy Co - ", 0), 0u);
     EXPECT_TRUE(ChangeCompanyItem("Copy Co")->isChecked());
     EXPECT_FALSE(ChangeCompanyItem("Acme")->isChecked());

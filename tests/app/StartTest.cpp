@@ -124,29 +124,26 @@ protected:
 };
 
 TEST_F(SplashTest, PictureIsLookedForInTheProgramsDataFolderOnly) {
-    TIniFileSettings& settings = IniFileSettings();
+    TIniFileSettings& settings = Folder.Session().Settings();
     settings.Logo_File_Name = "";
-    EXPECT_EQ(SplashPicturePath(), "");
+    EXPECT_EQ(SplashPicturePath(Folder.Session()), "");
     settings.Logo_File_Name = "C:\\Pictures\\logo.png";
-    EXPECT_EQ(SplashPicturePath(), "");
+    EXPECT_EQ(SplashPicturePath(Folder.Session()), "");
     QImage image(40, 20, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
     const std::string beside = Folder.Root + "/bin/logo.png";
     ASSERT_TRUE(image.save(QString::fromStdString(beside)));
-    EXPECT_EQ(SplashPicturePath(), beside);
+    EXPECT_EQ(SplashPicturePath(Folder.Session()), beside);
     settings.Logo_File_Name = "/somewhere/else/logo.png";
-    EXPECT_EQ(SplashPicturePath(), beside);
+    EXPECT_EQ(SplashPicturePath(Folder.Session()), beside);
 
     // Installed, the program's files are in share/ravelin, not beside it.
     std::filesystem::create_directories(Folder.Root + "/share/ravelin");
-    TDirManagerEnvironment env;
-    env.ProgramPath = Folder.Root + "/bin/ravelin";
-    env.DatapathValue = Folder.Root + "/data";
-    SetDirManager(std::make_unique<TDirManager>(env));
-    EXPECT_EQ(SplashPicturePath(), "");
+    Folder.Restart();
+    EXPECT_EQ(SplashPicturePath(Folder.Session()), "");
     const std::string installed = Folder.Root + "/share/ravelin/logo.png";
     ASSERT_TRUE(image.save(QString::fromStdString(installed)));
-    EXPECT_EQ(SplashPicturePath(), installed);
+    EXPECT_EQ(SplashPicturePath(Folder.Session()), installed);
 }
 
 TEST_F(SplashTest, WaitTimeIsClampedAndTheClampStored) {
@@ -154,9 +151,9 @@ TEST_F(SplashTest, WaitTimeIsClampedAndTheClampStored) {
         int Setting, Milliseconds, Stored;
     } cases[] = {{0, 1500, 0}, {-4, 1500, -4}, {3, 3000, 3}, {5, 5000, 5}, {9, 5000, 5}};
     for (const Case& c : cases) {
-        IniFileSettings().Logo_Wait_Time_Seconds = c.Setting;
-        EXPECT_EQ(SplashWaitMilliseconds(), c.Milliseconds) << c.Setting;
-        EXPECT_EQ(IniFileSettings().Logo_Wait_Time_Seconds, c.Stored) << c.Setting;
+        Folder.Session().Settings().Logo_Wait_Time_Seconds = c.Setting;
+        EXPECT_EQ(SplashWaitMilliseconds(Folder.Session().Settings()), c.Milliseconds) << c.Setting;
+        EXPECT_EQ(Folder.Session().Settings().Logo_Wait_Time_Seconds, c.Stored) << c.Setting;
     }
 }
 
@@ -177,8 +174,8 @@ TEST_F(SplashTest, SplashShowsThePictureForItsTime) {
 
     std::ofstream(Folder.Root + "/bin/broken.png") << "not a picture";
     EXPECT_FALSE(splash.LoadPicture(QString::fromStdString(Folder.Root + "/bin/broken.png")));
-    IniFileSettings().Logo_File_Name = "broken.png";
-    EXPECT_THROW(ShowSplash(), Exception);
+    Folder.Session().Settings().Logo_File_Name = "broken.png";
+    EXPECT_THROW(ShowSplash(Folder.Session()), Exception);
 }
 
 // The system is named as it names itself: the distribution, then the kernel's own version.
@@ -212,7 +209,7 @@ TEST_F(SplashTest, AboutWindowHasRoomAndShowsTheFolderOnOneLine) {
     };
     for (const char* text : folders) {
         SCOPED_TRACE(text ? text : "this folder");
-        TAboutForm about;
+        TAboutForm about(Folder.Session());
         QLabel* folder = about.lblFolder();
         if (text) folder->setText(text);
         about.show();
@@ -227,10 +224,10 @@ TEST_F(SplashTest, AboutWindowHasRoomAndShowsTheFolderOnOneLine) {
 
 TEST_F(SplashTest, AboutWindowShowsTheProgramAndSetsTheSupportOptions) {
     SetDebugEnabled(false);
-    IniFileSettings().Debug_Options = TDebugOptions();
+    Folder.Session().Settings().Debug_Options = TDebugOptions();
     {
-        TAboutForm about;
-        const TApplicationInfo& info = ApplicationInfo();
+        TAboutForm about(Folder.Session());
+        const TApplicationInfo& info = Folder.Session().Info();
         EXPECT_EQ(about.lblVersion()->text(),
                   ToQ(info.ExeName() + " Build " + info.VersionNumber() + " running on ") +
                       RunningOnText(QSysInfo::prettyProductName(), QSysInfo::kernelType(),
@@ -245,17 +242,17 @@ TEST_F(SplashTest, AboutWindowShowsTheProgramAndSetsTheSupportOptions) {
         about.done(1);
     }
     EXPECT_TRUE(DebugEnabled());
-    EXPECT_TRUE(IniFileSettings().Debug_Options.Contains(dbDebugMsg));
-    EXPECT_TRUE(IniFileSettings().Debug_Options.Contains(dbProfiling));
+    EXPECT_TRUE(Folder.Session().Settings().Debug_Options.Contains(dbDebugMsg));
+    EXPECT_TRUE(Folder.Session().Settings().Debug_Options.Contains(dbProfiling));
     {
-        TAboutForm about;
+        TAboutForm about(Folder.Session());
         EXPECT_TRUE(about.chkDebug()->isChecked());
         about.chkDebug()->setChecked(false);
         about.done(1);
     }
     EXPECT_FALSE(DebugEnabled());
-    EXPECT_FALSE(IniFileSettings().Debug_Options.Contains(dbDebugMsg));
-    EXPECT_TRUE(IniFileSettings().Debug_Options.Contains(dbProfiling));
+    EXPECT_FALSE(Folder.Session().Settings().Debug_Options.Contains(dbDebugMsg));
+    EXPECT_TRUE(Folder.Session().Settings().Debug_Options.Contains(dbProfiling));
 }
 
 } // namespace

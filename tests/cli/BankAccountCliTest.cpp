@@ -6,8 +6,11 @@
 #include "model/crObj.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
+#include "session/CompanySession.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <array>
 #include <cstdio>
@@ -27,15 +30,16 @@ namespace {
 //   "Amex" (added by the user), used by the payment.
 class BankAccountCliTest : public ::testing::Test {
 protected:
+    std::optional<TCompanySession> Session;
     void SetUp() override {
         TDirManagerEnvironment env;
         env.ProgramPath = std::string(RAVELIN_BIN_DIR) + "/ravelin";
         env.DatapathValue = Data() + "/";
-        SetDirManager(std::make_unique<TDirManager>(env));
-        LockUtilsInitialization();
-        CompanyListManager().RebuildList();
-        TCreditorsSystem& sys = CreditorsSystem();
-        sys.NewCompany("Hart & Sons");
+        Session.emplace(std::make_unique<TDirManager>(env));
+        Session->OpenLockFile();
+        Session->Companies().RebuildList();
+        TCreditorsSystem& sys = Session->Company();
+        Session->NewCompany("Hart & Sons");
         ASSERT_TRUE(sys.HasOpenCompany());
         const LRN visa = AddMethod(sys, "Visa");
         const LRN amex = AddMethod(sys, "Amex");
@@ -54,14 +58,10 @@ protected:
         sys.SaveCompany();
         File = sys.DataFilePath();
         // Given up as the window does when it closes.
-        FreeCreditorsSystem();
+        Session.reset();
     }
     void TearDown() override {
-        FreeCreditorsSystem();
-        FreeCompanyListManager();
-        FreeIniFileSettings();
-        LockUtilsFinalization();
-        FreeDirManager();
+        Session.reset();
     }
 
     static LRN AddMethod(TCreditorsSystem& sys, const std::string& name) {

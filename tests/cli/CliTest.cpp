@@ -5,8 +5,11 @@
 #include "model/CompanyFile.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
+#include "session/CompanySession.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <algorithm>
 #include <array>
@@ -98,7 +101,7 @@ TEST_F(CliTest, DemoThenShowRoundTripsThroughTheFile) {
     // The same numbers as a full parse of the file by another command.
     TRun byName = Cli(Data(), "show --company 'Smith & Sons Ltd'");
     EXPECT_EQ(byName.Out, show.Out);
-    std::string file = Data() + "/Company0001/" + DirManager().GetDataFileName();
+    std::string file = Data() + "/Company0001/RAVELIN.DB";
     TRun check = Cli(Data(), "check '" + file + "'");
     EXPECT_EQ(check.Status, 0) << check.Err;
     EXPECT_NE(check.Out.find("6 suppliers, 88 invoices and credit notes"), std::string::npos)
@@ -107,7 +110,7 @@ TEST_F(CliTest, DemoThenShowRoundTripsThroughTheFile) {
 
 TEST_F(CliTest, CheckFindsAFlippedByte) {
     ASSERT_EQ(Cli(Data(), "demo --invoices 20").Status, 0);
-    std::string file = Data() + "/Company0001/" + DirManager().GetDataFileName();
+    std::string file = Data() + "/Company0001/RAVELIN.DB";
     std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
     f.seekg(700);
     char c = 0;
@@ -159,12 +162,13 @@ TEST_F(CliTest, ACompanyInUseCannotBeChanged) {
     TDirManagerEnvironment env;
     env.ProgramPath = std::string(RAVELIN_BIN_DIR) + "/ravelin";
     env.DatapathValue = Data() + "/";
-    SetDirManager(std::make_unique<TDirManager>(env));
-    LockUtilsInitialization();
-    CompanyListManager().RebuildList();
-    ASSERT_EQ(CompanyListManager().Count(), 1);
-    int reference = CompanyListManager().Item(0)->LockReference();
-    ASSERT_TRUE(TryToLock(ltCompanyFile, reference));
+    std::optional<TCompanySession> Session;
+    Session.emplace(std::make_unique<TDirManager>(env));
+    Session->OpenLockFile();
+    Session->Companies().RebuildList();
+    ASSERT_EQ(Session->Companies().Count(), 1);
+    int reference = Session->Companies().Item(0)->LockReference();
+    ASSERT_TRUE(Session->Locks().TryToLock(ltCompanyFile, reference));
 
     TRun list = Cli(Data(), "companies");
     EXPECT_NE(list.Out.find("in use"), std::string::npos) << list.Out;
@@ -177,10 +181,8 @@ TEST_F(CliTest, ACompanyInUseCannotBeChanged) {
     // Reading needs no lock.
     EXPECT_EQ(Cli(Data(), "show").Status, 0);
 
-    ReleaseLock(ltCompanyFile, reference);
-    LockUtilsFinalization();
-    FreeCompanyListManager();
-    FreeDirManager();
+    Session->Locks().ReleaseLock(ltCompanyFile, reference);
+    Session.reset();
     EXPECT_EQ(Cli(Data(), "void-payment 1 --reason x").Status, 0);
 }
 
@@ -288,7 +290,7 @@ TEST_F(CliTest, ImportBackupAndRestore) {
 
 TEST_F(CliTest, ACompanyWithoutAnIdentifierIsRefusedAloud) {
     ASSERT_EQ(Cli(Data(), "demo --suppliers 2 --invoices 10 --name Blank").Status, 0);
-    SetHeaderGUID(Data() + "/Company0001/" + DirManager().GetDataFileName(), "");
+    SetHeaderGUID(Data() + "/Company0001/RAVELIN.DB", "");
     const std::string chart = Dir.File("chart.csv");
     std::ofstream(chart) << "400,Sales\r\n";
     for (const std::string& args :
@@ -419,7 +421,7 @@ TEST_F(CliTest, FileNamesInMessagesAreShownAsTheyAre) {
         << backups.Out;
 
     // A data file too short to hold a header is named when the list is built.
-    const std::string dataFile = data + "/Company0001/" + DirManager().GetDataFileName();
+    const std::string dataFile = data + "/Company0001/RAVELIN.DB";
     fs::resize_file(dataFile, 100);
     TRun list = Cli(data, "companies");
     EXPECT_NE(list.Err.find("Data cannot be loaded from disk.\n\n" + dataFile), std::string::npos)

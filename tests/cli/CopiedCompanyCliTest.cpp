@@ -5,8 +5,11 @@
 #include "support/CliRun.h"
 #include "support/CopiedCompany.h"
 #include "support/TempDir.h"
+#include "session/CompanySession.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <algorithm>
 #include <filesystem>
@@ -129,13 +132,14 @@ TEST_F(CopiedCompanyCliTest, TheCopiesLockApart) {
     TDirManagerEnvironment env;
     env.ProgramPath = std::string(RAVELIN_BIN_DIR) + "/ravelin";
     env.DatapathValue = Data() + "/";
-    SetDirManager(std::make_unique<TDirManager>(env));
-    LockUtilsInitialization();
-    CompanyListManager().RebuildList();
-    TCompanyListItem* copy = CompanyListManager().FindByFolder(Data() + "/Company0002/");
+    std::optional<TCompanySession> Session;
+    Session.emplace(std::make_unique<TDirManager>(env));
+    Session->OpenLockFile();
+    Session->Companies().RebuildList();
+    TCompanyListItem* copy = Session->Companies().FindByFolder(Data() + "/Company0002/");
     ASSERT_NE(copy, nullptr);
     const int reference = copy->LockReference();
-    ASSERT_TRUE(TryToLock(ltCompanyFile, reference));
+    ASSERT_TRUE(Session->Locks().TryToLock(ltCompanyFile, reference));
 
     TRun list = RunCli(Data(), "companies");
     EXPECT_TRUE(Has(list.Out, "Company0002  Copy Co  last backup: never  in use")) << list.Out;
@@ -148,10 +152,8 @@ TEST_F(CopiedCompanyCliTest, TheCopiesLockApart) {
                                      ") timed out after 1 seconds"))
         << blocked.Err;
 
-    ReleaseLock(ltCompanyFile, reference);
-    LockUtilsFinalization();
-    FreeCompanyListManager();
-    FreeDirManager();
+    Session->Locks().ReleaseLock(ltCompanyFile, reference);
+    Session.reset();
     EXPECT_EQ(RunCli(Data(), "add-supplier --company 'Copy Co' --code B --name B").Status, 0);
     EXPECT_TRUE(Holds(Codes("Copy Co"), "B"));
     EXPECT_FALSE(Holds(Codes("Copy Co"), "A"));

@@ -7,8 +7,11 @@
 #include "model/crObj.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
+#include "session/CompanySession.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <array>
 #include <cstdio>
@@ -29,15 +32,16 @@ Date D(int y, int m, int d) {
 // given up, then the real program runs on it.
 class InvoiceEntryCliTest : public ::testing::Test {
 protected:
+    std::optional<TCompanySession> Session;
     void SetUp() override {
         TDirManagerEnvironment env;
         env.ProgramPath = std::string(RAVELIN_BIN_DIR) + "/ravelin";
         env.DatapathValue = Data() + "/";
-        SetDirManager(std::make_unique<TDirManager>(env));
-        LockUtilsInitialization();
-        CompanyListManager().RebuildList();
-        TCreditorsSystem& sys = CreditorsSystem();
-        sys.NewCompany("Hart & Sons");
+        Session.emplace(std::make_unique<TDirManager>(env));
+        Session->OpenLockFile();
+        Session->Companies().RebuildList();
+        TCreditorsSystem& sys = Session->Company();
+        Session->NewCompany("Hart & Sons");
         ASSERT_TRUE(sys.HasOpenCompany());
         sys.CompanyRec.Use_Chart = true;
         for (auto [code, description] : {std::pair{"400", "Stationery"},
@@ -78,14 +82,10 @@ protected:
         sys.SaveCompany();
         File = sys.DataFilePath();
         // Given up as the window does when it closes, so that the commands can lock it.
-        FreeCreditorsSystem();
+        Session.reset();
     }
     void TearDown() override {
-        FreeCreditorsSystem();
-        FreeCompanyListManager();
-        FreeIniFileSettings();
-        LockUtilsFinalization();
-        FreeDirManager();
+        Session.reset();
     }
 
     static tSupplier* AddSupplier(TCreditorsSystem& sys, const std::string& code,

@@ -3,8 +3,11 @@
 #include "support/CliRun.h"
 #include "support/DataFolder.h"
 #include "support/TempDir.h"
+#include "session/CompanySession.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,26 +36,20 @@ public:
         TDirManagerEnvironment env;
         env.ProgramPath = std::string(RAVELIN_BIN_DIR) + "/ravelin";
         env.DatapathValue = dataDir + "/";
-        SetDirManager(std::make_unique<TDirManager>(env));
-        LockUtilsInitialization();
-        SetUserDialogs(&Dialogs);
-        CompanyListManager().RebuildList();
+        Session.emplace(std::make_unique<TDirManager>(env));
+        Session->OpenLockFile();
+        Session->SetDialogs(&Dialogs);
+        Session->Companies().RebuildList();
     }
-    ~TWindowStandIn() {
-        FreeCreditorsSystem();
-        FreeCompanyListManager();
-        FreeIniFileSettings();
-        LockUtilsFinalization();
-        SetUserDialogs(nullptr);
-        FreeDirManager();
-    }
+    ~TWindowStandIn() { Session.reset(); }
     TWindowStandIn(const TWindowStandIn&) = delete;
     TWindowStandIn& operator=(const TWindowStandIn&) = delete;
 
-    TCreditorsSystem& Sys() { return CreditorsSystem(); }
-    TCompanyListItem& Item() { return *CompanyListManager().FindByGUID(Sys().CompanyGUID()); }
+    TCreditorsSystem& Sys() { return Session->Company(); }
+    TCompanyListItem& Item() { return *Session->Companies().FindByGUID(Sys().CompanyGUID()); }
 
     TRecordingDialogs Dialogs;
+    std::optional<TCompanySession> Session;
 };
 
 // Every file under a folder with its permissions and contents.
@@ -87,7 +84,7 @@ protected:
 TEST_F(LockCliTest, ARemovedLockFileLetsNoSavedChangeBeUndone) {
     ASSERT_EQ(CliWith("", Data(), "demo --suppliers 3 --invoices 10").Status, 0);
     TWindowStandIn window(Data());
-    ASSERT_TRUE(window.Sys().OpenCompany(std::string()));
+    ASSERT_TRUE(window.Session->OpenCompany(std::string()));
     const std::string dataFile = window.Item().DataFilePath();
     fs::remove(Data() + "/ravelin.lck");
 
@@ -121,7 +118,7 @@ TEST_F(LockCliTest, ARemovedLockFileLetsNoSavedChangeBeUndone) {
 TEST_F(LockCliTest, ABackupMadeWhileTheCompanyIsOpenKeepsItsMoment) {
     ASSERT_EQ(CliWith("", Data(), "demo --suppliers 3 --invoices 10").Status, 0);
     TWindowStandIn window(Data());
-    ASSERT_TRUE(window.Sys().OpenCompany(std::string()));
+    ASSERT_TRUE(window.Session->OpenCompany(std::string()));
     const std::string dataFile = window.Item().DataFilePath();
     ASSERT_EQ(window.Item().BackupDate, 0.0);
 

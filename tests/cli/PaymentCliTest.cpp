@@ -8,8 +8,11 @@
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "transactions/PaymentEntryFixture.h"
+#include "session/CompanySession.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <array>
 #include <cstdio>
@@ -27,27 +30,24 @@ namespace {
 // again, then paid through the real program as at 31/03/2010.
 class PaymentCliTest : public ::testing::Test {
 protected:
+    std::optional<TCompanySession> Session;
     void SetUp() override {
         TDirManagerEnvironment env;
         env.ProgramPath = std::string(RAVELIN_BIN_DIR) + "/ravelin";
         env.DatapathValue = Data() + "/";
-        SetDirManager(std::make_unique<TDirManager>(env));
-        LockUtilsInitialization();
-        CompanyListManager().RebuildList();
+        Session.emplace(std::make_unique<TDirManager>(env));
+        Session->OpenLockFile();
+        Session->Companies().RebuildList();
     }
     void TearDown() override {
-        FreeCreditorsSystem();
-        FreeCompanyListManager();
-        FreeIniFileSettings();
-        LockUtilsFinalization();
-        FreeDirManager();
+        Session.reset();
     }
 
     // Writes the company and gives it up, as the window does when it closes.
     void MakeCompany(bool bankAccounts, bool useChart = false,
                      const std::function<void(TPaymentCompany&)>& more = nullptr) {
-        TCreditorsSystem& sys = CreditorsSystem();
-        sys.NewCompany("Hart & Sons");
+        TCreditorsSystem& sys = Session->Company();
+        Session->NewCompany("Hart & Sons");
         ASSERT_TRUE(sys.HasOpenCompany());
         TPaymentCompany company(sys);
         if (bankAccounts) company.AddBankAccounts();
@@ -55,7 +55,7 @@ protected:
         sys.CompanyRec.Use_Chart = useChart;
         sys.SaveCompany();
         File = sys.DataFilePath();
-        FreeCreditorsSystem();
+        Session.reset();
     }
 
     std::string Data() const { return Dir.File("data"); }

@@ -6,8 +6,11 @@
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "transactions/SupplierEdit.h"
+#include "session/CompanySession.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <array>
 #include <cstdio>
@@ -52,6 +55,7 @@ public:
 
 class SupplierEditCliTest : public ::testing::Test {
 protected:
+    std::optional<TCompanySession> Session;
     std::string Data() const { return Dir.File("data"); }
     std::string Show() { return Cli(Data(), "show").Out; }
 
@@ -61,18 +65,14 @@ protected:
         TDirManagerEnvironment env;
         env.ProgramPath = std::string(RAVELIN_BIN_DIR) + "/ravelin";
         env.DatapathValue = Data() + "/";
-        SetDirManager(std::make_unique<TDirManager>(env));
-        LockUtilsInitialization();
-        CompanyListManager().RebuildList();
-        TCreditorsSystem& sys = CreditorsSystem();
-        ASSERT_TRUE(sys.OpenCompany(CompanyListManager().Item(0)->GUID));
+        Session.emplace(std::make_unique<TDirManager>(env));
+        Session->OpenLockFile();
+        Session->Companies().RebuildList();
+        TCreditorsSystem& sys = Session->Company();
+        ASSERT_TRUE(Session->OpenCompany(Session->Companies().Item(0)->GUID));
         TSaveDialog save;
         EXPECT_NE(SyncAccountantSupplier(sys, save), nullptr);
-        FreeCreditorsSystem();
-        FreeCompanyListManager();
-        FreeIniFileSettings();
-        LockUtilsFinalization();
-        FreeDirManager();
+        Session.reset();
     }
 
     TTempDir Dir;
@@ -192,11 +192,11 @@ TEST_F(SupplierEditCliTest, AChangeWaitsForTheCompanyLock) {
     TDirManagerEnvironment env;
     env.ProgramPath = std::string(RAVELIN_BIN_DIR) + "/ravelin";
     env.DatapathValue = Data() + "/";
-    SetDirManager(std::make_unique<TDirManager>(env));
-    LockUtilsInitialization();
-    CompanyListManager().RebuildList();
-    int reference = CompanyListManager().Item(0)->LockReference();
-    ASSERT_TRUE(TryToLock(ltCompanyFile, reference));
+    Session.emplace(std::make_unique<TDirManager>(env));
+    Session->OpenLockFile();
+    Session->Companies().RebuildList();
+    int reference = Session->Companies().Item(0)->LockReference();
+    ASSERT_TRUE(Session->Locks().TryToLock(ltCompanyFile, reference));
 
     TRun blocked = Cli(Data(), "--wait 1 add-supplier --code NEW --name New");
     EXPECT_EQ(blocked.Status, 1);
@@ -204,10 +204,8 @@ TEST_F(SupplierEditCliTest, AChangeWaitsForTheCompanyLock) {
     TRun chart = Cli(Data(), "--wait 1 add-account SALES --description Sales");
     EXPECT_EQ(chart.Status, 1);
 
-    ReleaseLock(ltCompanyFile, reference);
-    FreeCompanyListManager();
-    LockUtilsFinalization();
-    FreeDirManager();
+    Session->Locks().ReleaseLock(ltCompanyFile, reference);
+    Session.reset();
     EXPECT_EQ(SupplierCodes(Show()), std::vector<std::string>{});
     EXPECT_EQ(Cli(Data(), "add-supplier --code NEW --name New").Status, 0);
 }

@@ -8,8 +8,11 @@
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "transactions/SupplierScreenFixture.h"
+#include "session/CompanySession.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <array>
 #include <cstdio>
@@ -25,31 +28,28 @@ namespace {
 // the lock file that the command line uses, then run through the real program.
 class SupplierScreenCliTest : public ::testing::Test {
 protected:
+    std::optional<TCompanySession> Session;
     void SetUp() override {
         TDirManagerEnvironment env;
         env.ProgramPath = std::string(RAVELIN_BIN_DIR) + "/ravelin";
         env.DatapathValue = Data() + "/";
-        SetDirManager(std::make_unique<TDirManager>(env));
-        LockUtilsInitialization();
-        CompanyListManager().RebuildList();
-        TCreditorsSystem& sys = CreditorsSystem();
-        sys.NewCompany("Hart & Sons");
+        Session.emplace(std::make_unique<TDirManager>(env));
+        Session->OpenLockFile();
+        Session->Companies().RebuildList();
+        TCreditorsSystem& sys = Session->Company();
+        Session->NewCompany("Hart & Sons");
         ASSERT_TRUE(sys.HasOpenCompany());
         TSupplierScreenCompany company(sys);
         sys.SaveCompany();
         File = sys.DataFilePath();
     }
     void TearDown() override {
-        FreeCreditorsSystem();
-        FreeCompanyListManager();
-        FreeIniFileSettings();
-        LockUtilsFinalization();
-        FreeDirManager();
+        Session.reset();
     }
 
     std::string Data() const { return Dir.File("data"); }
     // Gives up the company as the window does when it closes.
-    void CloseCompany() { FreeCreditorsSystem(); }
+    void CloseCompany() { Session.reset(); }
 
     TCliRun Cli(const std::string& args) { return RunCli(Data(), args); }
 

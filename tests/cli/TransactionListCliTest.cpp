@@ -6,8 +6,11 @@
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "transactions/TransactionListsFixture.h"
+#include "session/CompanySession.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <array>
 #include <cstdio>
@@ -24,27 +27,24 @@ namespace {
 // again, then read by the real program.
 class TransactionListCliTest : public ::testing::Test {
 protected:
+    std::optional<TCompanySession> Session;
     void SetUp() override {
         TDirManagerEnvironment env;
         env.ProgramPath = std::string(RAVELIN_BIN_DIR) + "/ravelin";
         env.DatapathValue = Data() + "/";
-        SetDirManager(std::make_unique<TDirManager>(env));
-        LockUtilsInitialization();
-        CompanyListManager().RebuildList();
-        TCreditorsSystem& sys = CreditorsSystem();
-        sys.NewCompany("Hart & Sons");
+        Session.emplace(std::make_unique<TDirManager>(env));
+        Session->OpenLockFile();
+        Session->Companies().RebuildList();
+        TCreditorsSystem& sys = Session->Company();
+        Session->NewCompany("Hart & Sons");
         ASSERT_TRUE(sys.HasOpenCompany());
         TListCompany company(sys);
         sys.SaveCompany();
         File = sys.DataFilePath();
-        FreeCreditorsSystem();
+        Session.reset();
     }
     void TearDown() override {
-        FreeCreditorsSystem();
-        FreeCompanyListManager();
-        FreeIniFileSettings();
-        LockUtilsFinalization();
-        FreeDirManager();
+        Session.reset();
     }
 
     std::string Data() const { return Dir.File("data"); }

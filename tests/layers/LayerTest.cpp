@@ -16,25 +16,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Lowest first: platform -> common -> codecs -> model -> reports / tools / transactions (logic)
-// -> their ui/ and app/ -> cli/.
+// Lowest first: platform -> common -> codecs -> model -> session -> reports / tools /
+// transactions (logic) -> their ui/ and app/ -> cli/.
 std::optional<int> LayerOf(const std::string& relative) {
     auto starts = [&](const char* prefix) { return relative.rfind(prefix, 0) == 0; };
     if (starts("platform/")) return 0;
     if (starts("common/")) return 1;
     if (starts("codecs/")) return 2;
     if (starts("model/")) return 3;
-    if (starts("reports/ui/") || starts("tools/ui/") || starts("transactions/ui/")) return 5;
-    if (starts("reports/") || starts("tools/") || starts("transactions/")) return 4;
-    if (starts("app/")) return 5;
-    if (starts("cli/")) return 6;
+    if (starts("session/")) return 4;
+    if (starts("reports/ui/") || starts("tools/ui/") || starts("transactions/ui/")) return 6;
+    if (starts("reports/") || starts("tools/") || starts("transactions/")) return 5;
+    if (starts("app/")) return 6;
+    if (starts("cli/")) return 7;
     return std::nullopt;
 }
 
 bool IsCore(const std::string& relative) {
     auto layer = LayerOf(relative);
     if (!layer) return false;
-    return *layer <= 3 || (*layer == 4 && relative.rfind("reports/", 0) != 0);
+    return *layer <= 4 || (*layer == 5 && relative.rfind("reports/", 0) != 0);
 }
 
 struct TInclude {

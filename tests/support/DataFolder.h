@@ -6,9 +6,11 @@
 #include "common/lib/LockUtils.h"
 #include "common/lib/UserDialogs.h"
 #include "model/crObj.h"
+#include "session/CompanySession.h"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -35,33 +37,17 @@ public:
     bool InputConfirmed = true;
 };
 
-// A program folder and a data folder of their own under the temp folder, with the lock file,
-// the directory manager and the company list pointed at them.
+// A program folder and a data folder of their own under the temp folder, with a session on
+// them: its lock file open, its waits short and its questions answered by Dialogs.
 class TDataFolder {
 public:
-    TDataFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ravelin-data-XXXXXX").string();
-        Root = ::mkdtemp(pattern.data());
-        std::filesystem::create_directories(Root + "/bin");
+    TDataFolder() : Root(MakeRoot()) {
         FOldCwd = std::filesystem::current_path();
         std::filesystem::current_path(Root);
-        TDirManagerEnvironment env;
-        env.ProgramPath = Root + "/bin/ravelin";
-        env.DatapathValue = Root + "/data";
-        SetDirManager(std::make_unique<TDirManager>(env));
-        LockUtilsInitialization();
-        LockSettings().SetMax_Wait_Time_Seconds(1);
-        SetUserDialogs(&Dialogs);
+        Restart();
     }
     ~TDataFolder() {
-        FreeCreditorsSystem();
-        FreeCompanyListManager();
-        FreeIniFileSettings();
-        LockUtilsFinalization();
-        FreeLockSettings();
-        SetUserDialogs(nullptr);
-        FreeDirManager();
+        FSession.reset();
         std::error_code ec;
         std::filesystem::current_path(FOldCwd, ec);
         std::filesystem::remove_all(Root, ec);
@@ -74,17 +60,50 @@ public:
     // The directory manager pointed at this folder again, with a user (and a computer) of the
     // test's own.
     void SetUser(const std::string& user, const std::string& computer = std::string()) {
-        TDirManagerEnvironment env;
-        env.ProgramPath = Root + "/bin/ravelin";
-        env.DatapathValue = Root + "/data";
-        env.UserName = user;
-        env.ComputerName = computer;
-        SetDirManager(std::make_unique<TDirManager>(env));
+        FUser = user;
+        FComputer = computer;
+        Session().Dirs() = TDirManager(Environment());
     }
 
-    std::string Root;
+    // A new session on the folder, as a program started afresh would have (the old one closes
+    // first, giving up its locks); with a data folder given, on that one from now on.
+    void Restart(const std::string& dataDir) {
+        FDataDir = dataDir;
+        Restart();
+    }
+    void Restart() {
+        FSession.reset();
+        FSession.emplace(std::make_unique<TDirManager>(Environment()));
+        FSession->OpenLockFile();
+        FSession->Locks().Settings().SetMax_Wait_Time_Seconds(1);
+        FSession->SetDialogs(&Dialogs);
+    }
+
+    TCompanySession& Session() { return *FSession; }
+    TCreditorsSystem& Company() { return FSession->Company(); }
+    TCompanyListManager& Companies() { return FSession->Companies(); }
+
+    const std::string Root;
     TRecordingDialogs Dialogs;
 
 private:
+    static std::string MakeRoot() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "ravelin-data-XXXXXX").string();
+        std::string root = ::mkdtemp(pattern.data());
+        std::filesystem::create_directories(root + "/bin");
+        return root;
+    }
+    TDirManagerEnvironment Environment() const {
+        TDirManagerEnvironment env;
+        env.ProgramPath = Root + "/bin/ravelin";
+        env.DatapathValue = FDataDir.empty() ? Root + "/data" : FDataDir;
+        env.UserName = FUser;
+        env.ComputerName = FComputer;
+        return env;
+    }
+
     std::filesystem::path FOldCwd;
+    std::string FUser, FComputer, FDataDir;
+    std::optional<TCompanySession> FSession;
 };

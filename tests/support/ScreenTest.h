@@ -25,8 +25,8 @@ protected:
         Folder = std::make_unique<TDataFolder>();
         // The company list knows the current company by the user it is marked in use by.
         Folder->SetUser("tester");
-        Sys = std::make_unique<TCreditorsSystem>();
-        Sys->NewCompany("Hart & Sons");
+        Sys = &Folder->Company();
+        Folder->Session().NewCompany("Hart & Sons");
         Co = std::make_unique<TCompany>(*Sys);
         ClearMainCommands();
     }
@@ -35,7 +35,7 @@ protected:
         ClearMainCommands();
         ClearScreenRegistry();
         Co.reset();
-        Sys.reset();
+        Sys = nullptr;
         Folder.reset();
         SetSessionDateOverride(0);
     }
@@ -69,7 +69,7 @@ protected:
     }
 
     std::unique_ptr<TDataFolder> Folder;
-    std::unique_ptr<TCreditorsSystem> Sys;
+    TCreditorsSystem* Sys = nullptr; // the session's company
     std::unique_ptr<TCompany> Co;
     // The main window the screen posts to; made before the screen and gone after it.
     TPostLog Posts;

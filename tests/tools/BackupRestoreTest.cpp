@@ -1,4 +1,5 @@
 #include "tools/BackupRestore.h"
+#include "session/CompanySession.h"
 
 #include "common/lib/CRCFileUtils.h"
 #include "common/lib/CompanyMgr.h"
@@ -13,6 +14,8 @@
 #include "tools/BackupUtils.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <zip.h>
 
 #include <fcntl.h>
@@ -216,6 +219,7 @@ public:
 // folder of its own, and the clock fixed at 5 March 2024 14:07:09 (UTC).
 class BackupRestoreTest : public ::testing::Test {
 protected:
+    std::optional<TCompanySession> Session;
     void SetUp() override {
         Root = FTemp.Path() + "/";
         fs::create_directories(Root + "bin");
@@ -235,18 +239,15 @@ protected:
         env.ProgramPath = Root + "bin/ravelin";
         env.DatapathValue = Root + "data";
         env.UserName = "tester";
-        SetDirManager(std::make_unique<TDirManager>(env));
-        LockUtilsInitialization();
-        LockSettings().SetMax_Wait_Time_Seconds(0);
+        Session.emplace(std::make_unique<TDirManager>(env));
+        Session->OpenLockFile();
+        Session->Locks().Settings().SetMax_Wait_Time_Seconds(0);
         Now = JoinBackupDate(EncodeDate(2024, 3, 5), 14 * 3600 + 7 * 60 + 9);
         SetBackupClock([this] { return Now; });
     }
     void TearDown() override {
         SetBackupClock(nullptr);
-        FreeCompanyListManager();
-        FreeIniFileSettings();
-        LockUtilsFinalization();
-        FreeDirManager();
+        Session.reset();
         if (FHadTmp)
             ::setenv("TMPDIR", FOldTmp.c_str(), 1);
         else
@@ -284,8 +285,8 @@ protected:
     TCompanyListItem* MakeCompany(const std::string& name, double backupDate = 0,
                                   int suppliers = 1) {
         std::string guid;
-        CompanyListManager().AddCompany(name, "", guid, "");
-        TCompanyListItem* item = CompanyListManager().FindByGUID(guid);
+        Session->Companies().AddCompany(name, "", guid, "");
+        TCompanyListItem* item = Session->Companies().FindByGUID(guid);
         item->BackupDate = backupDate;
         WriteDataFile(item->DataFilePath(), guid, name, backupDate, suppliers);
         WriteAll(item->Folder + "COMPANY.INI", "[Company Settings]\r\nLast_Report_Folder=\r\n");
@@ -302,14 +303,14 @@ protected:
     // Backs the companies up into the default location.
     void Backup(std::initializer_list<TCompanyListItem*> companies) {
         TRecordingHost host;
-        TBackupRestore br(brBackup, host);
+        TBackupRestore br(*Session, brBackup, host);
         for (TCompanyListItem* c : companies)
             EntryOf(br, c)->Checked = true;
         br.Execute();
         ASSERT_EQ(host.Of("message").size(), 0u) << host.Of("message")[0];
     }
     std::vector<std::string> Restore(TRecordingHost& host, TCompanyListItem* company) {
-        TBackupRestore br(brRestore, host);
+        TBackupRestore br(*Session, brRestore, host);
         TBackupListEntry* entry = EntryOf(br, company);
         if (!entry) {
             ADD_FAILURE() << "the company is not offered for restore";
@@ -459,7 +460,7 @@ TEST_F(BackupRestoreTest, ListShowsEachCompanysBackupState) {
     fs::last_write_time(Location() + TBackupRestore::BackupFileName(*here), stamp);
 
     TRecordingHost host;
-    TBackupRestore backup(brBackup, host);
+    TBackupRestore backup(*Session, brBackup, host);
     EXPECT_EQ(backup.Location(), Location());
     EXPECT_EQ(backup.Caption(), "Backup");
     EXPECT_EQ(backup.HelpContext(), 151);
@@ -470,7 +471,7 @@ TEST_F(BackupRestoreTest, ListShowsEachCompanysBackupState) {
               (std::vector<std::string>{"Never (No backup)", "Here (Backup date 24/12/21 06:03pm)",
                                         "Elsewhere (No backup in this location)"}));
 
-    TBackupRestore restore(brRestore, host);
+    TBackupRestore restore(*Session, brRestore, host);
     EXPECT_EQ(restore.Caption(), "Restore");
     EXPECT_EQ(restore.HelpContext(), 134);
     texts.clear();
@@ -484,9 +485,9 @@ TEST_F(BackupRestoreTest, ListShowsEachCompanysBackupState) {
 
 TEST_F(BackupRestoreTest, LocationComesFromTheSettingAndIsStoredWhenChosen) {
     MakeCompany("A", Now);
-    IniFileSettings().Last_Backup_Folder = "  " + Root + "elsewhere  ";
+    Session->Settings().Last_Backup_Folder = "  " + Root + "elsewhere  ";
     TRecordingHost host;
-    TBackupRestore br(brBackup, host);
+    TBackupRestore br(*Session, brBackup, host);
     EXPECT_EQ(br.Location(), Root + "elsewhere");
     EXPECT_EQ(br.Entries().at(0).Text, "A (No backup in this location)");
     br.SelectAll();
@@ -497,7 +498,7 @@ TEST_F(BackupRestoreTest, LocationComesFromTheSettingAndIsStoredWhenChosen) {
     fs::create_directories(Root + "chosen");
     WriteAll(Root + "chosen/Company0001.zip", "zip");
     br.SetLocation(Root + "chosen");
-    EXPECT_EQ(IniFileSettings().Last_Backup_Folder, Root + "chosen");
+    EXPECT_EQ(Session->Settings().Last_Backup_Folder, Root + "chosen");
     EXPECT_EQ(br.Entries().at(0).Text.rfind("A (Backup date ", 0), 0u);
 }
 
@@ -510,7 +511,7 @@ TEST_F(BackupRestoreTest, BackupArchivesTheCompanyFolderAsAStandardZip) {
     WriteAll(company->Folder + "Backups/deeper/x.txt", "not archived");
 
     TRecordingHost host;
-    TBackupRestore br(brBackup, host);
+    TBackupRestore br(*Session, brBackup, host);
     EntryOf(br, company)->Checked = true;
     br.Execute();
 
@@ -570,7 +571,7 @@ TEST_F(BackupRestoreTest, BackupReplacesTheArchiveOrTakesTheNextFreeName) {
     Backup({company});
     EXPECT_TRUE(fs::is_regular_file(Location() + "Company00011.zip"));
     TRecordingHost host;
-    TBackupRestore restore(brRestore, host);
+    TBackupRestore restore(*Session, brRestore, host);
     EXPECT_EQ(restore.Entries().size(), 0u);
 }
 
@@ -606,7 +607,7 @@ TEST_F(BackupRestoreTest, KilledBackupLeavesThePreviousArchive) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         TKilledHost host;
-        TBackupRestore br(brBackup, host);
+        TBackupRestore br(*Session, brBackup, host);
         br.BackupCompany(*company);
         ::_exit(0);
     }
@@ -660,7 +661,7 @@ TEST_F(BackupRestoreTest, LeftoversOfInterruptedRunsStayOutOfBackups) {
 
     {
         TRecordingHost host;
-        TBackupRestore br(brBackup, host);
+        TBackupRestore br(*Session, brBackup, host);
         EXPECT_TRUE(br.BackupCompany(*company));
         EXPECT_EQ(host.Events, std::vector<std::string>{});
     }
@@ -716,7 +717,7 @@ TEST_F(BackupRestoreTest, BackupFailuresAreReportedPerCompanyAndTheRunGoesOn) {
     TCompanyListItem* good = MakeCompany("Good");
     fs::remove(missing->DataFilePath());
     TRecordingHost host;
-    TBackupRestore br(brBackup, host);
+    TBackupRestore br(*Session, brBackup, host);
     br.SelectAll();
     br.Execute();
     EXPECT_EQ(host.Of("message"),
@@ -739,7 +740,7 @@ TEST_F(BackupRestoreTest, DamagedDataFileEndsTheWholeBackupRun) {
     data[data.size() - 1] ^= 0x55;
     WriteAll(damaged->DataFilePath(), data);
     TRecordingHost host;
-    TBackupRestore br(brBackup, host);
+    TBackupRestore br(*Session, brBackup, host);
     br.SelectAll();
     EXPECT_THROW(br.Execute(), ECRCCheckFailed);
     EXPECT_FALSE(fs::exists(Location() + "Company0002.zip"));
@@ -747,10 +748,10 @@ TEST_F(BackupRestoreTest, DamagedDataFileEndsTheWholeBackupRun) {
 
 TEST_F(BackupRestoreTest, MissingLocationIsReportedOrCreatedOnRequest) {
     TCompanyListItem* company = MakeCompany("A");
-    IniFileSettings().Last_Backup_Folder = Root + "new/deeper";
+    Session->Settings().Last_Backup_Folder = Root + "new/deeper";
     for (TBackupRestoreMode mode : {brBackup, brRestore}) {
         TRecordingHost host;
-        TBackupRestore br(mode, host);
+        TBackupRestore br(*Session, mode, host);
         br.SelectAll();
         br.Execute();
         EXPECT_EQ(host.Events,
@@ -762,7 +763,7 @@ TEST_F(BackupRestoreTest, MissingLocationIsReportedOrCreatedOnRequest) {
     }
 
     TRecordingHost host;
-    TBackupRestore br(brBackup, host);
+    TBackupRestore br(*Session, brBackup, host);
     const std::string ask = "ask:Create folder?|Folder " + Root +
                             "new/deeper does not exist.\rDo you want to create it now?|Create "
                             "Folder|yes|Cancel";
@@ -802,7 +803,7 @@ TEST_F(BackupRestoreTest, RestoreReplacesTheCompanyFolderWithTheArchive) {
     EXPECT_EQ(Snapshot(company->Folder), archived);
     EXPECT_EQ(Snapshot(other->Folder), otherBefore);
     EXPECT_TRUE(host.Reopened.empty()) << "not the current company";
-    EXPECT_EQ(CompanyListManager().Count(), 2);
+    EXPECT_EQ(Session->Companies().Count(), 2);
     ExpectNoLeftovers();
 }
 
@@ -867,7 +868,7 @@ TEST_F(BackupRestoreTest, ArchiveFromAnotherInstallationBecomesItsOwnCompany) {
               "Restore|The backup file is not for the selected company (Foreign Ltd). Are you "
               "sure you want to restore this file?|Restore|no|Cancel");
     EXPECT_EQ(Snapshot(local->Folder), localBefore) << "the ticked company is untouched";
-    TCompanyListItem* foreign = CompanyListManager().FindByGUID(foreignGUID);
+    TCompanyListItem* foreign = Session->Companies().FindByGUID(foreignGUID);
     ASSERT_NE(foreign, nullptr);
     EXPECT_TRUE(foreign->Active);
     EXPECT_EQ(foreign->Name, "Foreign Ltd");
@@ -879,9 +880,9 @@ TEST_F(BackupRestoreTest, RestoringTheOpenCompanyReopensIt) {
     TCompanyListItem* company = MakeCompany("Open");
     Backup({company});
     // This process has the company open, as the window does, and so holds its lock.
-    TCreditorsSystem window;
-    ASSERT_TRUE(window.OpenCompany(company->GUID));
-    ASSERT_FALSE(TryToLock(ltCompanyFile, company->LockReference()));
+    TCreditorsSystem& window = Session->Company();
+    ASSERT_TRUE(Session->OpenCompany(company->GUID));
+    ASSERT_FALSE(Session->Locks().TryToLock(ltCompanyFile, company->LockReference()));
     TRecordingHost host;
     host.OpenGUID = company->GUID;
     EXPECT_EQ(Restore(host, company), (std::vector<std::string>{"Open"}));
@@ -898,7 +899,7 @@ TEST_F(BackupRestoreTest, CompanyOpenInAnotherProcessIsNotReplaced) {
     // that every process names the company's lock by.
     TByteLockFile other;
     int error = 0;
-    ASSERT_TRUE(other.Open(DirManager().GetLockFileName(), error));
+    ASSERT_TRUE(other.Open(Session->Dirs().GetLockFileName(), error));
     ASSERT_EQ(other.LockByte(LockOffset(ltCompanyFile, company->LockReference()), error),
               TByteLockFile::TResult::Done);
 
@@ -914,9 +915,9 @@ TEST_F(BackupRestoreTest, CompanyOpenInAnotherProcessIsNotReplaced) {
     TRecordingHost again;
     EXPECT_EQ(Restore(again, company), (std::vector<std::string>{"Busy"}));
     EXPECT_FALSE(fs::exists(company->Folder + "marker.txt"));
-    EXPECT_TRUE(TryToLock(ltCompanyFile, company->LockReference()))
+    EXPECT_TRUE(Session->Locks().TryToLock(ltCompanyFile, company->LockReference()))
         << "the restore gave the lock back";
-    ReleaseLock(ltCompanyFile, company->LockReference());
+    Session->Locks().ReleaseLock(ltCompanyFile, company->LockReference());
 }
 
 TEST_F(BackupRestoreTest, UnusableArchivesAreReported) {
@@ -926,7 +927,7 @@ TEST_F(BackupRestoreTest, UnusableArchivesAreReported) {
     const auto before = Snapshot(company->Folder);
     auto restoreMessage = [&]() {
         TRecordingHost host;
-        TBackupRestore br(brRestore, host);
+        TBackupRestore br(*Session, brRestore, host);
         TCompanyListItem* restored = nullptr;
         EXPECT_FALSE(br.RestoreCompany(*company, restored));
         EXPECT_EQ(host.Depth, 0);
@@ -1038,7 +1039,7 @@ TEST_F(BackupRestoreTest, RestoreTakesOnlyTheDataFileItWouldWriteAndLoad) {
             ForgeName(raw, from, to);
         WriteAll(archive, raw);
         TRecordingHost host;
-        TBackupRestore br(brRestore, host);
+        TBackupRestore br(*Session, brRestore, host);
         TCompanyListItem* restored = nullptr;
         EXPECT_FALSE(br.RestoreCompany(*company, restored)) << c.What;
         const auto events = host.Of(c.Event);
@@ -1048,7 +1049,7 @@ TEST_F(BackupRestoreTest, RestoreTakesOnlyTheDataFileItWouldWriteAndLoad) {
             EXPECT_NE(events[0].find(c.Text), std::string::npos) << c.What << ": " << events[0];
         }
         EXPECT_TRUE(Snapshot(company->Folder) == before) << c.What << ": the company changed";
-        EXPECT_EQ(CompanyListManager().Count(), 1) << c.What;
+        EXPECT_EQ(Session->Companies().Count(), 1) << c.What;
         EXPECT_EQ(host.Depth, 0) << c.What;
         ExpectNoLeftovers();
     }
@@ -1111,7 +1112,7 @@ TEST_F(BackupRestoreTest, ArchivesThatWouldFillTheDiskAreRefused) {
             ForgeDeclaredSize(raw, name, size);
         WriteAll(archive, raw);
         TRecordingHost host;
-        TBackupRestore br(brRestore, host);
+        TBackupRestore br(*Session, brRestore, host);
         TCompanyListItem* restored = nullptr;
         EXPECT_FALSE(br.RestoreCompany(*company, restored)) << c.What;
         if (host.Events.size() != 1) {
@@ -1180,9 +1181,9 @@ TEST_F(BackupRestoreTest, ArchiveMadeWithTheZipToolRestores) {
 TEST_F(BackupRestoreTest, RestoringACopiedFolderReplacesTheCopyOnly) {
     MakeCompany("Acme");
     fs::copy(Root + "data/Company0001", Root + "data/Company0002", fs::copy_options::recursive);
-    CompanyListManager().RebuildList();
-    TCompanyListItem* original = CompanyListManager().FindByFolder(Root + "data/Company0001/");
-    TCompanyListItem* copy = CompanyListManager().FindByFolder(Root + "data/Company0002/");
+    Session->Companies().RebuildList();
+    TCompanyListItem* original = Session->Companies().FindByFolder(Root + "data/Company0001/");
+    TCompanyListItem* copy = Session->Companies().FindByFolder(Root + "data/Company0002/");
     ASSERT_TRUE(original && copy);
     ASSERT_EQ(copy->GUID, original->GUID);
     copy->Name = "Copy Co";

@@ -64,13 +64,10 @@ protected:
         TDirManagerEnvironment env;
         env.ProgramPath = FTemp.Path() + "/bin/ravelin";
         env.DatapathValue = FTemp.Path() + "/data";
-        SetDirManager(std::make_unique<TDirManager>(env));
+        Dirs = std::make_unique<TDirManager>(env);
     }
-    void TearDown() override {
-        FreeApplicationSettings();
-        FreeDirManager();
-        fs::current_path(FOldCwd);
-    }
+    void TearDown() override { fs::current_path(FOldCwd); }
+    std::unique_ptr<TDirManager> Dirs;
 
     tSupplier* AddSupplier(const std::string& code, const std::string& name) {
         auto s = std::make_unique<tSupplier>();
@@ -590,18 +587,26 @@ TEST_F(CSVImportTest, KindDescribesItsDialog) {
 }
 
 TEST_F(CSVImportTest, ChosenFilesAreRememberedPerKind) {
-    ApplicationSettings().Last_Item_Import = "/old/chart.csv";
+    std::unique_ptr<TApplicationSettings> settings = LoadApplicationSettings(*Dirs);
+    settings->Last_Item_Import = "/old/chart.csv";
     TCSVImport chart(Sys, ikChart);
+    chart.RememberIn(settings.get());
     EXPECT_EQ(chart.FileName(), "/old/chart.csv");
     EXPECT_EQ(chart.Caption(), "Import Chart from /old/chart.csv");
 
     TCSVImport suppliers(Sys, ikSuppliers);
+    suppliers.RememberIn(settings.get());
     EXPECT_EQ(suppliers.FileName(), "");
     EXPECT_EQ(suppliers.Caption(), "Import Suppliers");
     suppliers.SetFileName("/new/suppliers.csv");
-    EXPECT_EQ(ApplicationSettings().Last_Customer_Import, "/new/suppliers.csv");
-    EXPECT_EQ(ApplicationSettings().Last_Item_Import, "/old/chart.csv");
-    EXPECT_EQ(TCSVImport(Sys, ikSuppliers).FileName(), "/new/suppliers.csv");
+    EXPECT_EQ(settings->Last_Customer_Import, "/new/suppliers.csv");
+    EXPECT_EQ(settings->Last_Item_Import, "/old/chart.csv");
+    TCSVImport again(Sys, ikSuppliers);
+    again.RememberIn(settings.get());
+    EXPECT_EQ(again.FileName(), "/new/suppliers.csv");
+    // Without a store nothing is offered and nothing remembered.
+    TCSVImport bare(Sys, ikSuppliers);
+    EXPECT_EQ(bare.FileName(), "");
 }
 
 TEST_F(CSVImportTest, LoadImportFileReadsTheCurrentFileAndReloadsFromScratch) {

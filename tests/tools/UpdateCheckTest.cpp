@@ -122,27 +122,25 @@ protected:
         env.ProgramPath = FTemp.Path() + "/bin/ravelin";
         env.DatapathValue = FTemp.Path() + "/data";
         fs::create_directories(FTemp.Path() + "/bin");
-        SetDirManager(std::make_unique<TDirManager>(env));
-    }
-    void TearDown() override {
-        FreeIniFileSettings();
-        FreeDirManager();
+        Dirs = std::make_unique<TDirManager>(env);
     }
     TTempDir FTemp;
+    std::unique_ptr<TDirManager> Dirs;
 };
 
 TEST_F(UpdateSettingsTest, HostsAreEmptyUnlessTheInstallationSuppliesThem) {
-    TUpdateSettings none = LoadUpdateSettings();
+    TUpdateSettings none = LoadUpdateSettings(*Dirs);
     EXPECT_EQ(none.NZ_Update_Host, "");
     EXPECT_EQ(none.AU_Update_Host, "");
     EXPECT_EQ(none.UK_Update_Host, "");
 
-    TIniFile ini(DirManager().GetAppIniFileName());
+    TIniFile ini(Dirs->GetAppIniFileName());
     ini.WriteString("Update Settings", "AU_Update_Host", "updates.example.com.au");
     // Saving the application settings rewrites only their own section.
-    IniFileSettings().Country = 1;
-    SaveIniFileSettings();
-    TUpdateSettings loaded = LoadUpdateSettings();
+    std::unique_ptr<TIniFileSettings> settings = LoadIniFileSettings(*Dirs);
+    settings->Country = 1;
+    SaveIniFileSettings(*settings, *Dirs);
+    TUpdateSettings loaded = LoadUpdateSettings(*Dirs);
     EXPECT_EQ(loaded.AU_Update_Host, "updates.example.com.au");
     EXPECT_EQ(loaded.NZ_Update_Host, "");
 }

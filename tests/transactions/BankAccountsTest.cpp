@@ -72,8 +72,8 @@ public:
 class BankAccountsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CompanyListManager().RebuildList();
-        Sys.NewCompany("Harbour Traders");
+        Data.Companies().RebuildList();
+        Data.Session().NewCompany("Harbour Traders");
         ASSERT_TRUE(Sys.HasOpenCompany());
         Sys.SetMainReceiver(&Log);
     }
@@ -131,7 +131,7 @@ protected:
     }
 
     TDataFolder Data;
-    TCreditorsSystem& Sys = CreditorsSystem();
+    TCreditorsSystem& Sys = Data.Company();
     TBroadcastLog Log{Sys};
 };
 

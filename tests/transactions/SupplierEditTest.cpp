@@ -42,8 +42,8 @@ public:
 class SupplierEditTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CompanyListManager().RebuildList();
-        Sys.NewCompany("Harbour Traders");
+        Data.Companies().RebuildList();
+        Data.Session().NewCompany("Harbour Traders");
         Sys.CompanyRec.DefaultTaxRate = 1500;
         Sys.CompanyRec.Practice_Name.Assign("Smith & Partners");
         Sys.CompanyRec.Practice_Address_L1.Assign("PO Box 12");
@@ -87,7 +87,7 @@ protected:
     }
 
     TDataFolder Data;
-    TCreditorsSystem& Sys = CreditorsSystem();
+    TCreditorsSystem& Sys = Data.Company();
     TBroadcastLog Log;
 };
 

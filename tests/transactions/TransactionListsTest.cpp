@@ -5,6 +5,7 @@
 #include "common/lib/DirMgr.h"
 #include "common/lib/IniSettings.h"
 #include "common/lib/LockUtils.h"
+#include "session/CompanySession.h"
 #include "common/lib/SysUtils.h"
 #include "common/lib/UserDialogs.h"
 #include "model/DBSystem.h"
@@ -96,10 +97,7 @@ public:
 class TransactionListsTest : public ::testing::Test {
 protected:
     void SetUp() override { SetSessionDateOverride(EncodeDate(2010, 3, 31)); }
-    void TearDown() override {
-        SetUserDialogs(nullptr);
-        SetSessionDateOverride(0);
-    }
+    void TearDown() override { SetSessionDateOverride(0); }
 
     static Texts Cells(const TTransactionList& list, const TListRow& row) {
         return Texts(row.Text.begin(), row.Text.begin() + list.ColumnCount());
@@ -110,6 +108,9 @@ protected:
     TTransactionList Invoices{Sys, tkInvoice};
     TTransactionList Credits{Sys, tkCreditNote};
     TTransactionList Payments{Sys, tkPayment};
+    // Who answers the lists' questions: the console (no to everything) unless a test says.
+    TUserDialogs Console;
+    TUserDialogs* Asked = &Console;
 };
 
 } // namespace
@@ -450,7 +451,7 @@ TEST_F(TransactionListsTest, ActionsFollowTheStatus) {
                          a.DeleteVoid.Enabled || a.Extra.Enabled);
             EXPECT_TRUE(a.New.Enabled && a.Learn.Enabled);
             EXPECT_FALSE(c.List->ViewRequest() || c.List->EditRequest() || c.List->ExtraRequest());
-            EXPECT_FALSE(c.List->DeleteOrVoid());
+            EXPECT_FALSE(c.List->DeleteOrVoid(*Asked));
         }
     }
 }
@@ -462,7 +463,7 @@ TEST_F(TransactionListsTest, ItemsOfASupplierMarkedDeletedAreNeitherChangedNorPa
     TInvoice* credit =
         Co.AddInvoice(Co.Delta->Rec.LRN, TListCompany::D(2010, 1, 6), -4000, 0, "D-CN");
     TScriptedUserDialogs dialogs;
-    SetUserDialogs(&dialogs);
+    Asked = &dialogs;
     for (auto [list, item] : {std::pair{&Invoices, open}, std::pair{&Credits, credit}}) {
         SCOPED_TRACE(item->GetReference());
         list->Select({item});
@@ -472,7 +473,7 @@ TEST_F(TransactionListsTest, ItemsOfASupplierMarkedDeletedAreNeitherChangedNorPa
         EXPECT_FALSE(a.DeleteVoid.Enabled);
         EXPECT_FALSE(a.Extra.Enabled);
         EXPECT_FALSE(list->EditRequest() || list->ExtraRequest());
-        EXPECT_FALSE(list->DeleteOrVoid());
+        EXPECT_FALSE(list->DeleteOrVoid(*Asked));
         EXPECT_NE(Sys.Invoices.FindByLRN(item->Rec.LRN), nullptr);
     }
     EXPECT_TRUE(dialogs.Asked.empty());
@@ -577,18 +578,18 @@ TEST_F(TransactionListsTest, RequestsOpenTheEntryScreenOfTheKind) {
 
 TEST_F(TransactionListsTest, DeletingAskedAndAnswered) {
     TScriptedUserDialogs dialogs;
-    SetUserDialogs(&dialogs);
+    Asked = &dialogs;
     TListReceiver receiver(Invoices);
     Sys.RegisterScreen(&receiver);
 
     // A part-paid invoice is not offered: nothing is asked.
     Invoices.Select({Co.I1});
-    EXPECT_FALSE(Invoices.DeleteOrVoid());
+    EXPECT_FALSE(Invoices.DeleteOrVoid(*Asked));
     EXPECT_TRUE(dialogs.Asked.empty());
 
     Invoices.Select({Co.I3});
     dialogs.Yes = false;
-    EXPECT_FALSE(Invoices.DeleteOrVoid());
+    EXPECT_FALSE(Invoices.DeleteOrVoid(*Asked));
     ASSERT_EQ(dialogs.Asked.size(), 1u);
     EXPECT_EQ(dialogs.Asked[0].rfind("Are you sure you want to delete this invoice?", 0), 0u);
     EXPECT_EQ(Sys.Invoices.FindByLRN(Co.I3->Rec.LRN), Co.I3);
@@ -596,7 +597,7 @@ TEST_F(TransactionListsTest, DeletingAskedAndAnswered) {
 
     dialogs.Yes = true;
     const LRN lrn = Co.I3->Rec.LRN;
-    EXPECT_TRUE(Invoices.DeleteOrVoid());
+    EXPECT_TRUE(Invoices.DeleteOrVoid(*Asked));
     EXPECT_EQ(Sys.Invoices.FindByLRN(lrn), nullptr);
     EXPECT_EQ(Invoices.Current(), nullptr);
     EXPECT_EQ(References(Invoices.Rows()), (Texts{"A-090", "D-1", "A-100", "A-101", "B-0", "X-1"}));
@@ -607,27 +608,27 @@ TEST_F(TransactionListsTest, DeletingAskedAndAnswered) {
 
     // Not registered as a screen, the list still forgets what it deleted.
     Credits.Select({Co.C1});
-    EXPECT_TRUE(Credits.DeleteOrVoid());
+    EXPECT_TRUE(Credits.DeleteOrVoid(*Asked));
     EXPECT_EQ(Credits.Current(), nullptr);
     EXPECT_EQ(References(Credits.Rows()), (Texts{"CN-2"}));
 }
 
 TEST_F(TransactionListsTest, VoidingAPaymentGivesItsInvoicesBack) {
     TScriptedUserDialogs dialogs;
-    SetUserDialogs(&dialogs);
+    Asked = &dialogs;
 
     // Of a supplier marked deleted: not offered.
     Payments.Select({Co.PD});
-    EXPECT_FALSE(Payments.DeleteOrVoid());
+    EXPECT_FALSE(Payments.DeleteOrVoid(*Asked));
     EXPECT_TRUE(dialogs.Asked.empty());
 
     // Cancelled: nothing changes.
     Payments.Select({Co.P3});
-    EXPECT_FALSE(Payments.DeleteOrVoid());
+    EXPECT_FALSE(Payments.DeleteOrVoid(*Asked));
     EXPECT_FALSE(Co.P3->IsVoid());
 
     dialogs.Reason = "Wrong supplier";
-    EXPECT_TRUE(Payments.DeleteOrVoid());
+    EXPECT_TRUE(Payments.DeleteOrVoid(*Asked));
     EXPECT_EQ(dialogs.Asked.back(), "Please enter a reason for voiding this payment.");
     EXPECT_TRUE(Co.P3->IsVoid());
     EXPECT_EQ(Co.P3->Rec.Void_Reason, "Wrong supplier");
@@ -886,16 +887,16 @@ TEST(TransactionListSettingsFileTest, KeysGoBesideTheCompanysDataFile) {
     TDirManagerEnvironment env;
     env.ProgramPath = std::string(RAVELIN_BIN_DIR) + "/ravelin";
     env.DatapathValue = dir.File("data") + "/";
-    SetDirManager(std::make_unique<TDirManager>(env));
-    LockUtilsInitialization();
-    CompanyListManager().RebuildList();
+    TCompanySession session(std::make_unique<TDirManager>(env));
+    session.OpenLockFile();
+    session.Companies().RebuildList();
     {
-        TCreditorsSystem sys;
+        TCreditorsSystem& sys = session.Company();
         TCompanyListSettings settings(sys);
         EXPECT_EQ(settings.ReadInt("FilterSettings", "credit noteFilter", 5), 5);
         settings.WriteInt("FilterSettings", "credit noteFilter", 1);
 
-        sys.NewCompany("Hart & Sons");
+        session.NewCompany("Hart & Sons");
         ASSERT_TRUE(sys.HasOpenCompany());
         TListCompany company(sys);
         const std::string file = ChangeFileExt(sys.DataFilePath(), ".INI");
@@ -920,9 +921,5 @@ TEST(TransactionListSettingsFileTest, KeysGoBesideTheCompanysDataFile) {
         EXPECT_EQ(again.FilterIndex(), cfUsed);
         EXPECT_EQ(References(again.Rows()), (Texts{"CN-2"}));
     }
-    FreeCompanyListManager();
-    FreeIniFileSettings();
-    LockUtilsFinalization();
-    FreeDirManager();
     SetSessionDateOverride(0);
 }

@@ -7,11 +7,6 @@
 
 namespace {
 
-std::unique_ptr<TApplicationInfo>& Instance() {
-    static std::unique_ptr<TApplicationInfo> instance;
-    return instance;
-}
-
 } // namespace
 
 const char* OSKindName(int kind) {
@@ -79,12 +74,3 @@ TApplicationInfo::TApplicationInfo(const TApplicationInfoSource& source) {
     FTempDir = GetWindowsTempDir();
 }
 
-TApplicationInfo& ApplicationInfo() {
-    auto& instance = Instance();
-    if (!instance) instance = std::make_unique<TApplicationInfo>();
-    return *instance;
-}
-
-void FreeApplicationInfo() {
-    Instance().reset();
-}

@@ -67,5 +67,4 @@ private:
 };
 
 // The process-wide instance, created on first use.
-TApplicationInfo& ApplicationInfo();
-void FreeApplicationInfo();
+

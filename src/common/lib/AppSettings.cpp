@@ -10,11 +10,6 @@ namespace {
 
 const char* const SectionName = "Application Settings";
 
-std::unique_ptr<TApplicationSettings>& Instance() {
-    static std::unique_ptr<TApplicationSettings> instance;
-    return instance;
-}
-
 } // namespace
 
 const TEnumTypeInfo& MergeDestinationTypeInfo() {
@@ -80,27 +75,17 @@ const TClassInfo& TApplicationSettings::ClassInfo() const {
     return StaticClassInfo();
 }
 
-TApplicationSettings& ApplicationSettings() {
-    auto& instance = Instance();
-    if (!instance) {
-        auto settings = std::make_unique<TApplicationSettings>();
-        std::string fileName = DirManager().GetCompanyIniFileName();
-        if (FileExists(fileName)) {
-            std::string missing;
-            LoadObjFromIniFile(settings.get(), fileName, missing, SectionName);
-        }
-        instance = std::move(settings);
+std::unique_ptr<TApplicationSettings> LoadApplicationSettings(const TDirManager& dirs) {
+    auto settings = std::make_unique<TApplicationSettings>();
+    std::string fileName = dirs.GetCompanyIniFileName();
+    if (FileExists(fileName)) {
+        std::string missing;
+        LoadObjFromIniFile(settings.get(), fileName, missing, SectionName);
     }
-    return *instance;
+    return settings;
 }
 
-void SaveApplicationSettings() {
-    if (!Instance()) return;
-    std::string fileName = DirManager().GetCompanyIniFileName();
-    // This store never creates its file.
-    if (FileExists(fileName)) SaveObjToIniFile(Instance().get(), fileName, SectionName);
-}
-
-void FreeApplicationSettings() {
-    Instance().reset();
+void SaveApplicationSettings(TApplicationSettings& settings, const TDirManager& dirs) {
+    std::string fileName = dirs.GetCompanyIniFileName();
+    if (FileExists(fileName)) SaveObjToIniFile(&settings, fileName, SectionName);
 }

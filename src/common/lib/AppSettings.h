@@ -4,6 +4,7 @@
 #include "common/lib/clRTTI.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 enum TMergeDestination { mdPrinter, mdPreview };
@@ -64,7 +65,10 @@ public:
 };
 
 // Created on first use (start-up) and loaded from GetCompanyIniFileName when it exists.
-TApplicationSettings& ApplicationSettings();
+class TDirManager;
+
+// The application settings of the data folder's company INI file; defaults when it is missing.
+std::unique_ptr<TApplicationSettings> LoadApplicationSettings(const TDirManager& dirs);
 // Shutdown: saved only when its file exists, then freed.
-void SaveApplicationSettings();
-void FreeApplicationSettings();
+// Written only into a file that exists: this store never creates its file.
+void SaveApplicationSettings(TApplicationSettings& settings, const TDirManager& dirs);

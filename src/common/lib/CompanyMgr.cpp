@@ -40,8 +40,8 @@ private:
     bool FTook;
 };
 
-bool IsRavelin() {
-    return DirManager().ProductKind() != TDirManager::pkCorvane;
+bool IsRavelin(const TDirManager& dirs) {
+    return dirs.ProductKind() != TDirManager::pkCorvane;
 }
 
 // A company folder found by the scan: what the list is ordered by (the GUID; Corvane: the
@@ -83,12 +83,10 @@ double NowAsDateTime() {
     return days + (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
 }
 
-std::unique_ptr<TCompanyListManager> GCompanyList;
-
 } // namespace
 
 std::string TCompanyListItem::DataFilePath() const {
-    return Folder + DirManager().GetDataFileName();
+    return FOwner ? Folder + FOwner->Dirs().GetDataFileName() : std::string();
 }
 
 TCompanyHeaderFields TCompanyListItem::HeaderFields() const {
@@ -129,7 +127,8 @@ bool TCompanyListItem::LoadFromFile(const std::string& fileName) {
         ok = false;
     }
     if (!ok) {
-        UserDialogs().ShowInformation("Data cannot be loaded from disk.\r\r" + fileName);
+        if (FOwner)
+            FOwner->Dialogs().ShowInformation("Data cannot be loaded from disk.\r\r" + fileName);
         return false;
     }
     HeaderToFields();
@@ -170,9 +169,10 @@ int TCompanyListItem::LockReference() const {
 }
 
 bool TCompanyListItem::IsLockedElsewhere() const {
+    if (!FOwner) return false;
     const int reference = LockReference();
-    if (TryToLock(ltCompanyFile, reference)) {
-        ReleaseLock(ltCompanyFile, reference);
+    if (FOwner->Locks().TryToLock(ltCompanyFile, reference)) {
+        FOwner->Locks().ReleaseLock(ltCompanyFile, reference);
         return false;
     }
     return true;
@@ -182,7 +182,9 @@ bool TCompanyListItem::IsAvailable() const {
     return Active && !IsLockedElsewhere();
 }
 
-TCompanyListManager::TCompanyListManager() = default;
+TCompanyListManager::TCompanyListManager(TDirManager& dirs, TLockFile& locks,
+                                         TUserDialogs& dialogs)
+    : FDirs(dirs), FLocks(locks), FDialogs(dialogs) {}
 
 TCompanyListManager::~TCompanyListManager() {
     if (FListLocked) {
@@ -194,7 +196,7 @@ TCompanyListManager::~TCompanyListManager() {
 }
 
 TCompanyListItem* TCompanyListManager::Append() {
-    FItems.push_back(std::make_unique<TCompanyListItem>(FNextID++));
+    FItems.push_back(std::make_unique<TCompanyListItem>(FNextID++, this));
     return FItems.back().get();
 }
 
@@ -212,9 +214,9 @@ void TCompanyListManager::RebuildList() {
     FItems.clear();
     FCurrentID = -1;
 
-    const std::string dataDir = DirManager().DataDir();
-    const std::string dataFileName = DirManager().GetDataFileName();
-    const bool ravelin = IsRavelin();
+    const std::string dataDir = FDirs.DataDir();
+    const std::string dataFileName = FDirs.GetDataFileName();
+    const bool ravelin = IsRavelin(FDirs);
 
     std::vector<std::string> folders;
     std::error_code ec;
@@ -234,7 +236,7 @@ void TCompanyListManager::RebuildList() {
             try {
                 read = ReadCompanyHeader(path, block);
             } catch (const std::exception&) {
-                UserDialogs().ShowInformation("Data cannot be loaded from disk.\r\r" + path);
+                FDialogs.ShowInformation("Data cannot be loaded from disk.\r\r" + path);
             }
             if (read) found.push_back({DecodeCompanyHeader(block).GUID, path});
         } else {
@@ -365,7 +367,7 @@ std::string TCompanyListManager::NewGUID() const {
 }
 
 std::string TCompanyListManager::NewCompanyFolder() const {
-    const std::string dataDir = DirManager().DataDir();
+    const std::string dataDir = FDirs.DataDir();
     for (int n = 1; n <= 10000; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "Company%04d", n);
@@ -381,17 +383,17 @@ std::string TCompanyListManager::NewCompanyFolder() const {
 
 void TCompanyListManager::SetCurrentCompany(const std::string& key) {
     TListLockGuard guard(*this);
-    const bool ravelin = IsRavelin();
+    const bool ravelin = IsRavelin(FDirs);
     TCompanyListItem* match = ravelin ? FindByGUID(key) : FindByName(key);
     SetCurrentCompany(match);
-    if (match && !ravelin) DirManager().SetCompanyFolder(match->Name);
+    if (match && !ravelin) FDirs.SetCompanyFolder(match->Name);
 }
 
 void TCompanyListManager::SetCurrentCompany(const TCompanyListItem* current) {
     TListLockGuard guard(*this);
     // Known by its ID, not by the user marked in InUseBy: an empty user name would match
     // every item.
-    const std::string user = DirManager().UserName();
+    const std::string user = FDirs.UserName();
     for (const auto& item : FItems)
         item->InUseBy = item.get() == current ? user : std::string();
     FCurrentID = current ? current->ID() : -1;
@@ -416,11 +418,11 @@ std::string TCompanyListManager::DataFilePath(const std::string& guid) const {
 void TCompanyListManager::LockList(bool on) {
     if (on == FListLocked) return;
     if (on) {
-        ObtainLock(ltCompanyListFile, 0);
+        FLocks.ObtainLock(ltCompanyListFile, 0);
         FListLocked = true;
     } else {
         FListLocked = false;
-        ReleaseLock(ltCompanyListFile, 0);
+        FLocks.ReleaseLock(ltCompanyListFile, 0);
     }
 }
 
@@ -432,22 +434,6 @@ void TCompanyListManager::RenameCompany(const std::string& guid, const std::stri
 void TCompanyListManager::RenameCompany(TCompanyListItem& item, const std::string& name) {
     TListLockGuard guard(*this);
     item.Name = name;
-}
-
-TCompanyListManager& CompanyListManager() {
-    if (!GCompanyList) {
-        GCompanyList = std::make_unique<TCompanyListManager>();
-        // The current company's settings files follow the list's current company.
-        SetCurrentCompanyDataFileQuery([] {
-            TCompanyListItem* current = GCompanyList ? GCompanyList->CurrentCompany() : nullptr;
-            return current ? current->DataFilePath() : std::string();
-        });
-    }
-    return *GCompanyList;
-}
-
-void FreeCompanyListManager() {
-    GCompanyList.reset();
 }
 
 std::string CompanyNameProblem(const std::string& name) {

@@ -7,12 +7,19 @@
 #include <string>
 #include <vector>
 
+class TDirManager;
 class TIOStream;
+class TLockFile;
+class TUserDialogs;
+class TCompanyListManager;
 
 // One company of the data folder, as its data file's header describes it.
 class TCompanyListItem {
 public:
-    explicit TCompanyListItem(int id) : FID(id) {}
+    // An item of the owner's list, which gives it the data file's name, the lock file and
+    // the dialogs; one without an owner (a header read on its own) has none of them.
+    explicit TCompanyListItem(int id, const TCompanyListManager* owner = nullptr)
+        : FID(id), FOwner(owner) {}
 
     // Numbered 0, 1, 2 … in order of addition for the life of the process; the company lock's
     // reference.
@@ -50,13 +57,16 @@ public:
 
 private:
     int FID;
+    const TCompanyListManager* FOwner;
 };
 
 // The companies of the data folder. Rebuilt by scanning the folder; every change is made
 // under the company-list lock.
 class TCompanyListManager {
 public:
-    TCompanyListManager();
+    // The list of the data folder that dirs names; its lock and its items' locks are taken on
+    // locks. All three must outlive the list.
+    TCompanyListManager(TDirManager& dirs, TLockFile& locks, TUserDialogs& dialogs);
     ~TCompanyListManager();
     TCompanyListManager(const TCompanyListManager&) = delete;
     TCompanyListManager& operator=(const TCompanyListManager&) = delete;
@@ -99,18 +109,23 @@ public:
     void RenameCompany(const std::string& guid, const std::string& name);
     void RenameCompany(TCompanyListItem& item, const std::string& name);
 
+    TDirManager& Dirs() const { return FDirs; }
+    TLockFile& Locks() const { return FLocks; }
+    TUserDialogs& Dialogs() const { return FDialogs; }
+
 private:
     TCompanyListItem* Append();
     void Remove(TCompanyListItem* item);
 
+    TDirManager& FDirs;
+    TLockFile& FLocks;
+    TUserDialogs& FDialogs;
     std::vector<std::unique_ptr<TCompanyListItem>> FItems;
     int FNextID = 0;
     int FCurrentID = -1; // the current item's ID; -1 for none
     bool FListLocked = false;
 };
 
-TCompanyListManager& CompanyListManager();
-void FreeCompanyListManager();
 
 // Why a company name (Windows-1252) cannot be used, or empty when it can. Blank names are
 // refused, and so are control characters: a name is shown on one line in menus and lists.

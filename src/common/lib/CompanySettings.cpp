@@ -10,25 +10,7 @@ namespace {
 
 const char* const SectionName = "Company Settings";
 
-std::unique_ptr<TCompanySettings>& Instance() {
-    static std::unique_ptr<TCompanySettings> instance;
-    return instance;
-}
-
-TCurrentDataFileQuery& Query() {
-    static TCurrentDataFileQuery query;
-    return query;
-}
-
 } // namespace
-
-void SetCurrentCompanyDataFileQuery(TCurrentDataFileQuery query) {
-    Query() = std::move(query);
-}
-
-std::string CurrentCompanyDataFilePath() {
-    return Query() ? Query()() : std::string();
-}
 
 const TClassInfo& TCompanySettings::StaticClassInfo() {
     static const TClassInfo info = [] {
@@ -44,51 +26,42 @@ const TClassInfo& TCompanySettings::ClassInfo() const {
     return StaticClassInfo();
 }
 
-std::string CompanySettingsFileName() {
-    std::string dataFile = CurrentCompanyDataFilePath();
+std::string CompanySettingsFileName(const std::string& dataFile) {
     if (dataFile.empty()) return {};
     std::string folder = ExtractFilePath(dataFile);
     return DirectoryExists(folder) ? folder + "COMPANY.INI" : std::string();
 }
 
-std::string CompanyGridIniFileName() {
-    std::string dataFile = CurrentCompanyDataFilePath();
+std::string CompanyGridIniFileName(const std::string& dataFile) {
     return dataFile.empty() ? std::string() : ChangeFileExt(dataFile, ".INI");
 }
 
-TCompanySettings& CompanySettings() {
-    auto& instance = Instance();
-    if (!instance) {
-        auto settings = std::make_unique<TCompanySettings>();
-        std::string fileName = CompanySettingsFileName();
-        if (!fileName.empty() && FileExists(fileName)) {
-            std::string missing;
-            LoadObjFromIniFile(settings.get(), fileName, missing, SectionName);
-        }
-        instance = std::move(settings);
+TCompanySettings LoadCompanySettings(const std::string& dataFile) {
+    TCompanySettings settings;
+    std::string fileName = CompanySettingsFileName(dataFile);
+    if (!fileName.empty() && FileExists(fileName)) {
+        std::string missing;
+        LoadObjFromIniFile(&settings, fileName, missing, SectionName);
     }
-    return *instance;
+    return settings;
 }
 
-void SaveCompanySettings() {
-    std::string fileName = CompanySettingsFileName();
-    if (!fileName.empty()) SaveObjToIniFile(&CompanySettings(), fileName, SectionName);
+void SaveCompanySettings(TCompanySettings& settings, const std::string& dataFile) {
+    std::string fileName = CompanySettingsFileName(dataFile);
+    if (!fileName.empty()) SaveObjToIniFile(&settings, fileName, SectionName);
 }
 
-void FreeCompanySettings() {
-    Instance().reset();
-}
-
-std::int32_t ReadCompanyInt(const std::string& section, const std::string& key,
-                            std::int32_t defaultValue) {
-    std::string fileName = CompanyGridIniFileName();
+std::int32_t ReadCompanyInt(const std::string& dataFile, const std::string& section,
+                            const std::string& key, std::int32_t defaultValue) {
+    std::string fileName = CompanyGridIniFileName(dataFile);
     if (fileName.empty()) return defaultValue;
     TIniFile ini(fileName);
     return ini.ReadInteger(section, key, defaultValue);
 }
 
-void WriteCompanyInt(const std::string& section, const std::string& key, std::int32_t value) {
-    std::string fileName = CompanyGridIniFileName();
+void WriteCompanyInt(const std::string& dataFile, const std::string& section,
+                     const std::string& key, std::int32_t value) {
+    std::string fileName = CompanyGridIniFileName(dataFile);
     if (fileName.empty()) return;
     TIniFile ini(fileName);
     ini.WriteInteger(section, key, value);

@@ -11,9 +11,7 @@
 
 // The current company's data file path, empty when no company is current. The company list
 // installs the query; without one there is no current company.
-using TCurrentDataFileQuery = std::function<std::string()>;
-void SetCurrentCompanyDataFileQuery(TCurrentDataFileQuery query);
-std::string CurrentCompanyDataFilePath();
+
 
 class TCompanySettings : public TPersistent {
 public:
@@ -23,19 +21,15 @@ public:
     std::string Last_Report_Folder; // folder of the last exported report file
 };
 
-// The current company's folder + "COMPANY.INI" when that folder exists, else "".
-std::string CompanySettingsFileName();
-// The current company's data file path with the extension ".INI".
-std::string CompanyGridIniFileName();
-
-// Created on first use and loaded from the company that is current then.
-TCompanySettings& CompanySettings();
-// Into the current company's COMPANY.INI (after each report export); nothing without one.
-void SaveCompanySettings();
-void FreeCompanySettings();
-
-// The default without a current company or when the key is missing or unreadable.
-std::int32_t ReadCompanyInt(const std::string& section, const std::string& key,
-                            std::int32_t defaultValue);
-// Nothing without a current company.
-void WriteCompanyInt(const std::string& section, const std::string& key, std::int32_t value);
+// Every function is given the open company's data file; with none ("") nothing is read or
+// written.
+// COMPANY.INI in the company's folder, or "" when the folder is gone.
+std::string CompanySettingsFileName(const std::string& dataFile);
+// The data file's own INI (the grids' layout).
+std::string CompanyGridIniFileName(const std::string& dataFile);
+TCompanySettings LoadCompanySettings(const std::string& dataFile);
+void SaveCompanySettings(TCompanySettings& settings, const std::string& dataFile);
+std::int32_t ReadCompanyInt(const std::string& dataFile, const std::string& section,
+                            const std::string& key, std::int32_t defaultValue);
+void WriteCompanyInt(const std::string& dataFile, const std::string& section,
+                     const std::string& key, std::int32_t value);

@@ -30,11 +30,6 @@ const TProductRow& ProductRow(int kind) {
     return (kind >= 1 && kind <= 2) ? ProductTable[kind] : ProductTable[0];
 }
 
-std::unique_ptr<TDirManager>& Instance() {
-    static std::unique_ptr<TDirManager> instance;
-    return instance;
-}
-
 } // namespace
 
 TDirManagerEnvironment CurrentDirManagerEnvironment() {
@@ -131,20 +126,6 @@ std::string TDirManager::GetDataFileName() const {
 void TDirManager::SetCompanyFolder(const std::string& name) {
     FCompanyFolder = name;
     GetCompanyDir(name);
-}
-
-TDirManager& DirManager() {
-    auto& instance = Instance();
-    if (!instance) instance = std::make_unique<TDirManager>();
-    return *instance;
-}
-
-void FreeDirManager() {
-    Instance().reset();
-}
-
-void SetDirManager(std::unique_ptr<TDirManager> manager) {
-    Instance() = std::move(manager);
 }
 
 void EnsureDirectory(const std::string& path) {

@@ -27,6 +27,8 @@ public:
     explicit TDirManager(const TDirManagerEnvironment& environment);
     TDirManager(const TDirManager&) = delete;
     TDirManager& operator=(const TDirManager&) = delete;
+    // Points the manager at other folders in place: whoever holds it follows.
+    TDirManager& operator=(TDirManager&&) = default;
 
     const std::string& DataDir() const { return FDataDir; }
     const std::string& ComputerName() const { return FComputerName; }
@@ -60,12 +62,6 @@ private:
     std::string FUserName;
     int FProductKind = pkNone;
 };
-
-// The process-wide instance, created on first use.
-TDirManager& DirManager();
-void FreeDirManager();
-// Replaces the process-wide instance (tests point it at temporary folders).
-void SetDirManager(std::unique_ptr<TDirManager> manager);
 
 // File-system helpers that raise exceptions with fixed texts.
 

@@ -11,11 +11,6 @@ namespace {
 
 const char* const SectionName = "Application Settings";
 
-std::unique_ptr<TIniFileSettings>& Instance() {
-    static std::unique_ptr<TIniFileSettings> instance;
-    return instance;
-}
-
 } // namespace
 
 const TClassInfo& TIniFileSettings::StaticClassInfo() {
@@ -50,30 +45,22 @@ int TIniFileSettings::LogoWaitMilliseconds() const {
     return Logo_Wait_Time_Seconds * 1000;
 }
 
-TIniFileSettings& IniFileSettings() {
-    auto& instance = Instance();
-    if (!instance) {
-        auto settings = std::make_unique<TIniFileSettings>();
-        std::string fileName = DirManager().GetAppIniFileName();
-        if (FileExists(fileName)) {
-            std::string missing;
-            LoadObjFromIniFile(settings.get(), fileName, missing, SectionName);
-            settings->CountryStored = TIniFile(fileName).ValueExists(SectionName, "Country");
-        }
-        if (settings->Debug_Options.Contains(dbDebugMsg)) SetDebugEnabled(true);
-        instance = std::move(settings);
+std::unique_ptr<TIniFileSettings> LoadIniFileSettings(const TDirManager& dirs) {
+    auto settings = std::make_unique<TIniFileSettings>();
+    std::string fileName = dirs.GetAppIniFileName();
+    if (FileExists(fileName)) {
+        std::string missing;
+        LoadObjFromIniFile(settings.get(), fileName, missing, SectionName);
+        settings->CountryStored = TIniFile(fileName).ValueExists(SectionName, "Country");
     }
-    return *instance;
+    if (settings->Debug_Options.Contains(dbDebugMsg)) SetDebugEnabled(true);
+    return settings;
 }
 
-void SaveIniFileSettings() {
-    const std::string fileName = DirManager().GetAppIniFileName();
-    SaveObjToIniFile(&IniFileSettings(), fileName, SectionName);
+void SaveIniFileSettings(TIniFileSettings& settings, const TDirManager& dirs) {
+    const std::string fileName = dirs.GetAppIniFileName();
+    SaveObjToIniFile(&settings, fileName, SectionName);
     // The program never sets the country: a file that did not name one is left without it, so
     // that a new company's country still comes from the system's locale.
-    if (!IniFileSettings().CountryStored) TIniFile(fileName).DeleteKey(SectionName, "Country");
-}
-
-void FreeIniFileSettings() {
-    Instance().reset();
+    if (!settings.CountryStored) TIniFile(fileName).DeleteKey(SectionName, "Country");
 }

@@ -4,6 +4,7 @@
 #include "common/lib/clRTTI.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // The application settings in the data folder (program stem + ".INI", section
@@ -36,7 +37,9 @@ public:
 
 // Created on first use and loaded from the file when it exists; dbDebugMsg in Debug_Options
 // then switches the debug log on.
-TIniFileSettings& IniFileSettings();
+class TDirManager;
+
+// The settings of the data folder's program INI file; defaults when it is missing.
+std::unique_ptr<TIniFileSettings> LoadIniFileSettings(const TDirManager& dirs);
 // Writes the section, creating the file when it is missing (shutdown).
-void SaveIniFileSettings();
-void FreeIniFileSettings();
+void SaveIniFileSettings(TIniFileSettings& settings, const TDirManager& dirs);

@@ -1,8 +1,6 @@
 #include "common/lib/LockUtils.h"
 
-#include "common/lib/AppInfo.h"
 #include "common/lib/DebugUtils.h"
-#include "common/lib/DirMgr.h"
 #include "common/lib/SysUtils.h"
 #include "common/lib/WaitDlg.h"
 #include "common/lib/utils/clSerializers.h"
@@ -22,18 +20,10 @@ namespace {
 constexpr std::int64_t MaxWaitUnits = 39045157;
 constexpr int MaxMessageLength = 255;
 
-TByteLockFile GLockFile;
-std::string GUserName;
-bool GReadOnly = false;
-std::string GLockFileName;
 
 // A lock file holds this many zero bytes when made; only its byte ranges are ever used.
 constexpr std::size_t LockFileSize = 7;
 
-std::unique_ptr<TLockSettings>& SettingsInstance() {
-    static std::unique_ptr<TLockSettings> instance;
-    return instance;
-}
 
 std::int64_t TickUnits() {
     return static_cast<std::int64_t>(GetTickCountMs() / 55);
@@ -53,32 +43,34 @@ private:
     std::int64_t FStart;
 };
 
-[[noreturn]] void RaiseShown(const std::string& text) {
+} // namespace
+
+[[noreturn]] void TLockFile::RaiseShown(const std::string& text) const {
     std::string message = text.substr(0, MaxMessageLength);
     DebugLog(message);
-    LockWaitUI().ShowErrorMessage(message);
+    WaitUI().ShowErrorMessage(message);
     throw ELockError(message);
 }
 
-void RequireLockFile() {
-    if (!GLockFile.IsOpen() && !GReadOnly)
+void TLockFile::RequireLockFile() const {
+    if (!FFile->IsOpen() && !FReadOnly)
         throw ELockError("The Lock File has not been initialized");
 }
 
 // Reading only: the company lock is refused, the others are granted without a lock.
-bool GrantReadOnly(int lockType, int reference) {
+bool TLockFile::GrantReadOnly(int lockType, int reference) const {
     if (lockType == ltCompanyFile)
         throw ELockError(Format("%s Lock (%d) cannot be taken: the lock file %s cannot be written",
-                                LockTypeName(lockType).c_str(), reference, GLockFileName.c_str()));
+                                LockTypeName(lockType).c_str(), reference, FLockFileName.c_str()));
     return true;
 }
 
 // The attempt loop shared by locking and unlocking.
 template <class TAttempt>
-bool WaitLoop(int lockType, const std::string& caption, TAttempt attempt) {
+bool TLockFile::WaitLoop(const std::string& caption, TAttempt attempt) {
     if (attempt()) return true;
 
-    TLockWaitUI& ui = LockWaitUI();
+    TLockWaitUI& ui = WaitUI();
     std::unique_ptr<TDelayForm> form = ui.CreateDelayForm();
     form->SetCaption(caption);
     form->SetProgress(0);
@@ -90,7 +82,7 @@ bool WaitLoop(int lockType, const std::string& caption, TAttempt attempt) {
         return result;
     };
 
-    const std::int32_t maxWait = LockSettings().Max_Wait_Time_Seconds();
+    const std::int32_t maxWait = FSettings.Max_Wait_Time_Seconds();
     const std::int64_t start = TickUnits();
     const std::int64_t deadline =
         start + std::min(SecondsToTickUnits(std::max<std::int32_t>(maxWait, 0)), MaxWaitUnits);
@@ -99,7 +91,7 @@ bool WaitLoop(int lockType, const std::string& caption, TAttempt attempt) {
         while (true) {
             if (attempt()) return finish(true);
             std::this_thread::sleep_for(std::chrono::milliseconds(
-                std::max<std::int32_t>(LockSettings().Retry_Timeout_MS(), 0)));
+                std::max<std::int32_t>(FSettings.Retry_Timeout_MS(), 0)));
             std::int64_t now = TickUnits();
             if (maxWait > 0) {
                 std::int64_t percent = static_cast<std::int64_t>(GetTickCountMs() - startMs) * 100 /
@@ -114,8 +106,6 @@ bool WaitLoop(int lockType, const std::string& caption, TAttempt attempt) {
         throw;
     }
 }
-
-} // namespace
 
 std::int64_t SecondsToTickUnits(std::int64_t seconds) {
     return std::min(seconds * 1675 / 92, MaxWaitUnits);
@@ -140,13 +130,13 @@ std::uint64_t LockOffset(int lockType, int reference) {
     return static_cast<std::uint64_t>(lockType) * 1000000u + static_cast<std::uint64_t>(reference);
 }
 
-bool LockFileEx(std::uint64_t offset) {
+bool TLockFile::LockFileEx(std::uint64_t offset) {
     auto scope = ProcLog("LOCKUTILS.LockFileEx");
     RequireLockFile();
     int error = 0;
     TByteLockFile::TResult result;
     try {
-        result = GLockFile.LockByte(offset, error);
+        result = FFile->LockByte(offset, error);
     } catch (const std::exception& e) {
         RaiseShown(
             Format("LockFile returned %s (see MSKB Article Q272582 for possible cause)", e.what()));
@@ -157,13 +147,13 @@ bool LockFileEx(std::uint64_t offset) {
                       SysErrorMessage(error).c_str()));
 }
 
-bool UnLockFileEx(std::uint64_t offset) {
+bool TLockFile::UnLockFileEx(std::uint64_t offset) {
     auto scope = ProcLog("LOCKUTILS.UnLockFileEx");
     RequireLockFile();
     int error = 0;
     TByteLockFile::TResult result;
     try {
-        result = GLockFile.UnlockByte(offset, error);
+        result = FFile->UnlockByte(offset, error);
     } catch (const std::exception& e) {
         RaiseShown(Format("UnLockFile returned %s (see MSKB Article Q272582 for possible cause)",
                           e.what()));
@@ -174,23 +164,23 @@ bool UnLockFileEx(std::uint64_t offset) {
                       error, SysErrorMessage(error).c_str()));
 }
 
-bool GetFileLock(int lockType, int reference) {
+bool TLockFile::GetFileLock(int lockType, int reference) {
     auto scope = ProcLog("LOCKUTILS.GetFileLock");
     std::uint64_t offset = LockOffset(lockType, reference);
-    if (GReadOnly) return GrantReadOnly(lockType, reference);
-    return WaitLoop(lockType, "Waiting for access to the " + LockTypeName(lockType),
-                    [offset] { return LockFileEx(offset); });
+    if (FReadOnly) return GrantReadOnly(lockType, reference);
+    return WaitLoop("Waiting for access to the " + LockTypeName(lockType),
+                    [this, offset] { return LockFileEx(offset); });
 }
 
-bool TryFileLock(int lockType, int reference) {
+bool TLockFile::TryFileLock(int lockType, int reference) {
     auto scope = ProcLog("LOCKUTILS.TryFileLock");
     std::uint64_t offset = LockOffset(lockType, reference);
-    if (GReadOnly) {
+    if (FReadOnly) {
         // Only ever asked to see whether somebody holds the lock: the answer is read from the
         // lock file, and nothing is held afterwards to release.
-        if (lockType != ltCompanyFile || !GLockFile.IsOpen()) return true;
+        if (lockType != ltCompanyFile || !FFile->IsOpen()) return true;
         int error = 0;
-        TByteLockFile::TResult result = GLockFile.Probe(offset, error);
+        TByteLockFile::TResult result = FFile->Probe(offset, error);
         if (result == TByteLockFile::TResult::Error)
             RaiseShown(
                 Format("LockFile Error [%d] %s (see MSKB Article Q272582 for possible cause)",
@@ -200,12 +190,12 @@ bool TryFileLock(int lockType, int reference) {
     return LockFileEx(offset);
 }
 
-bool ReleaseFileLock(int lockType, int reference) {
+bool TLockFile::ReleaseFileLock(int lockType, int reference) {
     auto scope = ProcLog("LOCKUTILS.ReleaseFileLock");
     std::uint64_t offset = LockOffset(lockType, reference);
-    if (GReadOnly) return true;
-    return WaitLoop(lockType, "Unlocking the " + LockTypeName(lockType),
-                    [offset] { return UnLockFileEx(offset); });
+    if (FReadOnly) return true;
+    return WaitLoop("Unlocking the " + LockTypeName(lockType),
+                    [this, offset] { return UnLockFileEx(offset); });
 }
 
 namespace {
@@ -214,102 +204,99 @@ const char* ResultWord(bool ok) {
     return ok ? "succeeded" : "failed";
 }
 
-void DoObtainLock(int lockType, int reference, bool withReference) {
+} // namespace
+
+void TLockFile::DoObtainLock(int lockType, int reference, bool withReference) {
     auto scope = ProcLog("LOCKUTILS.ObtainLock");
     std::string name = LockTypeName(lockType);
     if (withReference)
-        DebugLogFmt("User %s requested a lock on %s, Ref %d", GUserName.c_str(), name.c_str(),
+        DebugLogFmt("User %s requested a lock on %s, Ref %d", FUserName.c_str(), name.c_str(),
                     reference);
     else
-        DebugLogFmt("User %s requested a lock on %s", GUserName.c_str(), name.c_str());
+        DebugLogFmt("User %s requested a lock on %s", FUserName.c_str(), name.c_str());
     TStopwatch watch;
     bool ok = GetFileLock(lockType, reference);
     if (withReference)
-        DebugLogFmt("User %s lock request for %s, Ref %d %s after %d ms", GUserName.c_str(),
+        DebugLogFmt("User %s lock request for %s, Ref %d %s after %d ms", FUserName.c_str(),
                     name.c_str(), reference, ResultWord(ok), watch.ElapsedMs());
     else
-        DebugLogFmt("User %s lock request for %s %s after %d ms", GUserName.c_str(), name.c_str(),
+        DebugLogFmt("User %s lock request for %s %s after %d ms", FUserName.c_str(), name.c_str(),
                     ResultWord(ok), watch.ElapsedMs());
     if (!ok)
         throw ELockError(Format("%s Lock (%d) timed out after %d seconds", name.c_str(), reference,
-                                LockSettings().Max_Wait_Time_Seconds()));
+                                FSettings.Max_Wait_Time_Seconds()));
 }
 
-void DoReleaseLock(int lockType, int reference, bool withReference) {
+void TLockFile::DoReleaseLock(int lockType, int reference, bool withReference) {
     auto scope = ProcLog("LOCKUTILS.ReleaseLock");
     std::string name = LockTypeName(lockType);
     if (withReference)
-        DebugLogFmt("User %s requested an unlock on %s, Ref %d", GUserName.c_str(), name.c_str(),
+        DebugLogFmt("User %s requested an unlock on %s, Ref %d", FUserName.c_str(), name.c_str(),
                     reference);
     else
-        DebugLogFmt("User %s requested an unlock on %s", GUserName.c_str(), name.c_str());
+        DebugLogFmt("User %s requested an unlock on %s", FUserName.c_str(), name.c_str());
     TStopwatch watch;
     bool ok = ReleaseFileLock(lockType, reference);
     if (withReference)
-        DebugLogFmt("User %s unlock request for %s, Ref %d %s after %d ms", GUserName.c_str(),
+        DebugLogFmt("User %s unlock request for %s, Ref %d %s after %d ms", FUserName.c_str(),
                     name.c_str(), reference, ResultWord(ok), watch.ElapsedMs());
     else
-        DebugLogFmt("User %s unlock request for %s %s after %d ms", GUserName.c_str(), name.c_str(),
+        DebugLogFmt("User %s unlock request for %s %s after %d ms", FUserName.c_str(), name.c_str(),
                     ResultWord(ok), watch.ElapsedMs());
     if (!ok)
         throw ELockError(Format("%s Unlock (%d) timed out after %d seconds", name.c_str(),
-                                reference, LockSettings().Max_Wait_Time_Seconds()));
+                                reference, FSettings.Max_Wait_Time_Seconds()));
 }
 
-} // namespace
-
-void ObtainLock(int lockType, int reference) {
+void TLockFile::ObtainLock(int lockType, int reference) {
     DoObtainLock(lockType, reference, true);
 }
-void ObtainLock(int lockType) {
+void TLockFile::ObtainLock(int lockType) {
     DoObtainLock(lockType, 0, false);
 }
 
-bool TryToLock(int lockType, int reference) {
+bool TLockFile::TryToLock(int lockType, int reference) {
     auto scope = ProcLog("LOCKUTILS.TryToLock");
     std::string name = LockTypeName(lockType);
-    DebugLogFmt("User %s requested a lock on %s, Ref %d", GUserName.c_str(), name.c_str(),
+    DebugLogFmt("User %s requested a lock on %s, Ref %d", FUserName.c_str(), name.c_str(),
                 reference);
     TStopwatch watch;
     bool ok = TryFileLock(lockType, reference);
-    DebugLogFmt("User %s lock request for %s, Ref %d %s after %d ms", GUserName.c_str(),
+    DebugLogFmt("User %s lock request for %s, Ref %d %s after %d ms", FUserName.c_str(),
                 name.c_str(), reference, ResultWord(ok), watch.ElapsedMs());
     return ok;
 }
 
-void ReleaseLock(int lockType, int reference) {
+void TLockFile::ReleaseLock(int lockType, int reference) {
     DoReleaseLock(lockType, reference, true);
 }
-void ReleaseLock(int lockType) {
+void TLockFile::ReleaseLock(int lockType) {
     DoReleaseLock(lockType, 0, false);
 }
 
-bool CheckLock(int lockType, int reference) {
+bool TLockFile::CheckLock(int lockType, int reference) {
     auto scope = ProcLog("LOCKUTILS.CheckLock");
     std::uint64_t offset = LockOffset(lockType, reference);
     RequireLockFile();
-    if (GReadOnly) return false;
+    if (FReadOnly) return false;
     int error = 0;
-    if (GLockFile.FollowPath(error) == TByteLockFile::TResult::Error)
+    if (FFile->FollowPath(error) == TByteLockFile::TResult::Error)
         throw ELockError(
-            Format("Unable to open %s: %s", GLockFileName.c_str(), SysErrorMessage(error).c_str()));
-    const bool held = GLockFile.HoldsOnCurrentFile(offset);
-    DebugLogFmt("User %s %s the lock on %s, Ref %d", GUserName.c_str(), held ? "holds" : "has lost",
+            Format("Unable to open %s: %s", FLockFileName.c_str(), SysErrorMessage(error).c_str()));
+    const bool held = FFile->HoldsOnCurrentFile(offset);
+    DebugLogFmt("User %s %s the lock on %s, Ref %d", FUserName.c_str(), held ? "holds" : "has lost",
                 LockTypeName(lockType).c_str(), reference);
     return held;
 }
 
-namespace {
-
-void LoadLockSettings() {
-    std::string iniName = DirManager().GetCompanyIniFileName();
+void TLockFile::LoadLockSettings(const std::string& iniName) {
     DebugLog("Looking for " + iniName);
     if (FileExists(iniName)) {
         DebugLog("Loading Lock Settings from " + iniName);
         ObtainLock(ltIniFile, 1);
         try {
             std::string missing;
-            LoadObjFromIniFile(&LockSettings(), iniName, missing, "Lock Settings");
+            LoadObjFromIniFile(&FSettings, iniName, missing, "Lock Settings");
         } catch (...) {
             ReleaseLock(ltIniFile, 1);
             throw;
@@ -320,58 +307,64 @@ void LoadLockSettings() {
     }
 }
 
-} // namespace
-
-void LockUtilsInitialization() {
+void TLockFile::Open(const std::string& lockFileName, const std::string& userName,
+                     const std::string& lockSettingsIniName) {
     DebugLog("LOCKUTILS.Initialization Started");
-    GUserName = ApplicationInfo().UserName();
-
-    std::string lockFileName = DirManager().GetLockFileName();
-    GReadOnly = false;
-    GLockFileName = lockFileName;
+    FUserName = userName;
+    FReadOnly = false;
+    FLockFileName = lockFileName;
     int error = 0;
     if (!TByteLockFile::Create(lockFileName, LockFileSize, error) && error != EEXIST) {
         DebugLogFmt("Unable to create %s", lockFileName.c_str());
         throw ELockError(Format("Unable to create %s: %s", lockFileName.c_str(),
                                 SysErrorMessage(error).c_str()));
     }
-    if (!GLockFile.Open(lockFileName, error, LockFileSize)) {
+    if (!FFile->Open(lockFileName, error, LockFileSize)) {
         DebugLogFmt("Unable to open %s", lockFileName.c_str());
         throw ELockError(
             Format("Unable to open %s: %s", lockFileName.c_str(), SysErrorMessage(error).c_str()));
     }
     DebugLogFmt("LOCKUTILS.Initialization - Lock File %s is ready to use", lockFileName.c_str());
 
-    LoadLockSettings();
+    LoadLockSettings(lockSettingsIniName);
     DebugLog("LOCKUTILS.Initialization Completed");
 }
 
-void LockUtilsInitializationReadOnly() {
+void TLockFile::OpenReadOnly(const std::string& lockFileName, const std::string& userName,
+                             const std::string& lockSettingsIniName) {
     DebugLog("LOCKUTILS.Initialization Started");
-    GUserName = ApplicationInfo().UserName();
-    GLockFileName = DirManager().GetLockFileName();
-    GReadOnly = true;
+    FUserName = userName;
+    FLockFileName = lockFileName;
+    FReadOnly = true;
     int error = 0;
     // Without a lock file nobody holds anything; with one, its locks tell who is working.
-    if (GLockFile.OpenForReading(GLockFileName, error))
-        DebugLogFmt("LOCKUTILS.Initialization - Lock File %s is read only", GLockFileName.c_str());
+    if (FFile->OpenForReading(FLockFileName, error))
+        DebugLogFmt("LOCKUTILS.Initialization - Lock File %s is read only", FLockFileName.c_str());
     else
         DebugLogFmt("LOCKUTILS.Initialization - reading without Lock File %s",
-                    GLockFileName.c_str());
-    LoadLockSettings();
+                    FLockFileName.c_str());
+    LoadLockSettings(lockSettingsIniName);
     DebugLog("LOCKUTILS.Initialization Completed");
 }
 
-bool LockUtilsReadOnly() {
-    return GReadOnly;
+void TLockFile::Close() {
+    DebugLog("LOCKUTILS.Finalization Started");
+    FFile->Close();
+    FReadOnly = false;
+    DebugLog("LOCKUTILS.Finalization Completed");
 }
 
-void LockUtilsFinalization() {
-    DebugLog("LOCKUTILS.Finalization Started");
-    GLockFile.Close();
-    GReadOnly = false;
-    FreeLockSettings();
-    DebugLog("LOCKUTILS.Finalization Completed");
+TLockFile::TLockFile() : FFile(std::make_unique<TByteLockFile>()) {}
+
+TLockFile::~TLockFile() = default;
+
+bool TLockFile::IsOpen() const {
+    return FFile->IsOpen();
+}
+
+TLockWaitUI& TLockFile::WaitUI() const {
+    static TLockWaitUI console;
+    return FWaitUI ? *FWaitUI : console;
 }
 
 const TClassInfo& TLockSettings::StaticClassInfo() {
@@ -387,14 +380,4 @@ const TClassInfo& TLockSettings::StaticClassInfo() {
 
 const TClassInfo& TLockSettings::ClassInfo() const {
     return StaticClassInfo();
-}
-
-TLockSettings& LockSettings() {
-    auto& instance = SettingsInstance();
-    if (!instance) instance = std::make_unique<TLockSettings>();
-    return *instance;
-}
-
-void FreeLockSettings() {
-    SettingsInstance().reset();
 }

@@ -18,10 +18,10 @@ std::string ProgramDataDirFor(const std::string& programDir) {
     return IncludeTrailingPathDelimiter(installed.string());
 }
 
-std::string ProgramDataDir() {
-    return ProgramDataDirFor(DirManager().ProgramDir());
+std::string ProgramDataDir(const TDirManager& dirs) {
+    return ProgramDataDirFor(dirs.ProgramDir());
 }
 
-bool RunsInstalled() {
-    return ProgramDataDir() != DirManager().ProgramDir();
+bool RunsInstalled(const TDirManager& dirs) {
+    return ProgramDataDir(dirs) != dirs.ProgramDir();
 }

@@ -10,7 +10,9 @@
 // answer.
 std::string ProgramDataDirFor(const std::string& programDir);
 
+class TDirManager;
+
 // The rule for the running program (the directory manager's program folder).
-std::string ProgramDataDir();
+std::string ProgramDataDir(const TDirManager& dirs);
 // Whether the program runs from an installation rather than beside its build.
-bool RunsInstalled();
+bool RunsInstalled(const TDirManager& dirs);

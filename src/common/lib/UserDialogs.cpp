@@ -2,11 +2,6 @@
 
 #include <cstdio>
 
-namespace {
-TUserDialogs GDefaultDialogs;
-TUserDialogs* GDialogs = nullptr;
-} // namespace
-
 void TUserDialogs::ShowInformation(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
 }
@@ -23,10 +18,20 @@ bool TUserDialogs::InputText(const std::string&, const std::string&, int, std::s
     return false;
 }
 
-TUserDialogs& UserDialogs() {
-    return GDialogs ? *GDialogs : GDefaultDialogs;
+void TDialogsSwitch::ShowInformation(const std::string& text) {
+    FTarget ? FTarget->ShowInformation(text) : TUserDialogs::ShowInformation(text);
 }
 
-void SetUserDialogs(TUserDialogs* dialogs) {
-    GDialogs = dialogs;
+void TDialogsSwitch::ShowError(const std::string& text) {
+    FTarget ? FTarget->ShowError(text) : TUserDialogs::ShowError(text);
+}
+
+bool TDialogsSwitch::AskYesNo(const std::string& text) {
+    return FTarget ? FTarget->AskYesNo(text) : TUserDialogs::AskYesNo(text);
+}
+
+bool TDialogsSwitch::InputText(const std::string& title, const std::string& prompt,
+                               int maxLength, std::string& value) {
+    return FTarget ? FTarget->InputText(title, prompt, maxLength, value)
+                   : TUserDialogs::InputText(title, prompt, maxLength, value);
 }

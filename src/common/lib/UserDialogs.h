@@ -21,6 +21,19 @@ public:
 };
 
 // The interface in use; the default writes messages to standard error and answers No.
-TUserDialogs& UserDialogs();
-// Not owned; null restores the default.
-void SetUserDialogs(TUserDialogs* dialogs);
+// What a session shows: the dialogs a front end sets on it, else the console defaults above.
+class TDialogsSwitch : public TUserDialogs {
+public:
+    // Not owned; null restores the defaults.
+    void Set(TUserDialogs* dialogs) { FTarget = dialogs; }
+    TUserDialogs* Target() const { return FTarget; }
+
+    void ShowInformation(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    bool AskYesNo(const std::string& text) override;
+    bool InputText(const std::string& title, const std::string& prompt, int maxLength,
+                   std::string& value) override;
+
+private:
+    TUserDialogs* FTarget = nullptr;
+};

@@ -22,11 +22,6 @@ private:
     bool FVisible = false;
 };
 
-TLockWaitUI*& Current() {
-    static TLockWaitUI* current = nullptr;
-    return current;
-}
-
 } // namespace
 
 std::unique_ptr<TDelayForm> TLockWaitUI::CreateDelayForm() {
@@ -35,13 +30,4 @@ std::unique_ptr<TDelayForm> TLockWaitUI::CreateDelayForm() {
 
 void TLockWaitUI::ShowErrorMessage(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
-}
-
-TLockWaitUI& LockWaitUI() {
-    static TLockWaitUI defaultUI;
-    return Current() ? *Current() : defaultUI;
-}
-
-void SetLockWaitUI(TLockWaitUI* ui) {
-    Current() = ui;
 }

@@ -25,7 +25,3 @@ public:
     // An error box with an OK button.
     virtual void ShowErrorMessage(const std::string& text);
 };
-
-// The interface in use; SetLockWaitUI(nullptr) restores the default. Not owned.
-TLockWaitUI& LockWaitUI();
-void SetLockWaitUI(TLockWaitUI* ui);

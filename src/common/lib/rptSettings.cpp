@@ -10,11 +10,6 @@ namespace {
 
 const char* const SectionName = "Report Details";
 
-std::unique_ptr<TReportSettings>& Instance() {
-    static std::unique_ptr<TReportSettings> instance;
-    return instance;
-}
-
 void ResetFont(TFont& font, int size, TFontStyles style) {
     font.Name = "Arial";
     font.SetSize(size);
@@ -23,7 +18,7 @@ void ResetFont(TFont& font, int size, TFontStyles style) {
 
 } // namespace
 
-TReportSettings::TReportSettings() {
+TReportSettings::TReportSettings(std::string reportDir) : FReportDir(std::move(reportDir)) {
     ResetDefaults();
 }
 
@@ -58,8 +53,8 @@ void TReportSettings::ResetDefaults() {
     ResetFont(StandardFont, 8, {});
 }
 
-std::string TReportSettings::ReportFileName(const std::string& reportName) {
-    return DirManager().GetReportDir() + reportName + ".INI";
+std::string TReportSettings::ReportFileName(const std::string& reportName) const {
+    return FReportDir + reportName + ".INI";
 }
 
 void TReportSettings::SelectReport(const std::string& name) {
@@ -77,14 +72,4 @@ void TReportSettings::SelectReport(const std::string& name) {
 void TReportSettings::SaveReport() {
     if (ReportName.empty()) throw Exception("TReportSettings.Save error, ReportName is blank!");
     SaveObjToIniFile(this, ReportFileName(ReportName), SectionName);
-}
-
-TReportSettings& ReportSettings() {
-    auto& instance = Instance();
-    if (!instance) instance = std::make_unique<TReportSettings>();
-    return *instance;
-}
-
-void FreeReportSettings() {
-    Instance().reset();
 }

@@ -9,7 +9,8 @@
 // (section "Report Details"; each font in its own sub-section).
 class TReportSettings : public TPersistent {
 public:
-    TReportSettings();
+    // Each report's settings are kept in reportDir (ensured by the directory manager).
+    explicit TReportSettings(std::string reportDir);
 
     const TClassInfo& ClassInfo() const override;
     static const TClassInfo& StaticClassInfo();
@@ -31,12 +32,12 @@ public:
     void SaveReport();
 
     // The file of a report's settings.
-    static std::string ReportFileName(const std::string& reportName);
+    std::string ReportFileName(const std::string& reportName) const;
 
 private:
+    std::string FReportDir;
     std::string FSelectedName;
 };
 
 // Created on first use; nothing is loaded until SelectReport.
-TReportSettings& ReportSettings();
-void FreeReportSettings();
+

@@ -1,5 +1,8 @@
 #include "reports/ui/ReportCommands.h"
 
+#include "common/lib/DirMgr.h"
+#include "session/CompanySession.h"
+
 #include "app/MainCommands.h"
 #include "app/QtText.h"
 #include "app/YesNoDlg.h"
@@ -152,10 +155,11 @@ void RunLauncher(const TLauncher& launcher, TCreditorsSystem& system) {
 
 } // namespace
 
-bool RunReportLauncher(const std::string& actionName, TCreditorsSystem& system) {
+bool RunReportLauncher(const std::string& actionName, TCompanySession& session) {
     for (const TLauncher& launcher : Launchers) {
         if (actionName == launcher.Action) {
-            RunLauncher(launcher, system);
+            PreviewForm().SetCompanyFolders(session.DataFilePath(), session.Dirs().GetReportDir());
+            RunLauncher(launcher, session.Company());
             return true;
         }
     }
@@ -166,7 +170,7 @@ void RegisterReportCommands() {
     for (const TLauncher& launcher : Launchers) {
         const std::string action = launcher.Action;
         SetMainCommand(action,
-                       [action](TCreditorsSystem& system) { RunReportLauncher(action, system); });
+                       [action](TCompanySession& session) { RunReportLauncher(action, session); });
     }
     SetCompanyShownHook(
         [](Date sessionDate, const std::string& practiceName, const std::string& practiceEMail) {

@@ -1,5 +1,6 @@
 #pragma once
 
+class TCompanySession;
 class TCreditorsSystem;
 
 #include <string>
@@ -9,4 +10,4 @@ void RegisterReportCommands();
 
 // Runs the report launcher of a main-window report action ("acRptSupplierList", ...): asks
 // for the options, builds the report and shows it in the preview. False for an unknown action.
-bool RunReportLauncher(const std::string& actionName, TCreditorsSystem& system);
+bool RunReportLauncher(const std::string& actionName, TCompanySession& session);

@@ -530,15 +530,16 @@ bool TPreviewForm::ExportToFile(const QString& fileName, TExportFormat format) {
         }
     }
     ShowInformation(windowTitle(), "The report was saved as " + fileName);
-    CompanySettings().Last_Report_Folder = FromQ(QFileInfo(fileName).absolutePath() + "/");
-    SaveCompanySettings();
+    TCompanySettings settings = LoadCompanySettings(FCompanyDataFile);
+    settings.Last_Report_Folder = FromQ(QFileInfo(fileName).absolutePath() + "/");
+    SaveCompanySettings(settings, FCompanyDataFile);
     return true;
 }
 
 void TPreviewForm::Export() {
     if (!FReport) return;
-    QString folder = ToQ(CompanySettings().Last_Report_Folder);
-    if (folder.isEmpty()) folder = ToQ(DirManager().GetReportDir());
+    QString folder = ToQ(LoadCompanySettings(FCompanyDataFile).Last_Report_Folder);
+    if (folder.isEmpty()) folder = ToQ(FReportDir);
     const TExportFormat format = SelectedFormat();
     const QString suggested = QDir(folder).filePath(QString::fromStdString(ExportName(format)));
     const QString filter = QStringList{FormatNames[0], FormatNames[1], FormatNames[2]}.join(";;");
@@ -559,7 +560,7 @@ int TPreviewForm::EmailReport() {
     if (!FReport) return -2;
     const TExportFormat format = SelectedFormat();
     QString folder = FAttachmentFolder;
-    if (folder.isEmpty()) folder = ToQ(DirManager().GetReportDir());
+    if (folder.isEmpty()) folder = ToQ(FReportDir);
     const QString fileName = QString::fromStdString(ExportName(format));
     const QString attachment = QDir(folder).filePath(fileName);
     bool written = false;

@@ -85,6 +85,12 @@ public:
     ~TPreviewForm() override;
 
     void SetReportDate(Date day) { FReportDate = day; }
+    // The open company's data file (its settings remember the last export folder) and the
+    // folder exports go to by default.
+    void SetCompanyFolders(const std::string& dataFile, const std::string& reportDir) {
+        FCompanyDataFile = dataFile;
+        FReportDir = reportDir;
+    }
     void SetRecipientName(const QString& name) { FRecipientName = name; }
     void SetRecipientAddress(const QString& address) { FRecipientAddress = address; }
     Date ReportDate() const { return FReportDate; }
@@ -151,6 +157,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::string FCompanyDataFile;
+    std::string FReportDir;
     void Export();
     void UpdateActions();
     void ShowPage();

@@ -1,5 +1,7 @@
 #include "tools/ui/ToolDialogs.h"
 
+#include "session/CompanySession.h"
+
 #include "app/QtText.h"
 #include "app/YesNoDlg.h"
 #include "app/frmBase.h"
@@ -109,6 +111,9 @@ std::string TGuiBackupRestoreHost::OpenCompanyGUID() const {
     return FSystem.CompanyGUID();
 }
 
+TGuiBackupRestoreHost::TGuiBackupRestoreHost(TCompanySession& session)
+    : FSession(session), FSystem(session.Company()) {}
+
 void TGuiBackupRestoreHost::ReopenCompany(const std::string& guid) {
-    FSystem.OpenCompany(guid);
+    FSession.OpenCompany(guid);
 }

@@ -39,7 +39,7 @@ public:
 // bar through the company system, and the open company reopened after its restore.
 class TGuiBackupRestoreHost : public IBackupRestoreHost {
 public:
-    explicit TGuiBackupRestoreHost(TCreditorsSystem& system) : FSystem(system) {}
+    explicit TGuiBackupRestoreHost(TCompanySession& session);
     void ShowMessage(const std::string& title, const std::string& text) override;
     void ShowInformation(const std::string& title, const std::string& text) override;
     bool AskWithButtons(const std::string& title, const std::string& text,
@@ -54,5 +54,6 @@ public:
     void ReopenCompany(const std::string& guid) override;
 
 private:
+    TCompanySession& FSession;
     TCreditorsSystem& FSystem;
 };

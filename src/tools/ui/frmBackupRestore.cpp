@@ -15,11 +15,11 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-TBackupRestoreForm::TBackupRestoreForm(TCreditorsSystem& system, TBackupRestoreMode mode,
+TBackupRestoreForm::TBackupRestoreForm(TCompanySession& session, TBackupRestoreMode mode,
                                        QWidget* parent)
-    : TModalBaseForm(parent), FHost(std::make_unique<TGuiBackupRestoreHost>(system)) {
+    : TModalBaseForm(parent), FHost(std::make_unique<TGuiBackupRestoreHost>(session)) {
     setObjectName("BackupRestoreForm");
-    FBackupRestore = std::make_unique<TBackupRestore>(mode, *FHost);
+    FBackupRestore = std::make_unique<TBackupRestore>(session, mode, *FHost);
     setWindowTitle(ToQ(FBackupRestore->Caption()));
     SetHelpContext(FBackupRestore->HelpContext());
     // OK runs the backup or restore first and closes afterwards.
@@ -116,17 +116,17 @@ void TBackupRestoreForm::OKClicked() {
 
 namespace {
 
-void RunBackupRestore(TCreditorsSystem& system, TBackupRestoreMode mode) {
-    TBackupRestoreForm form(system, mode, MainWindowWidget());
+void RunBackupRestore(TCompanySession& session, TBackupRestoreMode mode) {
+    TBackupRestoreForm form(session, mode, MainWindowWidget());
     form.exec();
 }
 
 } // namespace
 
-void RunBackup(TCreditorsSystem& system) {
-    RunBackupRestore(system, brBackup);
+void RunBackup(TCompanySession& session) {
+    RunBackupRestore(session, brBackup);
 }
 
-void RunRestore(TCreditorsSystem& system) {
-    RunBackupRestore(system, brRestore);
+void RunRestore(TCompanySession& session) {
+    RunBackupRestore(session, brRestore);
 }

@@ -8,14 +8,14 @@
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class TCreditorsSystem;
+class TCompanySession;
 class TGuiBackupRestoreHost;
 
 // The backup and restore dialog: the companies with check boxes, the backup folder, and OK
 // that backs up or restores the ticked companies.
 class TBackupRestoreForm : public TModalBaseForm {
 public:
-    TBackupRestoreForm(TCreditorsSystem& system, TBackupRestoreMode mode,
+    TBackupRestoreForm(TCompanySession& session, TBackupRestoreMode mode,
                        QWidget* parent = nullptr);
     ~TBackupRestoreForm() override;
 
@@ -49,5 +49,5 @@ private:
 
 // "Backup Companies..." and "Restore Companies...": the dialog of the mode; on OK the ticked
 // companies are backed up or restored.
-void RunBackup(TCreditorsSystem& system);
-void RunRestore(TCreditorsSystem& system);
+void RunBackup(TCompanySession& session);
+void RunRestore(TCompanySession& session);

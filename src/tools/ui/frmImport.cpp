@@ -1,5 +1,7 @@
 #include "tools/ui/frmImport.h"
 
+#include "session/CompanySession.h"
+
 #include "app/AppDialogs.h"
 #include "app/Grid.h"
 #include "app/QtText.h"
@@ -22,9 +24,11 @@
 #include <algorithm>
 #include <filesystem>
 
-TFrmCSVImport::TFrmCSVImport(TCreditorsSystem& system, TImportKind kind, QWidget* parent)
+TFrmCSVImport::TFrmCSVImport(TCreditorsSystem& system, TImportKind kind, QWidget* parent,
+                             TApplicationSettings* remember)
     : TModalBaseForm(parent), FImport(std::make_unique<TCSVImport>(system, kind)),
       FDialogs(std::make_unique<TGuiToolDialogs>()) {
+    FImport->RememberIn(remember);
     setObjectName("frmCSVImport");
     SetHelpContext(FImport->HelpContext());
     SetOKClosesDialog(false);
@@ -185,9 +189,9 @@ void TFrmCSVImport::ImportClicked() {
     done(mrOk);
 }
 
-bool RunCSVImport(TCreditorsSystem& system, TImportKind kind) {
+bool RunCSVImport(TCompanySession& session, TImportKind kind) {
     try {
-        TFrmCSVImport form(system, kind, MainWindowWidget());
+        TFrmCSVImport form(session.Company(), kind, MainWindowWidget(), &session.AppSettings());
         form.exec();
         return form.ImportDone();
     } catch (...) {

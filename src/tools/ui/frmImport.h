@@ -8,6 +8,7 @@
 #include <string>
 
 class QLineEdit;
+class TCompanySession;
 class QPushButton;
 class TGrid;
 class TGuiToolDialogs;
@@ -16,7 +17,10 @@ class TGuiToolDialogs;
 // writes the rows into the open company after the confirmation.
 class TFrmCSVImport : public TModalBaseForm {
 public:
-    TFrmCSVImport(TCreditorsSystem& system, TImportKind kind, QWidget* parent = nullptr);
+    // The file chosen is remembered in remember (none: nowhere), and the last one remembered
+    // there is offered first.
+    TFrmCSVImport(TCreditorsSystem& system, TImportKind kind, QWidget* parent = nullptr,
+                  TApplicationSettings* remember = nullptr);
     ~TFrmCSVImport() override;
 
     TCSVImport& Import() { return *FImport; }
@@ -53,4 +57,4 @@ private:
 };
 
 // Runs the import dialog of the kind on the open company; true when the import was done.
-bool RunCSVImport(TCreditorsSystem& system, TImportKind kind);
+bool RunCSVImport(TCompanySession& session, TImportKind kind);

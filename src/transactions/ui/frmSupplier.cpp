@@ -16,6 +16,7 @@
 #include "common/lib/IniSettings.h"
 #include "model/Markup.h"
 #include "model/crObj.h"
+#include "session/CompanySession.h"
 #include "transactions/SupplierEdit.h"
 #include "transactions/ui/Postit.h"
 #include "transactions/ui/ScreenHelpers.h"
@@ -145,8 +146,9 @@ TScreenRequest RequestFromHere(TScreenAction action, TEntryMode mode, const TDBI
 
 // ---------------------------------------------------------------------------------------
 
-TSupplierForm::TSupplierForm(TCreditorsSystem& system, IRequestQueue& requests, QWidget* parent)
-    : TRzChildGroupBarForm(parent), FSystem(system), FRequests(requests), FRules(system) {
+TSupplierForm::TSupplierForm(TCompanySession& session, IRequestQueue& requests, QWidget* parent)
+    : TRzChildGroupBarForm(parent), FSession(session), FSystem(session.Company()),
+      FRequests(requests), FRules(FSystem) {
     setObjectName("SupplierForm");
     setProperty("HelpContext", 109);
     CreateControls();
@@ -163,9 +165,9 @@ TSupplierForm::TSupplierForm(TCreditorsSystem& system, IRequestQueue& requests, 
 
 TSupplierForm::~TSupplierForm() {
     WriteSettings();
-    IniFileSettings().Columns_Supplier =
+    FSession.Settings().Columns_Supplier =
         FSuppliers->horizontalHeader()->saveState().toBase64().toStdString();
-    IniFileSettings().Columns_Transaction =
+    FSession.Settings().Columns_Transaction =
         FTrans->horizontalHeader()->saveState().toBase64().toStdString();
     // The managers go before the grids they fill.
     FTxManager.reset();
@@ -242,8 +244,8 @@ void TSupplierForm::CreateControls() {
     FHint = new TGridHintWindow(this);
 
     // The stored column layouts.
-    for (auto [grid, layout] : {std::pair{FSuppliers, &IniFileSettings().Columns_Supplier},
-                                std::pair{FTrans, &IniFileSettings().Columns_Transaction}})
+    for (auto [grid, layout] : {std::pair{FSuppliers, &FSession.Settings().Columns_Supplier},
+                                std::pair{FTrans, &FSession.Settings().Columns_Transaction}})
         if (!layout->empty())
             grid->horizontalHeader()->restoreState(
                 QByteArray::fromBase64(QByteArray::fromStdString(*layout)));
@@ -418,7 +420,7 @@ void TSupplierForm::PaintTransactionRow(int row, TTxItem& tx) {
 
 void TSupplierForm::FilterChanged(int index) {
     FRules.SetFilter(index);
-    if (!FReadingSettings) WriteCompanyInt(FilterSection, "SupplierFilter", FRules.Filter());
+    if (!FReadingSettings) WriteCompanyInt(FSystem.DataFilePath(), FilterSection, "SupplierFilter", FRules.Filter());
     if (FSupplierManager) FSupplierManager->Changed();
     ApplyActions();
 }
@@ -606,10 +608,11 @@ void TSupplierForm::ToggleAddressDetails() {
 
 void TSupplierForm::DeleteOrVoidTransaction() {
     TTxItem* tx = FRules.CurrentTransaction();
+    TGuiUserDialogs dialogs;
     if (auto* invoice = dynamic_cast<TInvoice*>(tx))
-        FSystem.DeleteTransaction(invoice);
+        FSystem.DeleteTransaction(invoice, ConfirmWith(dialogs));
     else if (auto* payment = dynamic_cast<TPayment*>(tx))
-        FSystem.VoidPayment(payment);
+        FSystem.VoidPayment(payment, VoidReasonFrom(dialogs));
     MarkSelectionDirty();
 }
 
@@ -630,7 +633,7 @@ void TSupplierForm::PayOrUseCurrentTransaction() {
 }
 
 void TSupplierForm::RunReport(const char* command) {
-    RunMainCommand(command, FSystem);
+    RunMainCommand(command, FSession);
 }
 
 // --- Notifications -----------------------------------------------------------------------
@@ -689,20 +692,21 @@ void TSupplierForm::ReceiveBroadcast(const TChange& change) {
 
 void TSupplierForm::ReadSettings() {
     FReadingSettings = true;
-    const int filter = ReadCompanyInt(FilterSection, "SupplierFilter", 0);
-    FRules.SetSort(ReadCompanyInt(GridSection, "SupplierSortColumn", scCode),
-                   ReadCompanyInt(GridSection, "SupplierSortDirection", sdAscending) != 0
+    const std::string dataFile = FSystem.DataFilePath();
+    const int filter = ReadCompanyInt(dataFile, FilterSection, "SupplierFilter", 0);
+    FRules.SetSort(ReadCompanyInt(dataFile, GridSection, "SupplierSortColumn", scCode),
+                   ReadCompanyInt(dataFile, GridSection, "SupplierSortDirection", sdAscending) != 0
                        ? sdDescending
                        : sdAscending);
-    FRules.SetShowAddress(ReadCompanyInt(GridSection, "SupplierShowAddress", 0) != 0);
-    FRestoreSupplierRow = ReadCompanyInt(GridSection, "SupplierRow", 0);
-    FRestoreTxnRow = ReadCompanyInt(GridSection, "TransactionRow", 0);
+    FRules.SetShowAddress(ReadCompanyInt(dataFile, GridSection, "SupplierShowAddress", 0) != 0);
+    FRestoreSupplierRow = ReadCompanyInt(dataFile, GridSection, "SupplierRow", 0);
+    FRestoreTxnRow = ReadCompanyInt(dataFile, GridSection, "TransactionRow", 0);
     FRules.SetTransactionSortDirection(
-        ReadCompanyInt(GridSection, "TransactionSortDirection", sdAscending) != 0 ? sdDescending
+        ReadCompanyInt(dataFile, GridSection, "TransactionSortDirection", sdAscending) != 0 ? sdDescending
                                                                                   : sdAscending);
-    FRules.SetShowVoided(ReadCompanyInt(GridSection, "TransactionFilter", 0) != 0);
+    FRules.SetShowVoided(ReadCompanyInt(dataFile, GridSection, "TransactionFilter", 0) != 0);
     FVoided->setChecked(FRules.ShowVoided());
-    ApplySplitter(ReadCompanyInt(GridSection, "TransactionSplitter", DefaultSplitter));
+    ApplySplitter(ReadCompanyInt(dataFile, GridSection, "TransactionSplitter", DefaultSplitter));
     // Before the grids are bound their order is set by BindGrids, with the compares.
     if (FSupplierManager) ApplySort();
     ApplyFilterIndex(filter);
@@ -711,15 +715,15 @@ void TSupplierForm::ReadSettings() {
 }
 
 void TSupplierForm::WriteSettings() {
-    WriteCompanyInt(FilterSection, "SupplierFilter", FRules.Filter());
-    WriteCompanyInt(GridSection, "SupplierSortColumn", FRules.SortColumn());
-    WriteCompanyInt(GridSection, "SupplierSortDirection", FRules.SortDirection());
-    WriteCompanyInt(GridSection, "SupplierShowAddress", FRules.ShowAddress() ? 1 : 0);
-    WriteCompanyInt(GridSection, "SupplierRow", qMax(0, FSuppliers->Row()));
-    WriteCompanyInt(GridSection, "TransactionRow", qMax(0, FTrans->Row()));
-    WriteCompanyInt(GridSection, "TransactionSortDirection", FRules.TransactionSortDirection());
-    WriteCompanyInt(GridSection, "TransactionFilter", FRules.ShowVoided() ? 1 : 0);
-    WriteCompanyInt(GridSection, "TransactionSplitter", FSplitterPos);
+    WriteCompanyInt(FSystem.DataFilePath(), FilterSection, "SupplierFilter", FRules.Filter());
+    WriteCompanyInt(FSystem.DataFilePath(), GridSection, "SupplierSortColumn", FRules.SortColumn());
+    WriteCompanyInt(FSystem.DataFilePath(), GridSection, "SupplierSortDirection", FRules.SortDirection());
+    WriteCompanyInt(FSystem.DataFilePath(), GridSection, "SupplierShowAddress", FRules.ShowAddress() ? 1 : 0);
+    WriteCompanyInt(FSystem.DataFilePath(), GridSection, "SupplierRow", qMax(0, FSuppliers->Row()));
+    WriteCompanyInt(FSystem.DataFilePath(), GridSection, "TransactionRow", qMax(0, FTrans->Row()));
+    WriteCompanyInt(FSystem.DataFilePath(), GridSection, "TransactionSortDirection", FRules.TransactionSortDirection());
+    WriteCompanyInt(FSystem.DataFilePath(), GridSection, "TransactionFilter", FRules.ShowVoided() ? 1 : 0);
+    WriteCompanyInt(FSystem.DataFilePath(), GridSection, "TransactionSplitter", FSplitterPos);
 }
 
 // --- Hints and links ---------------------------------------------------------------------

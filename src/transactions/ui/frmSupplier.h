@@ -17,6 +17,7 @@ class QMenu;
 class QSplitter;
 class IRequestQueue;
 class TActionList;
+class TCompanySession;
 class TCreditorsSystem;
 class TGrid;
 class TGridHintWindow;
@@ -30,9 +31,9 @@ class TTxItem;
 class TSupplierForm : public TRzChildGroupBarForm {
     Q_OBJECT
 public:
-    // The company stays the main window's and outlives the screen, as does the queue (the main
-    // window) that takes its requests.
-    TSupplierForm(TCreditorsSystem& system, IRequestQueue& requests, QWidget* parent = nullptr);
+    // The session and its company stay the main window's and outlive the screen, as does the
+    // queue (the main window) that takes its requests.
+    TSupplierForm(TCompanySession& session, IRequestQueue& requests, QWidget* parent = nullptr);
     ~TSupplierForm() override;
 
     TCreditorsSystem& System() const { return FSystem; }
@@ -114,6 +115,7 @@ private:
     QString LinkAt(const QPoint& viewportPos) const;
     void ShowHint(TGrid* grid, const QPoint& viewportPos, const QString& markup);
 
+    TCompanySession& FSession;
     TCreditorsSystem& FSystem;
     IRequestQueue& FRequests;
     TSupplierScreen FRules;

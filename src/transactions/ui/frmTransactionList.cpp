@@ -1,6 +1,7 @@
 #include "transactions/ui/frmTransactionList.h"
 
 #include "app/ActionList.h"
+#include "app/AppDialogs.h"
 #include "app/AppHelp.h"
 #include "app/AppMessages.h"
 #include "app/Grid.h"
@@ -14,6 +15,7 @@
 #include "common/lib/IniSettings.h"
 #include "model/Markup.h"
 #include "model/crObj.h"
+#include "session/CompanySession.h"
 #include "transactions/SupplierEdit.h"
 #include "transactions/TransactionLists.h"
 #include "transactions/ui/Postit.h"
@@ -113,39 +115,39 @@ const char* ReportCommandOf(const std::string& report) {
     return "";
 }
 
-std::string& ColumnLayoutSetting(TTxKind kind) {
+std::string& ColumnLayoutSetting(TIniFileSettings& settings, TTxKind kind) {
     switch (kind) {
     case tkCreditNote:
-        return IniFileSettings().Columns_Credit_Note;
+        return settings.Columns_Credit_Note;
     case tkPayment:
-        return IniFileSettings().Columns_Payment;
+        return settings.Columns_Payment;
     case tkInvoice:
         break;
     }
-    return IniFileSettings().Columns_Invoice;
+    return settings.Columns_Invoice;
 }
 
 } // namespace
 
 // ---------------------------------------------------------------------------------------
 
-TInvoiceListForm::TInvoiceListForm(TCreditorsSystem& system, IRequestQueue& requests,
+TInvoiceListForm::TInvoiceListForm(TCompanySession& session, IRequestQueue& requests,
                                    QWidget* parent)
-    : TInvoiceListForm(system, requests, tkInvoice, parent) {}
+    : TInvoiceListForm(session, requests, tkInvoice, parent) {}
 
-TCreditNoteListForm::TCreditNoteListForm(TCreditorsSystem& system, IRequestQueue& requests,
+TCreditNoteListForm::TCreditNoteListForm(TCompanySession& session, IRequestQueue& requests,
                                          QWidget* parent)
-    : TInvoiceListForm(system, requests, tkCreditNote, parent) {}
+    : TInvoiceListForm(session, requests, tkCreditNote, parent) {}
 
-TPaymentListForm::TPaymentListForm(TCreditorsSystem& system, IRequestQueue& requests,
+TPaymentListForm::TPaymentListForm(TCompanySession& session, IRequestQueue& requests,
                                    QWidget* parent)
-    : TInvoiceListForm(system, requests, tkPayment, parent) {}
+    : TInvoiceListForm(session, requests, tkPayment, parent) {}
 
-TInvoiceListForm::TInvoiceListForm(TCreditorsSystem& system, IRequestQueue& requests, TTxKind kind,
-                                   QWidget* parent)
-    : TRzChildGroupBarForm(parent), FSystem(system), FRequests(requests),
-      FSettings(std::make_unique<TCompanyListSettings>(system)),
-      FRules(std::make_unique<TTransactionList>(system, kind, FSettings.get())) {
+TInvoiceListForm::TInvoiceListForm(TCompanySession& session, IRequestQueue& requests,
+                                   TTxKind kind, QWidget* parent)
+    : TRzChildGroupBarForm(parent), FSession(session), FSystem(session.Company()),
+      FRequests(requests), FSettings(std::make_unique<TCompanyListSettings>(FSystem)),
+      FRules(std::make_unique<TTransactionList>(FSystem, kind, FSettings.get())) {
     setObjectName(ScreenNameOf(kind));
     setProperty("HelpContext", FRules->HelpContext());
     CreateControls();
@@ -163,7 +165,7 @@ TInvoiceListForm::TInvoiceListForm(TCreditorsSystem& system, IRequestQueue& requ
 TInvoiceListForm::~TInvoiceListForm() {
     StoreRow();
     FRules->WriteGridSettings();
-    ColumnLayoutSetting(FRules->Kind()) =
+    ColumnLayoutSetting(FSession.Settings(), FRules->Kind()) =
         FGrid->horizontalHeader()->saveState().toBase64().toStdString();
     // The binders go before the grid they fill.
     FInvoiceManager.reset();
@@ -196,7 +198,7 @@ void TInvoiceListForm::CreateControls() {
 
     FHint = new TGridHintWindow(this);
 
-    const std::string& layout = ColumnLayoutSetting(FRules->Kind());
+    const std::string& layout = ColumnLayoutSetting(FSession.Settings(), FRules->Kind());
     if (!layout.empty())
         FGrid->horizontalHeader()->restoreState(
             QByteArray::fromBase64(QByteArray::fromStdString(layout)));
@@ -243,7 +245,7 @@ void TInvoiceListForm::CreateActions() {
     for (const TListReport& report : FRules->Actions().Reports) {
         const std::string command = ReportCommandOf(report.Name);
         QAction* action =
-            add(command.c_str(), [this, command] { RunMainCommand(command, FSystem); });
+            add(command.c_str(), [this, command] { RunMainCommand(command, FSession); });
         action->setText(report.Caption);
     }
 }
@@ -463,8 +465,9 @@ void TInvoiceListForm::Post(const std::optional<TScreenRequest>& request) {
 }
 
 void TInvoiceListForm::DeleteOrVoid() {
-    // The company asks its own question and tells the screens what went.
-    FRules->DeleteOrVoid();
+    // The company tells the screens what went.
+    TGuiUserDialogs dialogs;
+    FRules->DeleteOrVoid(dialogs);
     MarkSelectionDirty();
     FGrid->setFocus(Qt::OtherFocusReason);
 }

@@ -14,6 +14,7 @@ class QComboBox;
 class QMenu;
 class IRequestQueue;
 class TActionList;
+class TCompanySession;
 class TCreditorsSystem;
 class TGrid;
 class TInvoice;
@@ -33,9 +34,9 @@ enum TTxKind : int;
 class TInvoiceListForm : public TRzChildGroupBarForm {
     Q_OBJECT
 public:
-    // The company stays the main window's and outlives the screen, as does the queue (the main
+    // The session and its company stay the main window's and outlives the screen, as does the queue (the main
     // window) that takes its requests.
-    TInvoiceListForm(TCreditorsSystem& system, IRequestQueue& requests, QWidget* parent = nullptr);
+    TInvoiceListForm(TCompanySession& session, IRequestQueue& requests, QWidget* parent = nullptr);
     ~TInvoiceListForm() override;
 
     TCreditorsSystem& System() const { return FSystem; }
@@ -70,7 +71,7 @@ public:
     void RowRightClicked(int row, const QPoint& globalPos);
 
 protected:
-    TInvoiceListForm(TCreditorsSystem& system, IRequestQueue& requests, TTxKind kind,
+    TInvoiceListForm(TCompanySession& session, IRequestQueue& requests, TTxKind kind,
                      QWidget* parent);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void DoHide() override;
@@ -105,6 +106,7 @@ private:
     void EditTransactionNote();
     void ShowGridHint(const QPoint& viewportPos);
 
+    TCompanySession& FSession;
     TCreditorsSystem& FSystem;
     IRequestQueue& FRequests;
     // The rules' names clash with the entry screens': kept out of this header.
@@ -129,12 +131,12 @@ private:
 class TCreditNoteListForm : public TInvoiceListForm {
     Q_OBJECT
 public:
-    TCreditNoteListForm(TCreditorsSystem& system, IRequestQueue& requests,
+    TCreditNoteListForm(TCompanySession& session, IRequestQueue& requests,
                         QWidget* parent = nullptr);
 };
 
 class TPaymentListForm : public TInvoiceListForm {
     Q_OBJECT
 public:
-    TPaymentListForm(TCreditorsSystem& system, IRequestQueue& requests, QWidget* parent = nullptr);
+    TPaymentListForm(TCompanySession& session, IRequestQueue& requests, QWidget* parent = nullptr);
 };

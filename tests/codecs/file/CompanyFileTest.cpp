@@ -520,9 +520,11 @@ std::string OutcomeInChild(const std::function<void()>& f) {
     if (child == 0) {
         ::close(out[0]);
         ::alarm(5);
+#ifndef RAVELIN_SANITIZED // there the allocator bounds it (ASAN_OPTIONS, ./test.sh)
         struct rlimit limit {};
         limit.rlim_cur = limit.rlim_max = rlim_t(1) << 30;
         ::setrlimit(RLIMIT_AS, &limit);
+#endif
         std::string text = "returned";
         try {
             f();

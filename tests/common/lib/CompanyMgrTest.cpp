@@ -44,27 +44,25 @@ TEST(CompanyNameProblem, BlankAndControlCharactersAreRefused) {
 TEST(CompanyListTest, GridSettingsFollowTheCurrentCompany) {
     TDataFolder folder;
     // The list knows the current company by the user it is marked in use by.
-    TDirManagerEnvironment env;
-    env.ProgramPath = folder.Root + "/bin/ravelin";
-    env.DatapathValue = folder.Root + "/data";
-    env.UserName = "tester";
-    SetDirManager(std::make_unique<TDirManager>(env));
-    TCompanyListManager& list = CompanyListManager();
+    folder.SetUser("tester");
+    TCompanyListManager& list = folder.Companies();
     std::string first, second;
     list.AddCompany("First", std::string(), first, std::string());
     list.AddCompany("Second", std::string(), second, std::string());
 
+    // The grids' settings go to the data file of whichever company is current.
+    auto current = [&list] { return list.CurrentCompany()->DataFilePath(); };
     list.SetCurrentCompany(first);
     const std::string dataFile = list.DataFilePath(first);
-    EXPECT_EQ(CompanyGridIniFileName(), dataFile.substr(0, dataFile.rfind('.')) + ".INI");
-    WriteCompanyInt("GridSettings", "SupplierRow", 5);
-    EXPECT_EQ(ReadCompanyInt("GridSettings", "SupplierRow", 0), 5);
+    EXPECT_EQ(CompanyGridIniFileName(current()), dataFile.substr(0, dataFile.rfind('.')) + ".INI");
+    WriteCompanyInt(current(), "GridSettings", "SupplierRow", 5);
+    EXPECT_EQ(ReadCompanyInt(current(), "GridSettings", "SupplierRow", 0), 5);
 
     list.SetCurrentCompany(second);
-    EXPECT_EQ(ReadCompanyInt("GridSettings", "SupplierRow", 0), 0);
-    WriteCompanyInt("GridSettings", "SupplierRow", 7);
+    EXPECT_EQ(ReadCompanyInt(current(), "GridSettings", "SupplierRow", 0), 0);
+    WriteCompanyInt(current(), "GridSettings", "SupplierRow", 7);
     list.SetCurrentCompany(first);
-    EXPECT_EQ(ReadCompanyInt("GridSettings", "SupplierRow", 0), 5);
+    EXPECT_EQ(ReadCompanyInt(current(), "GridSettings", "SupplierRow", 0), 5);
 }
 
 #include "common/lib/DataFileIO.h"
@@ -77,14 +75,9 @@ namespace {
 
 // Points the directory manager at a data folder inside the test's folder and forgets the
 // company list and the open company, as a new start does.
-void StartIn(const TDataFolder& folder, const std::string& dataDir) {
-    FreeCreditorsSystem();
-    FreeCompanyListManager();
-    TDirManagerEnvironment env;
-    env.ProgramPath = folder.Root + "/bin/ravelin";
-    env.DatapathValue = dataDir;
-    env.UserName = "tester";
-    SetDirManager(std::make_unique<TDirManager>(env));
+void StartIn(TDataFolder& folder, const std::string& dataDir) {
+    folder.SetUser("tester");
+    folder.Restart(dataDir);
 }
 
 // Gives the company in the folder another name in its data file's header, as a rename saves it.
@@ -107,18 +100,18 @@ TEST(CompanyListTest, DataFolderPathsWithAnyByteListTheirCompanies) {
         SCOPED_TRACE(place);
         const std::string dataDir = folder.Root + "/" + place + "/data/";
         StartIn(folder, dataDir);
-        CreditorsSystem().OpenCompany(""); // the first start makes the first company
-        CreditorsSystem().NewCompany("Acme");
+        folder.Session().OpenCompany(""); // the first start makes the first company
+        folder.Session().NewCompany("Acme");
 
         StartIn(folder, dataDir);
-        TCompanyListManager& list = CompanyListManager();
+        TCompanyListManager& list = folder.Companies();
         list.RebuildList();
         ASSERT_EQ(list.Count(), 2);
         std::vector<std::string> folders{list.Item(0)->Folder, list.Item(1)->Folder};
         std::sort(folders.begin(), folders.end());
         EXPECT_EQ(folders,
                   (std::vector<std::string>{dataDir + "Company0001/", dataDir + "Company0002/"}));
-        EXPECT_TRUE(CreditorsSystem().OpenCompany(""));
+        EXPECT_TRUE(folder.Session().OpenCompany(""));
         EXPECT_EQ(list.Count(), 2) << "a start made another company";
     }
     EXPECT_TRUE(folder.Dialogs.Errors.empty());
@@ -160,15 +153,15 @@ TEST(CompanyListTest, LockReferencesFollowTheFolder) {
 TEST(CompanyListTest, FoldersSharingAGUIDAreFoundByFolderAndNamed) {
     TDataFolder folder;
     StartIn(folder, folder.DataDir());
-    CreditorsSystem().NewCompany("Acme");
-    CreditorsSystem().NewCompany("Other");
+    folder.Session().NewCompany("Acme");
+    folder.Session().NewCompany("Other");
     namespace fs = std::filesystem;
     fs::copy(folder.DataDir() + "Company0001", folder.DataDir() + "Company0003",
              fs::copy_options::recursive);
-    RenameInHeader(folder.DataDir() + "Company0003/" + DirManager().GetDataFileName(), "Copy & Co");
+    RenameInHeader(folder.DataDir() + "Company0003/" + folder.Session().Dirs().GetDataFileName(), "Copy & Co");
 
     StartIn(folder, folder.DataDir());
-    TCompanyListManager& list = CompanyListManager();
+    TCompanyListManager& list = folder.Companies();
     list.RebuildList();
     ASSERT_EQ(list.Count(), 3);
     TCompanyListItem* original = list.FindByFolder(folder.DataDir() + "Company0001");
@@ -193,6 +186,6 @@ TEST(CompanyListTest, FoldersSharingAGUIDAreFoundByFolderAndNamed) {
     list.SetCurrentCompany(copy);
     EXPECT_EQ(list.CurrentCompany(), copy);
     EXPECT_EQ(original->InUseBy, "");
-    EXPECT_EQ(CompanyGridIniFileName(), folder.DataDir() + "Company0003/" +
-                                            ChangeFileExt(DirManager().GetDataFileName(), ".INI"));
+    EXPECT_EQ(CompanyGridIniFileName(list.CurrentCompany()->DataFilePath()), folder.DataDir() + "Company0003/" +
+                                            ChangeFileExt(folder.Session().Dirs().GetDataFileName(), ".INI"));
 }

@@ -22,7 +22,6 @@ protected:
         fs::create_directories(FRoot + "/bin");
     }
     void TearDown() override {
-        FreeDirManager();
         fs::remove_all(FRoot);
     }
 
@@ -109,14 +108,14 @@ TEST_F(DirMgrTest, ReadOnlyFilesAreUnderShareWhenInstalledAndBesideTheProgramEls
     for (const auto& c : cases) {
         TDirManagerEnvironment env = Env("ravelin", FRoot + "/data");
         env.ProgramPath = c.program;
-        SetDirManager(std::make_unique<TDirManager>(env));
-        EXPECT_EQ(ProgramDataDir(), c.dataDir) << c.program;
-        EXPECT_EQ(RunsInstalled(), c.installed) << c.program;
+        const TDirManager dirs(env);
+        EXPECT_EQ(ProgramDataDir(dirs), c.dataDir) << c.program;
+        EXPECT_EQ(RunsInstalled(dirs), c.installed) << c.program;
     }
     // This test program runs from the build tree, which must never look installed.
-    SetDirManager(std::make_unique<TDirManager>(CurrentDirManagerEnvironment()));
-    EXPECT_FALSE(RunsInstalled()) << ProgramDataDir();
-    EXPECT_EQ(ProgramDataDir(), DirManager().ProgramDir());
+    const TDirManager running(CurrentDirManagerEnvironment());
+    EXPECT_FALSE(RunsInstalled(running)) << ProgramDataDir(running);
+    EXPECT_EQ(ProgramDataDir(running), running.ProgramDir());
 }
 
 TEST_F(DirMgrTest, EnsuredFoldersAreCreated) {
@@ -183,11 +182,14 @@ TEST_F(DirMgrTest, TempFolderComesFromTmpdir) {
         ::unsetenv("TMPDIR");
 }
 
-TEST_F(DirMgrTest, ProcessWideInstanceCanBeReplaced) {
-    SetDirManager(std::make_unique<TDirManager>(Env("ravelin", FRoot + "/d1")));
-    EXPECT_EQ(DirManager().DataDir(), FRoot + "/d1/");
-    SetDirManager(std::make_unique<TDirManager>(Env("ravelin", FRoot + "/d2")));
-    EXPECT_EQ(DirManager().DataDir(), FRoot + "/d2/");
+// A session's parts hold its manager by reference: pointed at another folder, they follow.
+TEST_F(DirMgrTest, AManagerPointedElsewhereIsFollowedByWhoeverHoldsIt) {
+    TDirManager dirs(Env("ravelin", FRoot + "/d1"));
+    const TDirManager& held = dirs;
+    EXPECT_EQ(held.DataDir(), FRoot + "/d1/");
+    dirs = TDirManager(Env("ravelin", FRoot + "/d2"));
+    EXPECT_EQ(held.DataDir(), FRoot + "/d2/");
+    EXPECT_EQ(held.UserName(), "alice");
 }
 
 TEST_F(DirMgrTest, CurrentEnvironmentTreatsTestProgramsAsRavelin) {

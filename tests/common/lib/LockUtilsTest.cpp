@@ -1,4 +1,6 @@
 #include "common/lib/LockUtils.h"
+
+#include "common/lib/AppInfo.h"
 #include "common/lib/AppInfo.h"
 #include "common/lib/DebugUtils.h"
 #include "common/lib/DirMgr.h"
@@ -71,24 +73,31 @@ protected:
         TDirManagerEnvironment env;
         env.ProgramPath = FRoot + "/bin/ravelin";
         env.DatapathValue = FRoot + "/data";
-        SetDirManager(std::make_unique<TDirManager>(env));
+        FDirs = std::make_unique<TDirManager>(env);
         FOldSink = SetDebugOutputSink([this](const std::string& l) { FLog.push_back(l); });
-        SetLockWaitUI(&FUI);
-        FUser = ApplicationInfo().UserName();
+        Locks.SetWaitUI(&FUI);
+        FUser = TApplicationInfo().UserName();
     }
     void TearDown() override {
-        LockUtilsFinalization();
-        SetLockWaitUI(nullptr);
+        Locks.Close();
+        Locks.SetWaitUI(nullptr);
         SetDebugEnabled(false);
         SetDebugOutputSink(FOldSink);
-        FreeDirManager();
+        FDirs.reset();
         fs::current_path(FOldCwd);
         fs::remove_all(FRoot);
     }
 
     void Start(int maxWait = 300) {
-        LockUtilsInitialization();
-        LockSettings().SetMax_Wait_Time_Seconds(maxWait);
+        Open(Locks);
+        Locks.Settings().SetMax_Wait_Time_Seconds(maxWait);
+    }
+    // Opens the data folder's lock file as a session does.
+    void Open(TLockFile& locks) const {
+        locks.Open(FDirs->GetLockFileName(), FUser, FDirs->GetCompanyIniFileName());
+    }
+    void OpenReadOnly() {
+        Locks.OpenReadOnly(FDirs->GetLockFileName(), FUser, FDirs->GetCompanyIniFileName());
     }
 
     // A second process that holds the lock until it is killed.
@@ -99,9 +108,9 @@ protected:
         if (pid == 0) {
             close(ready[0]);
             // Its own handle on the lock file: the inherited one is the parent's.
-            LockUtilsFinalization();
-            LockUtilsInitialization();
-            char ok = TryToLock(lockType, reference) ? '1' : '0';
+            TLockFile own;
+            Open(own);
+            char ok = own.TryToLock(lockType, reference) ? '1' : '0';
             ssize_t w = write(ready[1], &ok, 1);
             (void)w;
             while (true)
@@ -115,12 +124,12 @@ protected:
         return pid;
     }
     // Whether a new process, starting on the lock file now at the path, gets the lock.
-    static bool TakenInAnotherProcess(int lockType, int reference) {
+    bool TakenInAnotherProcess(int lockType, int reference) const {
         pid_t pid = fork();
         if (pid == 0) {
-            LockUtilsFinalization();
-            LockUtilsInitialization();
-            _exit(TryToLock(lockType, reference) ? 0 : 1);
+            TLockFile own;
+            Open(own);
+            _exit(own.TryToLock(lockType, reference) ? 0 : 1);
         }
         int status = 0;
         waitpid(pid, &status, 0);
@@ -147,6 +156,8 @@ protected:
     TDebugOutputSink FOldSink;
     TRecordingUI FUI;
     std::string FUser;
+    std::unique_ptr<TDirManager> FDirs;
+    TLockFile Locks;
 };
 
 TEST_F(LockTest, StartUpCreatesTheLockFileAndKeepsDefaultSettings) {
@@ -157,8 +168,8 @@ TEST_F(LockTest, StartUpCreatesTheLockFileAndKeepsDefaultSettings) {
     std::ifstream in(lockFile, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, std::string(7, '\0'));
-    EXPECT_EQ(LockSettings().Max_Wait_Time_Seconds(), 300);
-    EXPECT_EQ(LockSettings().Retry_Timeout_MS(), 50);
+    EXPECT_EQ(Locks.Settings().Max_Wait_Time_Seconds(), 300);
+    EXPECT_EQ(Locks.Settings().Retry_Timeout_MS(), 50);
     EXPECT_EQ(FLog, (std::vector<std::string>{
                         "LOCKUTILS.Initialization Started",
                         "LOCKUTILS.Initialization - Lock File " + lockFile + " is ready to use",
@@ -166,7 +177,7 @@ TEST_F(LockTest, StartUpCreatesTheLockFileAndKeepsDefaultSettings) {
                         "ravelin.INI does not exist, using default lock settings.",
                         "LOCKUTILS.Initialization Completed"}));
     FLog.clear();
-    LockUtilsFinalization();
+    Locks.Close();
     EXPECT_EQ(FLog, (std::vector<std::string>{"LOCKUTILS.Finalization Started",
                                               "LOCKUTILS.Finalization Completed"}));
 }
@@ -174,16 +185,16 @@ TEST_F(LockTest, StartUpCreatesTheLockFileAndKeepsDefaultSettings) {
 TEST_F(LockTest, StartUpReadsLockSettingsUnderTheIniFileLock) {
     std::ofstream(FRoot + "/ravelin.INI") << "[lock settings]\nmax_wait_time_seconds=7\n";
     SetDebugEnabled(true);
-    LockUtilsInitialization();
-    EXPECT_EQ(LockSettings().Max_Wait_Time_Seconds(), 7);
-    EXPECT_EQ(LockSettings().Retry_Timeout_MS(), 50);
+    Open(Locks);
+    EXPECT_EQ(Locks.Settings().Max_Wait_Time_Seconds(), 7);
+    EXPECT_EQ(Locks.Settings().Retry_Timeout_MS(), 50);
     auto has = [this](const std::string& line) {
         return std::find(FLog.begin(), FLog.end(), line) != FLog.end();
     };
     EXPECT_TRUE(has("Loading Lock Settings from ravelin.INI"));
     EXPECT_TRUE(has(".User " + FUser + " requested a lock on INI File, Ref 1"));
     EXPECT_TRUE(has(".User " + FUser + " requested an unlock on INI File, Ref 1"));
-    EXPECT_TRUE(TryToLock(ltIniFile, 1)) << "released after reading";
+    EXPECT_TRUE(Locks.TryToLock(ltIniFile, 1)) << "released after reading";
 }
 
 TEST_F(LockTest, OffsetsAndRangeErrors) {
@@ -203,7 +214,7 @@ TEST_F(LockTest, OffsetsAndRangeErrors) {
     Start(0);
     for (const auto& c : cases) {
         EXPECT_EQ(MessageOf([&] { LockOffset(c.type, c.ref); }), c.text);
-        EXPECT_EQ(MessageOf([&] { ObtainLock(c.type, c.ref); }), c.text)
+        EXPECT_EQ(MessageOf([&] { Locks.ObtainLock(c.type, c.ref); }), c.text)
             << "raised before any attempt";
     }
     EXPECT_EQ(FUI.Disabled, 0);
@@ -212,8 +223,8 @@ TEST_F(LockTest, OffsetsAndRangeErrors) {
 TEST_F(LockTest, LogLinesOfLockAndUnlock) {
     Start();
     SetDebugEnabled(true);
-    ObtainLock(ltCompanyListFile);
-    ReleaseLock(ltCompanyListFile);
+    Locks.ObtainLock(ltCompanyListFile);
+    Locks.ReleaseLock(ltCompanyListFile);
     const std::vector<std::string> pattern = {
         R"(\.Entering LOCKUTILS\.ObtainLock)",
         R"(\.User U requested a lock on Company List File)",
@@ -239,7 +250,7 @@ TEST_F(LockTest, LogLinesOfLockAndUnlock) {
     }
 
     FLog.clear();
-    EXPECT_TRUE(TryToLock(ltCompanyFile, 12));
+    EXPECT_TRUE(Locks.TryToLock(ltCompanyFile, 12));
     EXPECT_TRUE(std::regex_match(
         FLog[1], std::regex(R"(\.User .* requested a lock on Company File, Ref 12)")));
     EXPECT_TRUE(std::regex_match(
@@ -249,10 +260,10 @@ TEST_F(LockTest, LogLinesOfLockAndUnlock) {
 
 TEST_F(LockTest, LocksAreNotReentrantWithinAProcess) {
     Start(0);
-    ObtainLock(ltCompanyFile, 7);
-    EXPECT_FALSE(TryToLock(ltCompanyFile, 7));
+    Locks.ObtainLock(ltCompanyFile, 7);
+    EXPECT_FALSE(Locks.TryToLock(ltCompanyFile, 7));
     auto start = Clock::now();
-    EXPECT_EQ(MessageOf([] { ObtainLock(ltCompanyFile, 7); }),
+    EXPECT_EQ(MessageOf([&] { Locks.ObtainLock(ltCompanyFile, 7); }),
               "Company File Lock (7) timed out after 0 seconds");
     // A zero wait ends once the tick count passes the next 55 ms unit.
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
@@ -261,23 +272,23 @@ TEST_F(LockTest, LocksAreNotReentrantWithinAProcess) {
     EXPECT_EQ(FUI.Enabled, 1);
     EXPECT_EQ(FUI.Closed, 1);
     EXPECT_TRUE(FUI.ShownAfter.empty()) << "the form stays hidden for short waits";
-    ReleaseLock(ltCompanyFile, 7);
-    EXPECT_TRUE(TryToLock(ltCompanyFile, 7));
+    Locks.ReleaseLock(ltCompanyFile, 7);
+    EXPECT_TRUE(Locks.TryToLock(ltCompanyFile, 7));
 }
 
 TEST_F(LockTest, UnlockingAByteNotHeldTimesOut) {
     Start(0);
-    EXPECT_EQ(MessageOf([] { ReleaseLock(ltCompanyFile, 3); }),
+    EXPECT_EQ(MessageOf([&] { Locks.ReleaseLock(ltCompanyFile, 3); }),
               "Company File Unlock (3) timed out after 0 seconds");
-    EXPECT_EQ(MessageOf([] { ReleaseLock(ltCompanyListFile); }),
+    EXPECT_EQ(MessageOf([&] { Locks.ReleaseLock(ltCompanyListFile); }),
               "Company List File Unlock (0) timed out after 0 seconds");
     EXPECT_EQ(FUI.Captions.front(), "Unlocking the Company File");
 }
 
 TEST_F(LockTest, AttemptsBeforeStartUpAreRefused) {
-    EXPECT_EQ(MessageOf([] { TryToLock(ltCompanyFile, 1); }),
+    EXPECT_EQ(MessageOf([&] { Locks.TryToLock(ltCompanyFile, 1); }),
               "The Lock File has not been initialized");
-    EXPECT_EQ(MessageOf([] { ObtainLock(ltCompanyFile, 1); }),
+    EXPECT_EQ(MessageOf([&] { Locks.ObtainLock(ltCompanyFile, 1); }),
               "The Lock File has not been initialized");
     EXPECT_EQ(FUI.Enabled, FUI.Disabled);
 }
@@ -288,13 +299,13 @@ TEST_F(LockTest, AnotherProcessHoldingACompanyBlocksUntilItEnds) {
     pid_t holder = StartHolder(ltCompanyFile, company);
 
     auto start = Clock::now();
-    EXPECT_FALSE(TryToLock(ltCompanyFile, company));
+    EXPECT_FALSE(Locks.TryToLock(ltCompanyFile, company));
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500)) << "one attempt, no wait";
     EXPECT_TRUE(FUI.Captions.empty()) << "no wait form for a single attempt";
-    EXPECT_TRUE(TryToLock(ltCompanyFile, company + 1)) << "other companies are free";
+    EXPECT_TRUE(Locks.TryToLock(ltCompanyFile, company + 1)) << "other companies are free";
 
     start = Clock::now();
-    EXPECT_EQ(MessageOf([] { ObtainLock(ltCompanyFile, company); }),
+    EXPECT_EQ(MessageOf([&] { Locks.ObtainLock(ltCompanyFile, company); }),
               "Company File Lock (5) timed out after 1 seconds");
     auto waited = Clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(900));
@@ -307,13 +318,13 @@ TEST_F(LockTest, AnotherProcessHoldingACompanyBlocksUntilItEnds) {
     }
 
     Kill(holder);
-    EXPECT_TRUE(TryToLock(ltCompanyFile, company)) << "a killed holder's lock is free";
+    EXPECT_TRUE(Locks.TryToLock(ltCompanyFile, company)) << "a killed holder's lock is free";
 }
 
 TEST_F(LockTest, WaitFormAppearsAfterAboutTwoAndAHalfSeconds) {
     Start(3);
     pid_t holder = StartHolder(ltCompanyFile, 9);
-    EXPECT_EQ(MessageOf([] { ObtainLock(ltCompanyFile, 9); }),
+    EXPECT_EQ(MessageOf([&] { Locks.ObtainLock(ltCompanyFile, 9); }),
               "Company File Lock (9) timed out after 3 seconds");
     ASSERT_EQ(FUI.ShownAfter.size(), 1u) << "shown once";
     EXPECT_GE(FUI.ShownAfter[0], std::chrono::milliseconds(2400));
@@ -338,7 +349,7 @@ TEST_F(LockTest, LockObtainedWhileWaitingWhenTheHolderEnds) {
         _exit(0);
     }
     auto start = Clock::now();
-    EXPECT_NO_THROW(ObtainLock(ltCompanyListFile));
+    EXPECT_NO_THROW(Locks.ObtainLock(ltCompanyListFile));
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(FUI.Enabled, 1);
     EXPECT_EQ(FUI.Closed, 1);
@@ -355,15 +366,15 @@ TEST_F(LockTest, ARemovedLockFileIsFollowedToTheNewOne) {
     // Removed before this process locks: its lock is taken where the next process looks.
     fs::remove(lockFile);
     pid_t holder = StartHolder(ltCompanyFile, 6);
-    EXPECT_FALSE(TryToLock(ltCompanyFile, 6)) << "the holder on the new file keeps it";
+    EXPECT_FALSE(Locks.TryToLock(ltCompanyFile, 6)) << "the holder on the new file keeps it";
     Kill(holder);
-    EXPECT_TRUE(TryToLock(ltCompanyFile, 6));
-    ReleaseLock(ltCompanyFile, 6);
+    EXPECT_TRUE(Locks.TryToLock(ltCompanyFile, 6));
+    Locks.ReleaseLock(ltCompanyFile, 6);
 
     // Removed while held: a check takes the lock again on the file made anew.
-    ObtainLock(ltCompanyFile, 7);
+    Locks.ObtainLock(ltCompanyFile, 7);
     fs::remove(lockFile);
-    EXPECT_TRUE(CheckLock(ltCompanyFile, 7));
+    EXPECT_TRUE(Locks.CheckLock(ltCompanyFile, 7));
     EXPECT_TRUE(fs::exists(lockFile));
     EXPECT_FALSE(TakenInAnotherProcess(ltCompanyFile, 7));
 
@@ -371,43 +382,43 @@ TEST_F(LockTest, ARemovedLockFileIsFollowedToTheNewOne) {
     // check says so for as long as that process holds it.
     fs::remove(lockFile);
     holder = StartHolder(ltCompanyFile, 7);
-    EXPECT_FALSE(CheckLock(ltCompanyFile, 7));
-    EXPECT_FALSE(CheckLock(ltCompanyFile, 7));
+    EXPECT_FALSE(Locks.CheckLock(ltCompanyFile, 7));
+    EXPECT_FALSE(Locks.CheckLock(ltCompanyFile, 7));
     Kill(holder);
-    EXPECT_TRUE(CheckLock(ltCompanyFile, 7));
+    EXPECT_TRUE(Locks.CheckLock(ltCompanyFile, 7));
     EXPECT_FALSE(TakenInAnotherProcess(ltCompanyFile, 7));
-    ReleaseLock(ltCompanyFile, 7);
+    Locks.ReleaseLock(ltCompanyFile, 7);
     EXPECT_TRUE(TakenInAnotherProcess(ltCompanyFile, 7));
 }
 
 TEST_F(LockTest, ReadingOnlyTakesNoLockAndRefusesACompany) {
     const std::string lockFile = FRoot + "/data/ravelin.lck";
     // Without a lock file nothing is made, and nobody holds anything.
-    LockUtilsInitializationReadOnly();
-    EXPECT_TRUE(LockUtilsReadOnly());
+    OpenReadOnly();
+    EXPECT_TRUE(Locks.ReadOnly());
     EXPECT_FALSE(fs::exists(lockFile));
-    EXPECT_NO_THROW(ObtainLock(ltCompanyListFile));
-    EXPECT_NO_THROW(ReleaseLock(ltCompanyListFile));
-    EXPECT_TRUE(TryToLock(ltCompanyFile, 3));
-    EXPECT_NO_THROW(ReleaseLock(ltCompanyFile, 3));
-    EXPECT_EQ(MessageOf([] { ObtainLock(ltCompanyFile, 3); }),
+    EXPECT_NO_THROW(Locks.ObtainLock(ltCompanyListFile));
+    EXPECT_NO_THROW(Locks.ReleaseLock(ltCompanyListFile));
+    EXPECT_TRUE(Locks.TryToLock(ltCompanyFile, 3));
+    EXPECT_NO_THROW(Locks.ReleaseLock(ltCompanyFile, 3));
+    EXPECT_EQ(MessageOf([&] { Locks.ObtainLock(ltCompanyFile, 3); }),
               "Company File Lock (3) cannot be taken: the lock file " + lockFile +
                   " cannot be written");
-    LockUtilsFinalization();
+    Locks.Close();
 
     // With one, its locks say which company is open elsewhere.
     Start(1);
     pid_t holder = StartHolder(ltCompanyFile, 3);
-    LockUtilsFinalization();
-    LockUtilsInitializationReadOnly();
-    EXPECT_FALSE(TryToLock(ltCompanyFile, 3));
-    EXPECT_TRUE(TryToLock(ltCompanyFile, 4));
-    EXPECT_NO_THROW(ObtainLock(ltCompanyListFile));
-    EXPECT_NE(MessageOf([] { ObtainLock(ltCompanyFile, 4); }), "(no exception)");
+    Locks.Close();
+    OpenReadOnly();
+    EXPECT_FALSE(Locks.TryToLock(ltCompanyFile, 3));
+    EXPECT_TRUE(Locks.TryToLock(ltCompanyFile, 4));
+    EXPECT_NO_THROW(Locks.ObtainLock(ltCompanyListFile));
+    EXPECT_NE(MessageOf([&] { Locks.ObtainLock(ltCompanyFile, 4); }), "(no exception)");
     Kill(holder);
-    EXPECT_TRUE(TryToLock(ltCompanyFile, 3));
-    LockUtilsFinalization();
-    EXPECT_FALSE(LockUtilsReadOnly());
+    EXPECT_TRUE(Locks.TryToLock(ltCompanyFile, 3));
+    Locks.Close();
+    EXPECT_FALSE(Locks.ReadOnly());
 }
 
 TEST(LockTicks, SecondsAndTickUnits) {
@@ -447,7 +458,7 @@ TEST_F(LockTest, EveryUserOfASharedDataFolderCanLockTheFile) {
     if (::geteuid() != 0) GTEST_SKIP() << "switching to another user needs root";
 
     // Another user's process meets this one on the same byte.
-    ObtainLock(ltCompanyFile, 5);
+    Locks.ObtainLock(ltCompanyFile, 5);
     const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                       fs::perms::others_read | fs::perms::others_exec;
     fs::permissions(FRoot, open);
@@ -488,21 +499,21 @@ TEST(LockStartUp, ALockFileThatCannotBeMadeOrOpenedSaysWhatAndWhy) {
         TDirManagerEnvironment env;
         env.ProgramPath = root + "/bin/ravelin";
         env.DatapathValue = c.datapath;
-        SetDirManager(std::make_unique<TDirManager>(env));
+        const TDirManager dirs(env);
+        TLockFile locks;
         try {
-            LockUtilsInitialization();
+            locks.Open(dirs.GetLockFileName(), "tester", dirs.GetCompanyIniFileName());
             ADD_FAILURE() << "the start-up must fail: " << c.message;
         } catch (const ELockError& e) {
             EXPECT_EQ(e.Message(), c.message);
         }
-        LockUtilsFinalization();
     }
-    FreeDirManager();
     fs::remove_all(root);
 }
 
 TEST(WaitForm, DefaultFormShowsItsCaptionOnce) {
-    auto form = LockWaitUI().CreateDelayForm();
+    TLockWaitUI console;
+    auto form = console.CreateDelayForm();
     form->SetCaption("Waiting for access to the Company File");
     EXPECT_FALSE(form->Visible());
     ::testing::internal::CaptureStderr();

@@ -36,31 +36,58 @@ protected:
         TDirManagerEnvironment env;
         env.ProgramPath = FRoot + "/bin/ravelin";
         env.DatapathValue = FRoot + "/data";
-        SetDirManager(std::make_unique<TDirManager>(env));
+        FDirs = std::make_unique<TDirManager>(env);
         FData = FRoot + "/data/";
     }
     void TearDown() override {
-        FreeIniFileSettings();
-        FreeApplicationSettings();
-        FreeReportSettings();
-        FreeCompanySettings();
-        SetCurrentCompanyDataFileQuery(nullptr);
+        FIni.reset();
+        FApp.reset();
+        FReport.reset();
+        FCompany.reset();
         SetDebugEnabled(false);
-        FreeDirManager();
+        FDirs.reset();
         fs::current_path(FOldCwd);
         fs::remove_all(FRoot);
     }
 
+    // The stores as a session keeps them: read on first use, written when asked.
+    TIniFileSettings& Ini() {
+        if (!FIni) FIni = LoadIniFileSettings(*FDirs);
+        return *FIni;
+    }
+    void SaveIni() { SaveIniFileSettings(Ini(), *FDirs); }
+    TApplicationSettings& App() {
+        if (!FApp) FApp = LoadApplicationSettings(*FDirs);
+        return *FApp;
+    }
+    void SaveApp() {
+        if (FApp) SaveApplicationSettings(*FApp, *FDirs);
+    }
+    TReportSettings& Report() {
+        if (!FReport) FReport = std::make_unique<TReportSettings>(FDirs->GetReportDir());
+        return *FReport;
+    }
+    TCompanySettings& Company() {
+        if (!FCompany) FCompany = std::make_unique<TCompanySettings>(LoadCompanySettings(FCurrent));
+        return *FCompany;
+    }
+
     std::string FRoot, FData;
     fs::path FOldCwd;
+    std::unique_ptr<TDirManager> FDirs;
+    std::unique_ptr<TIniFileSettings> FIni;
+    std::unique_ptr<TApplicationSettings> FApp;
+    std::unique_ptr<TReportSettings> FReport;
+    std::unique_ptr<TCompanySettings> FCompany;
+    std::string FCurrent; // the open company's data file
 };
 
 TEST_F(SettingsTest, FirstRunWritesTheApplicationSettingsWithDefaults) {
-    EXPECT_EQ(IniFileSettings().Cutoff_Period, 3);
-    EXPECT_EQ(ApplicationSettings().Last_Message, "Thank you for your business!");
-    ApplicationSettings().Last_Customer_Import = "/home/u/suppliers.csv";
-    SaveApplicationSettings();
-    SaveIniFileSettings();
+    EXPECT_EQ(Ini().Cutoff_Period, 3);
+    EXPECT_EQ(App().Last_Message, "Thank you for your business!");
+    App().Last_Customer_Import = "/home/u/suppliers.csv";
+    SaveApp();
+    SaveIni();
     EXPECT_FALSE(fs::exists(FRoot + "/work/ravelin.INI"))
         << "the company-folder file is not created";
     EXPECT_EQ(ReadRaw(FData + "ravelin.INI"), "[Application Settings]\r\n"
@@ -82,9 +109,9 @@ TEST_F(SettingsTest, ApplicationSettingsLoadAndDebugSwitch) {
     std::ofstream(FData + "ravelin.INI")
         << "[application settings]\ncountry=2\nDebug_Options=[dbDebugMsg]\nLast_Company={X}\n";
     EXPECT_FALSE(DebugEnabled());
-    EXPECT_EQ(IniFileSettings().Country, 2);
-    EXPECT_EQ(IniFileSettings().Last_Company, "{X}");
-    EXPECT_EQ(IniFileSettings().Cutoff_Period, 3) << "missing keys keep their defaults";
+    EXPECT_EQ(Ini().Country, 2);
+    EXPECT_EQ(Ini().Last_Company, "{X}");
+    EXPECT_EQ(Ini().Cutoff_Period, 3) << "missing keys keep their defaults";
     EXPECT_TRUE(DebugEnabled()) << "dbDebugMsg switches the log on";
 }
 
@@ -107,15 +134,15 @@ TEST_F(SettingsTest, CountryIsSavedOnlyWhenTheFileNamesIt) {
         fs::remove_all(FData);
         fs::create_directories(FData);
         if (c.File) std::ofstream(FData + "ravelin.INI") << c.File;
-        FreeIniFileSettings();
-        EXPECT_EQ(IniFileSettings().CountryStored, c.Stored);
-        EXPECT_EQ(IniFileSettings().Country, c.Country);
-        SaveIniFileSettings();
-        FreeIniFileSettings();
+        FIni.reset();
+        EXPECT_EQ(Ini().CountryStored, c.Stored);
+        EXPECT_EQ(Ini().Country, c.Country);
+        SaveIni();
+        FIni.reset();
         TIniFile ini(FData + "ravelin.INI");
         EXPECT_EQ(ini.ValueExists("Application Settings", "Country"), c.Stored);
         EXPECT_TRUE(ini.ValueExists("Application Settings", "Cutoff_Period"));
-        EXPECT_EQ(IniFileSettings().Country, c.Country);
+        EXPECT_EQ(Ini().Country, c.Country);
     }
 }
 
@@ -134,9 +161,9 @@ TEST_F(SettingsTest, SplashWaitIsLimited) {
 TEST_F(SettingsTest, CompanyFolderSettingsAreSavedOnlyWhenTheirFileExists) {
     std::ofstream(FRoot + "/work/ravelin.INI")
         << "[Application Settings]\nLast_Item_Import=/x/chart.csv\n";
-    EXPECT_EQ(ApplicationSettings().Last_Item_Import, "/x/chart.csv");
-    EXPECT_TRUE(ApplicationSettings().Mask_Terms);
-    SaveApplicationSettings();
+    EXPECT_EQ(App().Last_Item_Import, "/x/chart.csv");
+    EXPECT_TRUE(App().Mask_Terms);
+    SaveApp();
     TIniFile ini(FRoot + "/work/ravelin.INI");
     const std::vector<std::string> keys = {"CutoffPeriod",
                                            "Debug_Options",
@@ -195,10 +222,10 @@ TEST_F(SettingsTest, SharedFileEndsWithTheKeysSavedLast) {
     fs::create_directories(FData);
     fs::current_path(FData);
     std::ofstream(FData + "ravelin.INI") << "[Application Settings]\nCountry=1\n";
-    IniFileSettings();
-    ApplicationSettings();
-    SaveApplicationSettings();
-    SaveIniFileSettings();
+    Ini();
+    App();
+    SaveApp();
+    SaveIni();
     TIniFile ini(FData + "ravelin.INI");
     auto keys = ini.ReadSection("Application Settings");
     EXPECT_EQ(keys.size(), 12u);
@@ -207,7 +234,7 @@ TEST_F(SettingsTest, SharedFileEndsWithTheKeysSavedLast) {
 }
 
 TEST_F(SettingsTest, ReportWithoutFileGetsTheDefaults) {
-    TReportSettings& r = ReportSettings();
+    TReportSettings& r = Report();
     r.SelectReport("Aged Payables");
     EXPECT_EQ(r.ReportName, "Aged Payables");
     EXPECT_DOUBLE_EQ(r.PageWidthInches, 8.25);
@@ -230,7 +257,7 @@ TEST_F(SettingsTest, ReportWithoutFileGetsTheDefaults) {
 }
 
 TEST_F(SettingsTest, ReportSaveAndSelectKeepUnresetFontAttributes) {
-    TReportSettings& r = ReportSettings();
+    TReportSettings& r = Report();
     r.SelectReport("A");
     r.HeadingFont.Color = clRed;
     r.HeadingFont.SetSize(12);
@@ -246,8 +273,8 @@ TEST_F(SettingsTest, ReportSaveAndSelectKeepUnresetFontAttributes) {
                                         "ReportName"}));
     EXPECT_EQ(ini.ReadString("Report Details", "PageLengthInches", ""), "11.7");
 
-    FreeReportSettings();
-    TReportSettings& fresh = ReportSettings();
+    FReport.reset();
+    TReportSettings& fresh = Report();
     fresh.SelectReport("A");
     EXPECT_EQ(fresh.HeadingFont.Color, clRed);
     EXPECT_EQ(fresh.HeadingFont.Size(), 12);
@@ -265,7 +292,7 @@ TEST_F(SettingsTest, ReportSaveAndSelectKeepUnresetFontAttributes) {
 }
 
 TEST_F(SettingsTest, ReportSaveNeedsAName) {
-    TReportSettings& r = ReportSettings();
+    TReportSettings& r = Report();
     try {
         r.SaveReport();
         FAIL();
@@ -275,11 +302,11 @@ TEST_F(SettingsTest, ReportSaveNeedsAName) {
 }
 
 TEST_F(SettingsTest, WithoutACurrentCompanyNothingIsReadOrWritten) {
-    EXPECT_EQ(CompanySettingsFileName(), "");
-    EXPECT_EQ(ReadCompanyInt("GridSettings", "TransactionSplitter", 160), 160);
-    WriteCompanyInt("GridSettings", "TransactionSplitter", 99);
-    CompanySettings().Last_Report_Folder = "/reports";
-    SaveCompanySettings();
+    EXPECT_EQ(CompanySettingsFileName(FCurrent), "");
+    EXPECT_EQ(ReadCompanyInt(FCurrent, "GridSettings", "TransactionSplitter", 160), 160);
+    WriteCompanyInt(FCurrent, "GridSettings", "TransactionSplitter", 99);
+    Company().Last_Report_Folder = "/reports";
+    SaveCompanySettings(Company(), FCurrent);
     EXPECT_TRUE(fs::is_empty(FRoot + "/work"));
     EXPECT_FALSE(fs::exists(FData + "Company0001"));
 }
@@ -289,11 +316,10 @@ TEST_F(SettingsTest, CompanyStoresLiveInTheCurrentCompanyFolder) {
     std::string company2 = FData + "Company0002/";
     fs::create_directories(company1);
     fs::create_directories(company2);
-    std::string current = company1 + "RAVELIN.DB";
-    SetCurrentCompanyDataFileQuery([&current] { return current; });
+    FCurrent = company1 + "RAVELIN.DB";
 
-    EXPECT_EQ(CompanySettingsFileName(), company1 + "COMPANY.INI");
-    EXPECT_EQ(CompanyGridIniFileName(), company1 + "RAVELIN.INI");
+    EXPECT_EQ(CompanySettingsFileName(FCurrent), company1 + "COMPANY.INI");
+    EXPECT_EQ(CompanyGridIniFileName(FCurrent), company1 + "RAVELIN.INI");
 
     struct Case {
         const char* section;
@@ -304,22 +330,22 @@ TEST_F(SettingsTest, CompanyStoresLiveInTheCurrentCompanyFolder) {
                           {"FilterSettings", "credit noteFilter", 2},
                           {"GridSettings", "invoiceSortColumn", 4}};
     for (const auto& c : cases)
-        WriteCompanyInt(c.section, c.key, c.value);
+        WriteCompanyInt(FCurrent, c.section, c.key, c.value);
     for (const auto& c : cases)
-        EXPECT_EQ(ReadCompanyInt(c.section, c.key, -1), c.value) << c.key;
-    EXPECT_EQ(ReadCompanyInt("GridSettings", "SupplierRow", 0), 0);
+        EXPECT_EQ(ReadCompanyInt(FCurrent, c.section, c.key, -1), c.value) << c.key;
+    EXPECT_EQ(ReadCompanyInt(FCurrent, "GridSettings", "SupplierRow", 0), 0);
     EXPECT_NE(ReadRaw(company1 + "RAVELIN.INI").find("credit noteFilter=2\r\n"), std::string::npos);
 
     std::ofstream(company1 + "COMPANY.INI") << "[Company Settings]\nLast_Report_Folder=/exports\n";
-    EXPECT_EQ(CompanySettings().Last_Report_Folder, "/exports");
+    EXPECT_EQ(Company().Last_Report_Folder, "/exports");
     // Loaded once: after a change of company the value in memory goes to the new company.
-    current = company2 + "RAVELIN.DB";
-    SaveCompanySettings();
+    FCurrent = company2 + "RAVELIN.DB";
+    SaveCompanySettings(Company(), FCurrent);
     EXPECT_EQ(ReadRaw(company2 + "COMPANY.INI"),
               "[Company Settings]\r\nLast_Report_Folder=/exports\r\n");
 
-    current = FData + "Company0003/RAVELIN.DB";
-    EXPECT_EQ(CompanySettingsFileName(), "") << "a missing company folder gives no file";
+    FCurrent = FData + "Company0003/RAVELIN.DB";
+    EXPECT_EQ(CompanySettingsFileName(FCurrent), "") << "a missing company folder gives no file";
 }
 
 } // namespace

@@ -111,9 +111,10 @@ struct TLinkTo {
 class CompanyChangesTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Current = &Data;
         SetSessionDateOverride(EncodeDate(2010, 3, 31));
-        CompanyListManager().RebuildList();
-        Sys().OpenCompany(""); // the first company of an empty data folder
+        Current->Companies().RebuildList();
+        Current->Session().OpenCompany(""); // the first company of an empty data folder
         ASSERT_TRUE(Sys().HasOpenCompany());
         Guid = Sys().CompanyGUID();
         Sys().RegisterScreen(&Screen);
@@ -123,14 +124,14 @@ protected:
         SetSessionDateOverride(0);
     }
 
-    static TCreditorsSystem& Sys() { return CreditorsSystem(); }
+    static TCreditorsSystem& Sys() { return Current->Company(); }
     static int Saves() { return Sys().CompanyRec.File_Save_Count; }
     static Date D(int y, int m, int d) { return EncodeDate(y, m, d); }
     std::vector<char> FileBytes() const { return ReadAll(Sys().DataFilePath()); }
 
     // Reads the company back from its file; every object pointer is stale afterwards.
     void Reload() {
-        ASSERT_TRUE(Sys().OpenCompany(Guid));
+        ASSERT_TRUE(Current->Session().OpenCompany(Guid));
         Screen.Clear();
     }
 
@@ -188,7 +189,9 @@ protected:
     }
 
     TDataFolder Data;
-    TRecorder Screen{CreditorsSystem()};
+    // The running test's folder, for the static helpers.
+    static inline TDataFolder* Current = nullptr;
+    TRecorder Screen{Data.Company()};
     std::string Guid;
 };
 
@@ -779,7 +782,7 @@ TEST_F(PaymentChangesTest, VoidingAndDeletingAreToldOnceTheyAreDone) {
                        std::to_string(pay->PaymentLinks.Count()) + " " +
                        std::to_string(Discounted->Balance()) + " " + Credit->StatusText());
     };
-    ASSERT_TRUE(Sys().VoidPayment(pay));
+    ASSERT_TRUE(Sys().VoidPayment(pay, VoidReasonFrom(Data.Dialogs)));
     EXPECT_EQ(Screen.Calls,
               (std::vector<TCall>{{TChanged::Invoice, TChangeKind::Changed, Discounted},
                                   {TChanged::Invoice, TChangeKind::Changed, Plain},
@@ -794,7 +797,7 @@ TEST_F(PaymentChangesTest, VoidingAndDeletingAreToldOnceTheyAreDone) {
     Screen.OnCall = [&](const TChange&) {
         seen.push_back(std::to_string(S->GetOutstandingTotal()));
     };
-    ASSERT_TRUE(Sys().DeleteTransaction(Plain));
+    ASSERT_TRUE(Sys().DeleteTransaction(Plain, ConfirmWith(Data.Dialogs)));
     Screen.OnCall = nullptr;
     ASSERT_EQ(Screen.Calls.size(), 2u);
     EXPECT_EQ(Screen.Calls[0].What, TChanged::Invoice);
@@ -1037,7 +1040,7 @@ TEST_F(PaymentChangesTest, WhatTheListsDoNotOfferTheOperationsRefuseToAnyone) {
         EXPECT_EQ(TCreditorsSystem::TransactionLockReason(*c.Item), c.Lock);
         if (c.Lock.empty()) continue;
         // Refused before the question, and the item stays.
-        EXPECT_EQ(RefusalOf([&] { Sys().DeleteTransaction(c.Item); }),
+        EXPECT_EQ(RefusalOf([&] { Sys().DeleteTransaction(c.Item, ConfirmWith(Data.Dialogs)); }),
                   std::string("The ") + (c.Item->IsCreditNote() ? "credit note" : "invoice") +
                       " \"" + c.Item->GetReference() + "\" cannot be deleted: " + c.Lock);
         EXPECT_EQ(Sys().Invoices.FindByLRN(c.Item->Rec.LRN), c.Item);
@@ -1045,10 +1048,10 @@ TEST_F(PaymentChangesTest, WhatTheListsDoNotOfferTheOperationsRefuseToAnyone) {
     EXPECT_TRUE(Data.Dialogs.Questions.empty());
 
     // A voided payment: not voided again, and only its note changes.
-    ASSERT_TRUE(Sys().VoidPayment(pay));
+    ASSERT_TRUE(Sys().VoidPayment(pay, VoidReasonFrom(Data.Dialogs)));
     Data.Dialogs.Questions.clear();
     EXPECT_EQ(TCreditorsSystem::PaymentLockReason(*pay), "it is voided");
-    EXPECT_EQ(RefusalOf([&] { Sys().VoidPayment(pay); }),
+    EXPECT_EQ(RefusalOf([&] { Sys().VoidPayment(pay, VoidReasonFrom(Data.Dialogs)); }),
               "The payment cannot be voided: it is voided");
     TCreditorsSystem::TPostedPaymentChange reference;
     reference.Reference = "NEW-REF";
@@ -1074,10 +1077,10 @@ TEST_F(PaymentChangesTest, WhatTheListsDoNotOfferTheOperationsRefuseToAnyone) {
     EXPECT_EQ(Credit->PaymentLinks().Count(), 0);
     EXPECT_EQ(TCreditorsSystem::TransactionLockReason(*Credit),
               "its supplier \"Acme & Co\" is marked deleted");
-    EXPECT_EQ(RefusalOf([&] { Sys().DeleteTransaction(Credit); }),
+    EXPECT_EQ(RefusalOf([&] { Sys().DeleteTransaction(Credit, ConfirmWith(Data.Dialogs)); }),
               "The credit note \"CN-1\" cannot be deleted: its supplier \"Acme & Co\" is "
               "marked deleted");
-    EXPECT_EQ(RefusalOf([&] { Sys().VoidPayment(open); }),
+    EXPECT_EQ(RefusalOf([&] { Sys().VoidPayment(open, VoidReasonFrom(Data.Dialogs)); }),
               "The payment cannot be voided: its supplier \"Acme & Co\" is marked deleted");
     EXPECT_FALSE(open->IsVoid());
     EXPECT_EQ(RefusalOf([&] { Sys().ChangePostedPayment(open, reference); }),
@@ -1086,7 +1089,7 @@ TEST_F(PaymentChangesTest, WhatTheListsDoNotOfferTheOperationsRefuseToAnyone) {
 
     // Active again, it is as before.
     S->Rec.Tagged_As_Deleted = 0;
-    EXPECT_TRUE(Sys().DeleteTransaction(Credit));
+    EXPECT_TRUE(Sys().DeleteTransaction(Credit, ConfirmWith(Data.Dialogs)));
 }
 
 TEST_F(CompanyChangesTest, NoRecordTextTakesANul) {

@@ -52,15 +52,15 @@ class CompanySystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetSessionDateOverride(EncodeDate(2010, 3, 31));
-        CompanyListManager().RebuildList();
+        Data.Companies().RebuildList();
     }
     void TearDown() override { SetSessionDateOverride(0); }
 
-    TCreditorsSystem& Sys() { return CreditorsSystem(); }
+    TCreditorsSystem& Sys() { return Data.Company(); }
 
     // Adds a company with a few records and saves it; the current company stays open.
     std::string AddFilledCompany(const std::string& name) {
-        Sys().NewCompany(name);
+        Data.Session().NewCompany(name);
         TDemoCompanyOptions opt;
         opt.Suppliers = 3;
         opt.Invoices = 10;
@@ -79,38 +79,37 @@ protected:
 } // namespace
 
 TEST_F(CompanySystemTest, FirstStartCreatesTheFirstCompany) {
-    EXPECT_FALSE(Sys().OpenCompany(""));
+    EXPECT_FALSE(Data.Session().OpenCompany(""));
     ASSERT_TRUE(Sys().HasOpenCompany());
-    EXPECT_TRUE(Sys().CompanyLocked());
+    EXPECT_TRUE(Data.Session().CompanyLocked());
     EXPECT_EQ(Sys().CompanyRec.Company_Name.Str(), "Your company name goes here");
     EXPECT_EQ(Sys().DataFilePath(),
-              Data.DataDir() + "Company0001/" + DirManager().GetDataFileName());
+              Data.DataDir() + "Company0001/" + Data.Session().Dirs().GetDataFileName());
     EXPECT_TRUE(fs::exists(Sys().DataFilePath()));
     EXPECT_EQ(Sys().PaymentMethods.Count(), 6);
     EXPECT_FALSE(Sys().CompanyRec.Setup_Completed);
     EXPECT_TRUE(Sys().CompanyRec.Supplier_From_Practice);
     EXPECT_EQ(Sys().CompanyRec.GUID.Str(), Sys().CompanyGUID());
-    EXPECT_EQ(IniFileSettings().Last_Company, Sys().CompanyGUID());
+    EXPECT_EQ(Data.Session().Settings().Last_Company, Sys().CompanyGUID());
     EXPECT_TRUE(Data.Dialogs.Errors.empty());
 }
 
 TEST_F(CompanySystemTest, FoldersAreScannedAndNumberedWithoutGaps) {
-    Sys().OpenCompany(""); // Company0001
+    Data.Session().OpenCompany(""); // Company0001
     const std::string first = Sys().CompanyGUID();
-    Sys().NewCompany("Second"); // Company0002
-    Sys().NewCompany("Third");  // Company0003
+    Data.Session().NewCompany("Second"); // Company0002
+    Data.Session().NewCompany("Third");  // Company0003
     const std::string third = Sys().CompanyGUID();
-    Sys().ChangeCompany(first);
-    Sys().RemoveCompany(first); // frees Company0001
+    Data.Session().ChangeCompany(first);
+    Data.Session().RemoveCompany(first); // frees Company0001
     EXPECT_FALSE(fs::exists(Data.DataDir() + "Company0001"));
 
     // A copy of a company with an extension is not scanned; one in "Archive" is.
     fs::copy(Data.DataDir() + "Company0003", Data.DataDir() + "Company0004.old");
     fs::copy(Data.DataDir() + "Company0003", Data.DataDir() + "Archive");
-    FreeCreditorsSystem();
-    FreeCompanyListManager();
-    CompanyListManager().RebuildList();
-    TCompanyListManager& list = CompanyListManager();
+    Data.Restart();
+    Data.Companies().RebuildList();
+    TCompanyListManager& list = Data.Companies();
     ASSERT_EQ(list.Count(), 3); // Company0002, Company0003 and Archive (same GUID as 0003)
     int withThird = 0;
     for (int i = 0; i < list.Count(); ++i)
@@ -125,26 +124,25 @@ TEST_F(CompanySystemTest, FoldersAreScannedAndNumberedWithoutGaps) {
 }
 
 TEST_F(CompanySystemTest, LongNameIsCutInTheHeaderAndComesBack) {
-    Sys().OpenCompany("");
+    Data.Session().OpenCompany("");
     std::string name(70, 'N');
     Sys().CompanyRec.Company_Name.Assign(name); // the record keeps 60 as well
     Sys().SaveCompany();
     const std::string guid = Sys().CompanyGUID();
-    FreeCreditorsSystem();
-    FreeCompanyListManager();
-    CompanyListManager().RebuildList();
-    ASSERT_NE(CompanyListManager().FindByGUID(guid), nullptr);
-    EXPECT_EQ(CompanyListManager().FindByGUID(guid)->Name, std::string(60, 'N'));
+    Data.Restart();
+    Data.Companies().RebuildList();
+    ASSERT_NE(Data.Companies().FindByGUID(guid), nullptr);
+    EXPECT_EQ(Data.Companies().FindByGUID(guid)->Name, std::string(60, 'N'));
 }
 
 TEST_F(CompanySystemTest, ChangeToTheOpenCompanyDoesNothingAndOpenReloads) {
     const std::string guid = AddFilledCompany("Acme");
     const int saves = Sys().CompanyRec.File_Save_Count;
     Sys().CompanyRec.Contact_Name.Assign("Unsaved");
-    Sys().ChangeCompany(guid);
+    Data.Session().ChangeCompany(guid);
     EXPECT_EQ(Sys().CompanyRec.File_Save_Count, saves);
     EXPECT_EQ(Sys().CompanyRec.Contact_Name.Str(), "Unsaved");
-    EXPECT_TRUE(Sys().OpenCompany(guid));
+    EXPECT_TRUE(Data.Session().OpenCompany(guid));
     EXPECT_NE(Sys().CompanyRec.Contact_Name.Str(), "Unsaved");
 }
 
@@ -152,10 +150,9 @@ TEST_F(CompanySystemTest, RecordNumbersSurviveARestart) {
     const std::string guid = AddFilledCompany("Acme");
     LRN handed = Sys().NextBankAccountLRN(); // an editor opened and cancelled
     Sys().SaveCompany();
-    FreeCreditorsSystem();
-    FreeCompanyListManager();
-    CompanyListManager().RebuildList();
-    ASSERT_TRUE(Sys().OpenCompany(guid));
+    Data.Restart();
+    Data.Companies().RebuildList();
+    ASSERT_TRUE(Data.Session().OpenCompany(guid));
     EXPECT_EQ(Sys().NextBankAccountLRN(), handed + 1);
 }
 
@@ -175,11 +172,11 @@ TEST_F(CompanySystemTest, DeleteConfirmationAndVoidReason) {
               "Supplier: Smith && Sons\n\rReference: C&&1\n\rAmount: $25.00");
 
     Data.Dialogs.AnswerYes = false;
-    EXPECT_FALSE(Sys().DeleteTransaction(cn));
+    EXPECT_FALSE(Sys().DeleteTransaction(cn, ConfirmWith(Data.Dialogs)));
     EXPECT_NE(Sys().Invoices.FindByLRN(cn->Rec.LRN), nullptr);
     Data.Dialogs.AnswerYes = true;
     LRN gone = cn->Rec.LRN;
-    EXPECT_TRUE(Sys().DeleteTransaction(cn));
+    EXPECT_TRUE(Sys().DeleteTransaction(cn, ConfirmWith(Data.Dialogs)));
     EXPECT_EQ(Sys().Invoices.FindByLRN(gone), nullptr);
 
     TPayment* pay = nullptr;
@@ -187,13 +184,13 @@ TEST_F(CompanySystemTest, DeleteConfirmationAndVoidReason) {
         if (!p->IsVoid()) pay = p;
     ASSERT_NE(pay, nullptr);
     Data.Dialogs.InputConfirmed = false;
-    EXPECT_FALSE(Sys().VoidPayment(pay));
+    EXPECT_FALSE(Sys().VoidPayment(pay, VoidReasonFrom(Data.Dialogs)));
     Data.Dialogs.InputConfirmed = true;
     Data.Dialogs.InputAnswer = "   ";
-    EXPECT_FALSE(Sys().VoidPayment(pay));
+    EXPECT_FALSE(Sys().VoidPayment(pay, VoidReasonFrom(Data.Dialogs)));
     EXPECT_FALSE(pay->IsVoid());
     Data.Dialogs.InputAnswer = "Cheque lost";
-    EXPECT_TRUE(Sys().VoidPayment(pay));
+    EXPECT_TRUE(Sys().VoidPayment(pay, VoidReasonFrom(Data.Dialogs)));
     EXPECT_EQ(pay->Rec.Void_Date, EncodeDate(2010, 3, 31));
     EXPECT_EQ(pay->Rec.Void_Reason, "Cheque lost");
 }
@@ -201,8 +198,8 @@ TEST_F(CompanySystemTest, DeleteConfirmationAndVoidReason) {
 TEST_F(CompanySystemTest, FailedOpenLeavesNothingToSaveOver) {
     const std::string good = AddFilledCompany("Good");
     const std::string bad = AddFilledCompany("Bad");
-    const std::string badFile = CompanyListManager().DataFilePath(bad);
-    Sys().ChangeCompany(good);
+    const std::string badFile = Data.Companies().DataFilePath(bad);
+    Data.Session().ChangeCompany(good);
     ASSERT_EQ(Sys().CompanyGUID(), good);
 
     std::vector<char> bytes = ReadAll(badFile);
@@ -213,47 +210,47 @@ TEST_F(CompanySystemTest, FailedOpenLeavesNothingToSaveOver) {
     }
 
     // Opening it directly fails plainly, and nothing is left that a save could write.
-    EXPECT_FALSE(Sys().OpenCompany(bad));
+    EXPECT_FALSE(Data.Session().OpenCompany(bad));
     ASSERT_EQ(Data.Dialogs.Errors.size(), 1u);
     EXPECT_EQ(Data.Dialogs.Errors[0].rfind("Error loading database: CRCFileUtils.CheckEmbeddedCRC: "
                                            "Invalid CRC in Stream",
                                            0),
               0u);
     EXPECT_FALSE(Sys().HasOpenCompany());
-    EXPECT_FALSE(Sys().CompanyLocked());
+    EXPECT_FALSE(Data.Session().CompanyLocked());
     Sys().SaveCompany();
     EXPECT_EQ(ReadAll(badFile), bytes);
 
     // Changing to it falls back to the company that was open, untouched.
-    ASSERT_TRUE(Sys().OpenCompany(good));
-    const std::vector<char> goodBefore = ReadAll(CompanyListManager().DataFilePath(good));
+    ASSERT_TRUE(Data.Session().OpenCompany(good));
+    const std::vector<char> goodBefore = ReadAll(Data.Companies().DataFilePath(good));
     const int invoices = Sys().Invoices.Count();
-    Sys().ChangeCompany(bad);
+    Data.Session().ChangeCompany(bad);
     EXPECT_EQ(Sys().CompanyGUID(), good);
     EXPECT_EQ(Sys().Invoices.Count(), invoices);
     EXPECT_EQ(ReadAll(badFile), bytes);
-    EXPECT_EQ(ReadAll(CompanyListManager().DataFilePath(good)).size(), goodBefore.size());
+    EXPECT_EQ(ReadAll(Data.Companies().DataFilePath(good)).size(), goodBefore.size());
 
     // A data file that has gone away is a failed open too.
     fs::remove(badFile);
-    EXPECT_FALSE(Sys().OpenCompany(bad));
+    EXPECT_FALSE(Data.Session().OpenCompany(bad));
     EXPECT_FALSE(Sys().HasOpenCompany());
     EXPECT_FALSE(fs::exists(badFile));
 }
 
 TEST_F(CompanySystemTest, ACompanyOpenElsewhereCannotBeOpened) {
     const std::string guid = AddFilledCompany("Shared");
-    const int reference = CompanyListManager().FindByGUID(guid)->LockReference();
-    Sys().OpenCompany(""); // something else is current here
-    Sys().NewCompany("Other");
+    const int reference = Data.Companies().FindByGUID(guid)->LockReference();
+    Data.Session().OpenCompany(""); // something else is current here
+    Data.Session().NewCompany("Other");
 
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     pid_t holder = fork();
     if (holder == 0) {
-        LockUtilsFinalization();
-        LockUtilsInitialization();
-        char ok = TryToLock(ltCompanyFile, reference) ? '1' : '0';
+        Data.Session().Locks().Close();
+        Data.Session().OpenLockFile();
+        char ok = Data.Session().Locks().TryToLock(ltCompanyFile, reference) ? '1' : '0';
         ssize_t w = write(ready[1], &ok, 1);
         (void)w;
         for (;;)
@@ -263,25 +260,25 @@ TEST_F(CompanySystemTest, ACompanyOpenElsewhereCannotBeOpened) {
     ASSERT_EQ(read(ready[0], &ok, 1), 1);
     ASSERT_EQ(ok, '1');
 
-    EXPECT_FALSE(CompanyListManager().IsAvailable(guid));
-    EXPECT_FALSE(Sys().OpenCompany(guid));
+    EXPECT_FALSE(Data.Companies().IsAvailable(guid));
+    EXPECT_FALSE(Data.Session().OpenCompany(guid));
     ASSERT_FALSE(Data.Dialogs.Errors.empty());
     EXPECT_EQ(Data.Dialogs.Errors.back(), "Error loading database: Company File Lock (" +
                                               std::to_string(reference) +
                                               ") timed out after 1 seconds");
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
-    EXPECT_TRUE(Sys().OpenCompany(guid));
+    EXPECT_TRUE(Data.Session().OpenCompany(guid));
 }
 
 // Somebody removed the lock file while the company was open here, and another process then
 // took the company on the new one it made.
 TEST_F(CompanySystemTest, ASaveAfterTheLockFileWasRemovedTakesTheLockAgainOrIsRefused) {
     const std::string guid = AddFilledCompany("Acme & Sons");
-    const std::string file = CompanyListManager().DataFilePath(guid);
+    const std::string file = Data.Companies().DataFilePath(guid);
     const std::string lockFile = Data.DataDir() + "ravelin.lck";
     const std::uint64_t byte =
-        LockOffset(ltCompanyFile, CompanyListManager().FindByGUID(guid)->LockReference());
+        LockOffset(ltCompanyFile, Data.Companies().FindByGUID(guid)->LockReference());
     const int suppliers = Sys().Suppliers.Count();
     const std::vector<char> saved = ReadAll(file);
 
@@ -299,7 +296,7 @@ TEST_F(CompanySystemTest, ASaveAfterTheLockFileWasRemovedTakesTheLockAgainOrIsRe
     EXPECT_EQ(RefusalOf([this] { Sys().SaveCompany(); }), refusal);
     EXPECT_EQ(ReadAll(file), saved);
     EXPECT_EQ(Sys().Suppliers.Count(), suppliers + 1);
-    EXPECT_TRUE(Sys().CompanyLocked());
+    EXPECT_TRUE(Data.Session().CompanyLocked());
 
     // Once it lets go without saving, the save takes the company on the new file and goes on.
     other.Close();
@@ -314,13 +311,13 @@ TEST_F(CompanySystemTest, ASaveAfterTheLockFileWasRemovedTakesTheLockAgainOrIsRe
 
 TEST_F(CompanySystemTest, ASaveNeverUndoesAnotherProcesssSave) {
     const std::string guid = AddFilledCompany("Acme");
-    const std::string file = CompanyListManager().DataFilePath(guid);
+    const std::string file = Data.Companies().DataFilePath(guid);
 
     // Another process (its lock on a lock file made after this one's was removed) saves.
     TCreditorsSystem other;
     LoadCompanyFile(other, file);
     other.AddSupplier(NewSupplier("THEIRS"));
-    SaveCompanyFile(other, file, CompanyListManager().FindByGUID(guid)->HeaderFields());
+    SaveCompanyFile(other, file, Data.Companies().FindByGUID(guid)->HeaderFields());
     const std::vector<char> theirs = ReadAll(file);
 
     Sys().ChangeNote(Sys().Suppliers.At(0), "entered here"); // memory only, till the next save
@@ -332,7 +329,7 @@ TEST_F(CompanySystemTest, ASaveNeverUndoesAnotherProcesssSave) {
     EXPECT_EQ(Sys().Suppliers.At(0)->Rec.Notes, "entered here");
 
     // Opened again, the company is the other's, and saves go on from there.
-    ASSERT_TRUE(Sys().OpenCompany(guid));
+    ASSERT_TRUE(Data.Session().OpenCompany(guid));
     EXPECT_NE(Sys().Suppliers.FindByCode("THEIRS"), nullptr);
     EXPECT_EQ(RefusalOf([this] { Sys().AddSupplier(NewSupplier("MINE")); }), "(saved)");
 
@@ -363,7 +360,7 @@ TEST_F(CompanySystemTest, ASaveKeepsALaterBackupMomentFoundInTheFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const std::string guid = AddFilledCompany(c.Name);
-        TCompanyListItem* item = CompanyListManager().FindByGUID(guid);
+        TCompanyListItem* item = Data.Companies().FindByGUID(guid);
         const std::string file = item->DataFilePath();
         item->BackupDate = c.Here;
         Sys().SaveCompany();

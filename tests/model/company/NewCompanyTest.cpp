@@ -13,7 +13,7 @@ namespace {
 
 class NewCompanyTest : public ::testing::Test {
 protected:
-    void SetUp() override { CompanyListManager().RebuildList(); }
+    void SetUp() override { Data.Companies().RebuildList(); }
     void TearDown() override { SetCompanySaveFaultHook(nullptr); }
 
     // Every later save fails at its first write, as on a full disk.
@@ -23,14 +23,14 @@ protected:
         });
     }
 
-    TCreditorsSystem& Sys() { return CreditorsSystem(); }
+    TCreditorsSystem& Sys() { return Data.Company(); }
     TDataFolder Data;
 };
 
 } // namespace
 
 TEST_F(NewCompanyTest, ACompanyThatCannotBeWrittenIsRemovedAndThePreviousOneReopened) {
-    Sys().NewCompany("First");
+    Data.Session().NewCompany("First");
     TDemoCompanyOptions opt;
     opt.Suppliers = 2;
     opt.Invoices = 6;
@@ -42,31 +42,31 @@ TEST_F(NewCompanyTest, ACompanyThatCannotBeWrittenIsRemovedAndThePreviousOneReop
     const int invoices = Sys().Invoices.Count();
 
     FillTheDisk();
-    EXPECT_THROW(Sys().NewCompany("Second"), Exception);
+    EXPECT_THROW(Data.Session().NewCompany("Second"), Exception);
     SetCompanySaveFaultHook(nullptr);
 
     // No trace of the new company: no folder, no list entry.
     EXPECT_FALSE(fs::exists(Data.DataDir() + "Company0002"));
-    EXPECT_EQ(CompanyListManager().Count(), 1);
+    EXPECT_EQ(Data.Companies().Count(), 1);
     // The previous company is open again as it is on disk, under its lock.
     EXPECT_EQ(Sys().CompanyGUID(), first);
     EXPECT_EQ(Sys().Invoices.Count(), invoices);
-    EXPECT_TRUE(Sys().CompanyLocked());
+    EXPECT_TRUE(Data.Session().CompanyLocked());
 
     // The next company takes the folder the failed one had.
-    Sys().NewCompany("Third");
-    EXPECT_TRUE(fs::exists(Data.DataDir() + "Company0002/" + DirManager().GetDataFileName()));
+    Data.Session().NewCompany("Third");
+    EXPECT_TRUE(fs::exists(Data.DataDir() + "Company0002/" + Data.Session().Dirs().GetDataFileName()));
 }
 
 TEST_F(NewCompanyTest, AFirstCompanyThatCannotBeWrittenLeavesNothingOpen) {
     FillTheDisk();
-    EXPECT_THROW(Sys().NewCompany("Only"), Exception);
+    EXPECT_THROW(Data.Session().NewCompany("Only"), Exception);
     SetCompanySaveFaultHook(nullptr);
 
     EXPECT_FALSE(fs::exists(Data.DataDir() + "Company0001"));
-    EXPECT_EQ(CompanyListManager().Count(), 0);
+    EXPECT_EQ(Data.Companies().Count(), 0);
     EXPECT_FALSE(Sys().HasOpenCompany());
-    EXPECT_FALSE(Sys().CompanyLocked());
+    EXPECT_FALSE(Data.Session().CompanyLocked());
     // A save now has nothing to write anywhere.
     Sys().SaveCompany();
     EXPECT_FALSE(fs::exists(Data.DataDir() + "Company0001"));
@@ -74,14 +74,14 @@ TEST_F(NewCompanyTest, AFirstCompanyThatCannotBeWrittenLeavesNothingOpen) {
 
 TEST_F(NewCompanyTest, ANameLongerThanTheRecordKeepsIsRefusedNotCut) {
     try {
-        Sys().NewCompany(std::string(61, 'N'));
+        Data.Session().NewCompany(std::string(61, 'N'));
         ADD_FAILURE() << "a 61-character name was taken";
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), "The company name takes at most 60 characters");
     }
-    EXPECT_EQ(CompanyListManager().Count(), 0);
+    EXPECT_EQ(Data.Companies().Count(), 0);
     EXPECT_FALSE(fs::exists(Data.DataDir() + "Company0001"));
 
-    Sys().NewCompany(std::string(60, 'N'));
+    Data.Session().NewCompany(std::string(60, 'N'));
     EXPECT_EQ(Sys().CompanyRec.Company_Name.Str(), std::string(60, 'N'));
 }

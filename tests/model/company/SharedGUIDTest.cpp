@@ -19,16 +19,17 @@ namespace {
 class SharedGUIDTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Current = &Data;
         SetSessionDateOverride(EncodeDate(2010, 3, 31));
         Data.SetUser("tester");
-        CompanyListManager().RebuildList();
-        Sys().NewCompany("Acme");
+        Current->Companies().RebuildList();
+        Current->Session().NewCompany("Acme");
         Sys().AddSupplier(Supplier("ORIG"));
         fs::copy(Data.DataDir() + "Company0001", Data.DataDir() + "Company0002",
                  fs::copy_options::recursive);
         Restart();
-        ASSERT_EQ(CompanyListManager().Count(), 2);
-        ASSERT_TRUE(Sys().OpenCompanyFolder(Copy()));
+        ASSERT_EQ(Current->Companies().Count(), 2);
+        ASSERT_TRUE(Current->Session().OpenCompanyFolder(Copy()));
         Sys().CompanyRec.Company_Name.Assign("Copy Co");
         Sys().SaveCompany();
         Restart();
@@ -36,20 +37,19 @@ protected:
     }
     void TearDown() override { SetSessionDateOverride(0); }
 
-    static TCreditorsSystem& Sys() { return CreditorsSystem(); }
+    static TCreditorsSystem& Sys() { return Current->Company(); }
     std::string Original() const { return Data.DataDir() + "Company0001/"; }
     std::string Copy() const { return Data.DataDir() + "Company0002/"; }
     static TCompanyListItem* Item(const std::string& folder) {
-        return CompanyListManager().FindByFolder(folder);
+        return Current->Companies().FindByFolder(folder);
     }
     static std::string FileIn(const std::string& folder) {
-        return folder + DirManager().GetDataFileName();
+        return folder + Current->Session().Dirs().GetDataFileName();
     }
 
     static void Restart() {
-        FreeCreditorsSystem();
-        FreeCompanyListManager();
-        CompanyListManager().RebuildList();
+        Current->Restart();
+        Current->Companies().RebuildList();
     }
     static std::unique_ptr<tSupplier> Supplier(const std::string& code) {
         auto s = std::make_unique<tSupplier>();
@@ -68,16 +68,18 @@ protected:
     }
 
     TDataFolder Data;
+    // The running test\'s folder, for the static helpers.
+    static inline TDataFolder* Current = nullptr;
 };
 
 } // namespace
 
 TEST_F(SharedGUIDTest, EachFolderIsOpenedChangedAndSavedAsItself) {
     ASSERT_EQ(Item(Copy())->GUID, Item(Original())->GUID);
-    ASSERT_TRUE(Sys().OpenCompanyFolder(Copy()));
+    ASSERT_TRUE(Current->Session().OpenCompanyFolder(Copy()));
     EXPECT_EQ(Sys().DataFilePath(), FileIn(Copy()));
     EXPECT_EQ(Sys().CompanyRec.Company_Name.Str(), "Copy Co");
-    EXPECT_EQ(CompanyListManager().CurrentCompany(), Item(Copy()));
+    EXPECT_EQ(Current->Companies().CurrentCompany(), Item(Copy()));
     // Opening it says which folders share the GUID and what to do.
     ASSERT_EQ(Data.Dialogs.Informations.size(), 1u);
     EXPECT_NE(Data.Dialogs.Informations[0].find("Company0001 (Acme) and Company0002 (Copy Co)"),
@@ -89,20 +91,20 @@ TEST_F(SharedGUIDTest, EachFolderIsOpenedChangedAndSavedAsItself) {
     EXPECT_EQ(SuppliersIn(Original()), std::vector<std::string>{"ORIG"});
 
     // Its GUID means the open folder; the other folder is reached by its own.
-    ASSERT_TRUE(Sys().OpenCompany(Sys().CompanyGUID()));
+    ASSERT_TRUE(Current->Session().OpenCompany(Sys().CompanyGUID()));
     EXPECT_EQ(Sys().DataFilePath(), FileIn(Copy()));
-    Sys().ChangeCompanyFolder(Original());
+    Current->Session().ChangeCompanyFolder(Original());
     EXPECT_EQ(Sys().DataFilePath(), FileIn(Original()));
     EXPECT_EQ(Sys().Suppliers.Count(), 1);
-    Sys().ChangeCompanyFolder(Copy());
+    Current->Session().ChangeCompanyFolder(Copy());
     EXPECT_EQ(Sys().DataFilePath(), FileIn(Copy()));
     EXPECT_EQ(Sys().Suppliers.Count(), 2);
     EXPECT_TRUE(Data.Dialogs.Errors.empty());
 }
 
 TEST_F(SharedGUIDTest, RemovingTheCopyLeavesTheOriginal) {
-    ASSERT_TRUE(Sys().OpenCompanyFolder(Copy()));
-    Sys().RemoveCompany(Sys().CompanyGUID());
+    ASSERT_TRUE(Current->Session().OpenCompanyFolder(Copy()));
+    Current->Session().RemoveCompany(Sys().CompanyGUID());
     EXPECT_FALSE(fs::exists(Copy()));
     ASSERT_TRUE(fs::exists(FileIn(Original())));
     EXPECT_EQ(SuppliersIn(Original()), std::vector<std::string>{"ORIG"});
@@ -119,9 +121,9 @@ TEST_F(SharedGUIDTest, TheCopiesLockApart) {
     ASSERT_EQ(pipe(ready), 0);
     pid_t holder = fork();
     if (holder == 0) {
-        LockUtilsFinalization();
-        LockUtilsInitialization();
-        char ok = TryToLock(ltCompanyFile, original) ? '1' : '0';
+        Current->Session().Locks().Close();
+        Current->Session().OpenLockFile();
+        char ok = Current->Session().Locks().TryToLock(ltCompanyFile, original) ? '1' : '0';
         ssize_t w = write(ready[1], &ok, 1);
         (void)w;
         for (;;)
@@ -133,8 +135,8 @@ TEST_F(SharedGUIDTest, TheCopiesLockApart) {
 
     EXPECT_FALSE(Item(Original())->IsAvailable());
     EXPECT_TRUE(Item(Copy())->IsAvailable());
-    EXPECT_TRUE(Sys().OpenCompanyFolder(Copy()));
-    EXPECT_FALSE(Sys().OpenCompanyFolder(Original()));
+    EXPECT_TRUE(Current->Session().OpenCompanyFolder(Copy()));
+    EXPECT_FALSE(Current->Session().OpenCompanyFolder(Original()));
     ASSERT_FALSE(Data.Dialogs.Errors.empty());
     EXPECT_EQ(Data.Dialogs.Errors.back(), "Error loading database: Company File Lock (" +
                                               std::to_string(original) +
@@ -143,7 +145,7 @@ TEST_F(SharedGUIDTest, TheCopiesLockApart) {
     waitpid(holder, nullptr, 0);
 
     // With the copy open here, the original is free for anybody.
-    ASSERT_TRUE(Sys().OpenCompanyFolder(Copy()));
+    ASSERT_TRUE(Current->Session().OpenCompanyFolder(Copy()));
     EXPECT_TRUE(Item(Original())->IsAvailable());
     EXPECT_FALSE(Item(Copy())->IsAvailable());
 }
@@ -151,8 +153,8 @@ TEST_F(SharedGUIDTest, TheCopiesLockApart) {
 TEST_F(SharedGUIDTest, ANewIdentityTellsTheCopyApart) {
     const std::string shared = Item(Original())->GUID;
     const int reference = Item(Copy())->LockReference();
-    ASSERT_TRUE(Sys().OpenCompanyFolder(Copy()));
-    Sys().GiveNewIdentity();
+    ASSERT_TRUE(Current->Session().OpenCompanyFolder(Copy()));
+    Current->Session().GiveNewIdentity();
     const std::string own = Sys().CompanyGUID();
     EXPECT_NE(own, shared);
     EXPECT_EQ(Sys().CompanyRec.GUID.Str(), own);
@@ -160,10 +162,10 @@ TEST_F(SharedGUIDTest, ANewIdentityTellsTheCopyApart) {
     Restart();
     EXPECT_EQ(Item(Copy())->GUID, own);
     EXPECT_EQ(Item(Original())->GUID, shared);
-    EXPECT_TRUE(CompanyListManager().SharingGUID(*Item(Copy())).empty());
+    EXPECT_TRUE(Current->Companies().SharingGUID(*Item(Copy())).empty());
     EXPECT_EQ(Item(Copy())->LockReference(), reference);
     Data.Dialogs.Informations.clear();
-    ASSERT_TRUE(Sys().OpenCompany(own));
+    ASSERT_TRUE(Current->Session().OpenCompany(own));
     EXPECT_EQ(Sys().DataFilePath(), FileIn(Copy()));
     EXPECT_EQ(Sys().CompanyRec.GUID.Str(), own);
     EXPECT_EQ(Sys().Suppliers.Count(), 1);

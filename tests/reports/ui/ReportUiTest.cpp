@@ -12,6 +12,7 @@
 #include "reports/ui/ReportCommands.h"
 #include "reports/ui/frmPreview.h"
 #include "reports/ui/frmReportOptions.h"
+#include "support/DataFolder.h"
 #include "support/FileSizeLimit.h"
 
 #include <QAbstractButton>
@@ -51,9 +52,9 @@ struct TShownMessage {
 class ReportUiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FreeCreditorsSystem();
+        Folder = std::make_unique<TDataFolder>();
         SetSessionDateOverride(EncodeDate(2010, 3, 31));
-        CreditorsSystem().CompanyRec.Company_Name.Assign("Test Company");
+        Folder->Company().CompanyRec.Company_Name.Assign("Test Company");
         SetPrinterNamesQuery([this] { return Printers; });
         SetDialogHook([this](const TDialogRequest& r) {
             Messages.push_back({r.Kind, r.Caption, r.Text});
@@ -72,12 +73,12 @@ protected:
         SetDialogHook(nullptr);
         SetPrinterNamesQuery(nullptr);
         ReportOptionList().Clear();
-        FreeCreditorsSystem();
+        Folder.reset();
         SetSessionDateOverride(0);
     }
 
     tSupplier* AddSupplier(const std::string& code, const std::string& name) {
-        TCreditorsSystem& sys = CreditorsSystem();
+        TCreditorsSystem& sys = Folder->Company();
         auto s = std::make_unique<tSupplier>();
         s->Rec.LRN = sys.NextSupplierLRN();
         s->Rec.Code.Assign(code);
@@ -87,7 +88,7 @@ protected:
     }
 
     TBank_Account* AddBankAccount(const std::string& number, const std::string& name) {
-        TCreditorsSystem& sys = CreditorsSystem();
+        TCreditorsSystem& sys = Folder->Company();
         auto a = std::make_unique<TBank_Account>();
         a->Rec.LRN = sys.NextBankAccountLRN();
         a->Rec.Bank_Account_Number.Assign(number);
@@ -101,6 +102,7 @@ protected:
         return n < edits.size() ? edits[n] : nullptr;
     }
 
+    std::unique_ptr<TDataFolder> Folder;
     QStringList Printers{"Office Laser"};
     std::vector<TShownMessage> Messages;
     int PreviewShown = 0;
@@ -206,7 +208,7 @@ TEST_F(ReportUiTest, FilterExtraItemsComeFirstAndGiveNoRecord) {
     AddSupplier("B01", "Beta Ltd");
     AddSupplier("A01", "Alpha Ltd");
     TBank_Account* bank = AddBankAccount("12-3456", "Cheque Account");
-    TCreditorsSystem& sys = CreditorsSystem();
+    TCreditorsSystem& sys = Folder->Company();
 
     TReportOptionList list;
     auto* accounts = list.AddFilter(
@@ -253,7 +255,7 @@ TEST_F(ReportUiTest, SupplierAndBankChoicesShowCodeAndName) {
     AddSupplier("SMI02", "Smith Ltd");
     AddBankAccount("12-3456", "Cheque Account");
     AddBankAccount("12-7890", "Cheque Account");
-    TCreditorsSystem& sys = CreditorsSystem();
+    TCreditorsSystem& sys = Folder->Company();
     const struct {
         const char* Caption;
         std::vector<TDBItem*> Records;
@@ -294,7 +296,7 @@ TEST_F(ReportUiTest, SupplierAndBankChoicesShowCodeAndName) {
 // order they are shown, then OK and Cancel.
 TEST_F(ReportUiTest, FocusStartsOnTheFirstOptionAndTabFollowsTheLayout) {
     AddSupplier("A01", "Alpha Ltd");
-    TCreditorsSystem& sys = CreditorsSystem();
+    TCreditorsSystem& sys = Folder->Company();
     TReportOptionList list;
     auto* days = list.AddInteger("Number of days:", 7);
     auto* notes = list.AddBoolean("Include notes", false);
@@ -367,7 +369,7 @@ TEST_F(ReportUiTest, EnterMovesToTheNextOptionWithoutConfirming) {
 // cancels from anywhere, a filter combo included.
 TEST_F(ReportUiTest, EnterConfirmsAOneOptionDialogAndEscapeCancelsAny) {
     AddSupplier("A01", "Alpha Ltd");
-    TCreditorsSystem& sys = CreditorsSystem();
+    TCreditorsSystem& sys = Folder->Company();
     struct TCase {
         const char* Name;
         bool Days;     // a second option
@@ -429,7 +431,7 @@ TEST_F(ReportUiTest, LauncherShowsTheReportInThePreview) {
     });
     RegisterReportCommands();
     ASSERT_TRUE(HasMainCommand("acRptSupplierList"));
-    EXPECT_TRUE(RunMainCommand("acRptSupplierList", CreditorsSystem()));
+    EXPECT_TRUE(RunMainCommand("acRptSupplierList", Folder->Session()));
     EXPECT_EQ(caption, "Print Supplier List");
     EXPECT_EQ(PreviewShown, 1);
     EXPECT_EQ(ShownTitle, "Supplier List");
@@ -440,9 +442,9 @@ TEST_F(ReportUiTest, LauncherShowsTheReportInThePreview) {
 
 TEST_F(ReportUiTest, CancelledOptionsBuildNothing) {
     SetReportOptionsHook([](TReportOptionsForm&) { return false; });
-    EXPECT_TRUE(RunReportLauncher("acRptTransactionList", CreditorsSystem()));
+    EXPECT_TRUE(RunReportLauncher("acRptTransactionList", Folder->Session()));
     EXPECT_EQ(PreviewShown, 0);
-    EXPECT_FALSE(RunReportLauncher("acNoSuchReport", CreditorsSystem()));
+    EXPECT_FALSE(RunReportLauncher("acNoSuchReport", Folder->Session()));
 }
 
 TEST_F(ReportUiTest, WithoutPrintersReportsAreStillPreviewed) {
@@ -450,7 +452,7 @@ TEST_F(ReportUiTest, WithoutPrintersReportsAreStillPreviewed) {
     AddSupplier("A01", "Alpha Ltd");
     int asked = 0;
     SetReportOptionsHook([&](TReportOptionsForm&) { return ++asked, true; });
-    RunReportLauncher("acRptSupplierList", CreditorsSystem());
+    RunReportLauncher("acRptSupplierList", Folder->Session());
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(PreviewShown, 1);
     EXPECT_TRUE(Messages.empty());
@@ -468,7 +470,7 @@ TEST_F(ReportUiTest, NoDataShowsTheMessageThenTheOptionsAgain) {
         if (filter) filter->Control->setCurrentIndex(1);
         return form.Confirm();
     });
-    RunReportLauncher("acRptUnpaidInvoices", CreditorsSystem());
+    RunReportLauncher("acRptUnpaidInvoices", Folder->Session());
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(PreviewShown, 0);
     ASSERT_EQ(Messages.size(), 1u);
@@ -484,7 +486,7 @@ TEST_F(ReportUiTest, PreviewPagesAndZoomSetTheirActions) {
         AddSupplier(code, std::string("Supplier ") + code);
     }
     TReportOptions options;
-    auto report = BuildReport("supplier-list", options, CreditorsSystem());
+    auto report = BuildReport("supplier-list", options, Folder->Company());
     ASSERT_GE(report->PageCount(), 2);
     TPreviewForm preview;
     preview.SetReport(report.get());
@@ -515,7 +517,7 @@ TEST_F(ReportUiTest, PreviewPagesAndZoomSetTheirActions) {
 
 TEST_F(ReportUiTest, ExportWritesTheFileAndNamesIt) {
     AddSupplier("A01", "Alpha Ltd");
-    auto report = BuildReport("supplier-list", TReportOptions(), CreditorsSystem());
+    auto report = BuildReport("supplier-list", TReportOptions(), Folder->Company());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     TPreviewForm preview;
@@ -585,7 +587,7 @@ private:
 // break its quoting) and the report's name in the subject.
 TEST_F(ReportUiTest, EmailAttachesTheReportInTheChosenFormat) {
     AddSupplier("A01", "Alpha Ltd");
-    auto report = BuildReport("supplier-list", TReportOptions(), CreditorsSystem());
+    auto report = BuildReport("supplier-list", TReportOptions(), Folder->Company());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const struct {
@@ -625,7 +627,7 @@ TEST_F(ReportUiTest, EmailAttachesTheReportInTheChosenFormat) {
 // A failed e-mail says in plain words what failed, what to install and where the report's file
 // is, so that the user can send it another way.
 TEST_F(ReportUiTest, MailClientFailuresAreShown) {
-    auto report = BuildReport("supplier-list", TReportOptions(), CreditorsSystem());
+    auto report = BuildReport("supplier-list", TReportOptions(), Folder->Company());
     QTemporaryDir dir;
     const struct {
         bool Missing;
@@ -672,7 +674,7 @@ TEST_F(ReportUiTest, MailClientFailuresAreShown) {
 // told where the attachment is rather than nothing, and when it gives up later (as xdg-email
 // does without a mail program, after trying every browser it knows) that is said too.
 TEST_F(ReportUiTest, MailProgramStillOpenIsNotTakenAsSent) {
-    auto report = BuildReport("supplier-list", TReportOptions(), CreditorsSystem());
+    auto report = BuildReport("supplier-list", TReportOptions(), Folder->Company());
     QTemporaryDir dir;
     MailCommand mail(dir.path(), 3, 6);
     TPreviewForm preview;
@@ -702,7 +704,7 @@ TEST_F(ReportUiTest, PrintDialogPrintsTheChosenPagesAsAJobNamedAfterTheReport) {
         std::snprintf(code, sizeof code, "S%03d", i);
         AddSupplier(code, std::string("Supplier ") + code);
     }
-    auto report = BuildReport("supplier-list", TReportOptions(), CreditorsSystem());
+    auto report = BuildReport("supplier-list", TReportOptions(), Folder->Company());
     ASSERT_GE(report->PageCount(), 3);
     QTemporaryDir dir;
     const struct {
@@ -763,7 +765,7 @@ TEST_F(ReportUiTest, PreviewWorksFromTheKeyboard) {
         std::snprintf(code, sizeof code, "S%03d", i);
         AddSupplier(code, std::string("Supplier ") + code);
     }
-    auto report = BuildReport("supplier-list", TReportOptions(), CreditorsSystem());
+    auto report = BuildReport("supplier-list", TReportOptions(), Folder->Company());
     const int pages = report->PageCount();
     ASSERT_GE(pages, 3);
     TPreviewForm preview;
@@ -845,12 +847,12 @@ TEST_F(ReportUiTest, PreviewWorksFromTheKeyboard) {
 TEST_F(ReportUiTest, AFailedExportIsToldAndKeepsThePreviousFile) {
     for (int i = 0; i < 150; ++i)
         AddSupplier("S" + std::to_string(1000 + i), "Supplier number " + std::to_string(i));
-    auto report = BuildReport("supplier-list", TReportOptions(), CreditorsSystem());
+    auto report = BuildReport("supplier-list", TReportOptions(), Folder->Company());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     TPreviewForm preview;
     preview.SetReport(report.get());
-    const std::string folderBefore = CompanySettings().Last_Report_Folder;
+    const std::string folderBefore = LoadCompanySettings(Folder->Company().DataFilePath()).Last_Report_Folder;
     const struct {
         TExportFormat Format;
         const char* Name;
@@ -885,7 +887,7 @@ TEST_F(ReportUiTest, AFailedExportIsToldAndKeepsThePreviousFile) {
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{c.Name});
         QFile::remove(file);
     }
-    EXPECT_EQ(CompanySettings().Last_Report_Folder, folderBefore);
+    EXPECT_EQ(LoadCompanySettings(Folder->Company().DataFilePath()).Last_Report_Folder, folderBefore);
 
     // The e-mail attachment likewise: no mail is started with a broken file.
     for (int format : {1, 2}) {
@@ -912,7 +914,7 @@ TEST_F(ReportUiTest, AFailedExportIsToldAndKeepsThePreviousFile) {
 
 TEST_F(ReportUiTest, SelectingAPrinterWithoutPrintersSaysSo) {
     Printers.clear();
-    auto report = BuildReport("supplier-list", TReportOptions(), CreditorsSystem());
+    auto report = BuildReport("supplier-list", TReportOptions(), Folder->Company());
     TPreviewForm preview;
     preview.SetReport(report.get());
     EXPECT_FALSE(preview.SelectReportPrinter());

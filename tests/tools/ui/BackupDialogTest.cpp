@@ -19,16 +19,16 @@ protected:
     void SetUp() override {
         ToolsUiTest::SetUp();
         fs::create_directories(Location());
-        IniFileSettings().Last_Backup_Folder = Location();
+        Folder->Session().Settings().Last_Backup_Folder = Location();
         Second = MakeCompany("Second");
         First = MakeCompany("First");
-        CreditorsSystem().SetStatusHandler(
+        Folder->Company().SetStatusHandler(
             [this](TDBSystem*, const std::string& text, int kind, int number) {
                 Status.push_back(std::to_string(kind) + ":" + text + ":" + std::to_string(number));
             });
     }
     void TearDown() override {
-        CreditorsSystem().SetStatusHandler({});
+        Folder->Company().SetStatusHandler({});
         ToolsUiTest::TearDown();
     }
     static int RowOf(TBackupRestoreForm& form, const std::string& name) {
@@ -45,7 +45,7 @@ protected:
     std::string Location() const { return Folder->Root + "/backups/"; }
     // Backs the company up through the dialog.
     void BackUp(const std::string& name) {
-        TBackupRestoreForm form(CreditorsSystem(), brBackup);
+        TBackupRestoreForm form(Folder->Session(), brBackup);
         Tick(form, name);
         QTest::mouseClick(form.btnOK(), Qt::LeftButton);
     }
@@ -55,7 +55,7 @@ protected:
 };
 
 TEST_F(BackupDialogTest, ListShowsCompaniesWithCheckBoxesAndSelectAllOrClearAll) {
-    TBackupRestoreForm form(CreditorsSystem(), brBackup);
+    TBackupRestoreForm form(Folder->Session(), brBackup);
     EXPECT_EQ(form.windowTitle().toStdString(), "Backup");
     EXPECT_EQ(form.HelpContext(), 151);
     QListWidget* list = form.clCompanyList();
@@ -81,14 +81,14 @@ TEST_F(BackupDialogTest, ListShowsCompaniesWithCheckBoxesAndSelectAllOrClearAll)
 }
 
 TEST_F(BackupDialogTest, OkBacksUpTheTickedCompaniesWithProgressInTheStatusBar) {
-    TBackupRestoreForm form(CreditorsSystem(), brBackup);
+    TBackupRestoreForm form(Folder->Session(), brBackup);
     Tick(form, "Second");
     QTest::mouseClick(form.btnOK(), Qt::LeftButton);
     EXPECT_EQ(form.result(), mrOk);
 
-    EXPECT_TRUE(fs::exists(CompanyListManager().FindByGUID(Second)->Folder));
+    EXPECT_TRUE(fs::exists(Folder->Companies().FindByGUID(Second)->Folder));
     std::string archive = Location() +
-                          fs::path(CompanyListManager().FindByGUID(Second)->Folder)
+                          fs::path(Folder->Companies().FindByGUID(Second)->Folder)
                               .parent_path()
                               .filename()
                               .string() +
@@ -110,7 +110,7 @@ TEST_F(BackupDialogTest, OkBacksUpTheTickedCompaniesWithProgressInTheStatusBar) 
     EXPECT_TRUE(progress);
 
     // The list now shows the backup.
-    TBackupRestoreForm again(CreditorsSystem(), brBackup);
+    TBackupRestoreForm again(Folder->Session(), brBackup);
     int row = RowOf(again, "Second");
     ASSERT_GE(row, 0);
     EXPECT_EQ(again.clCompanyList()->item(row)->text().toStdString().find("(No backup)"),
@@ -127,7 +127,7 @@ TEST_F(BackupDialogTest, LocationChooserSetsTheFolderAndRemembersIt) {
         Choices.clear();
         std::string folder = Folder->Root + "/elsewhere" + std::to_string(c.Mode);
         fs::create_directories(folder);
-        TBackupRestoreForm form(CreditorsSystem(), c.Mode);
+        TBackupRestoreForm form(Folder->Session(), c.Mode);
         std::string before = form.edtLocation()->text().toStdString();
 
         Chosen.clear(); // cancelled: the edit shows the location again
@@ -143,7 +143,7 @@ TEST_F(BackupDialogTest, LocationChooserSetsTheFolderAndRemembersIt) {
         QTest::mouseClick(form.btnLocation(), Qt::LeftButton);
         EXPECT_EQ(form.BackupRestore().Location().rfind(folder, 0), 0u);
         EXPECT_EQ(form.edtLocation()->text().toStdString(), form.BackupRestore().Location());
-        EXPECT_EQ(IniFileSettings().Last_Backup_Folder.rfind(folder, 0), 0u);
+        EXPECT_EQ(Folder->Session().Settings().Last_Backup_Folder.rfind(folder, 0), 0u);
     }
 }
 
@@ -159,8 +159,8 @@ TEST_F(BackupDialogTest, MissingLocationIsReportedByMode) {
     };
     for (const Case& c : cases) {
         Shown.clear();
-        IniFileSettings().Last_Backup_Folder = Folder->Root + "/missing/";
-        TBackupRestoreForm form(CreditorsSystem(), c.Mode);
+        Folder->Session().Settings().Last_Backup_Folder = Folder->Root + "/missing/";
+        TBackupRestoreForm form(Folder->Session(), c.Mode);
         QTest::mouseClick(form.btnSelectAll(), Qt::LeftButton);
         QTest::mouseClick(form.btnOK(), Qt::LeftButton);
         std::vector<std::string> all;
@@ -184,7 +184,7 @@ TEST_F(BackupDialogTest, OkWithNothingTickedSaysNothingWasChosen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Expected);
         Shown.clear();
-        TBackupRestoreForm form(CreditorsSystem(), c.Mode);
+        TBackupRestoreForm form(Folder->Session(), c.Mode);
         form.show();
         QTest::mouseClick(form.btnClearAll(), Qt::LeftButton);
         QTest::mouseClick(form.btnOK(), Qt::LeftButton);
@@ -201,11 +201,11 @@ TEST_F(BackupDialogTest, RestoringTheOpenCompanyReplacesItAndReopensIt) {
     BackUp("First");
     ASSERT_EQ(ShownOf(TDialogKind::Picture).size(), 1u);
     // A change made after the backup is undone by the restore.
-    CreditorsSystem().CompanyRec.Practice_Name.Assign("Changed");
-    CreditorsSystem().SaveCompany();
+    Folder->Company().CompanyRec.Practice_Name.Assign("Changed");
+    Folder->Company().SaveCompany();
     Shown.clear();
 
-    TBackupRestoreForm form(CreditorsSystem(), brRestore);
+    TBackupRestoreForm form(Folder->Session(), brRestore);
     EXPECT_EQ(form.windowTitle().toStdString(), "Restore");
     // Only the company with a backup in the location is offered.
     ASSERT_EQ(form.clCompanyList()->count(), 1);
@@ -220,22 +220,22 @@ TEST_F(BackupDialogTest, RestoringTheOpenCompanyReplacesItAndReopensIt) {
               std::vector<std::string>{
                   "Restore Completed|The following companies were restored: \r\rFirst"});
     // What is in memory is the restored company.
-    EXPECT_EQ(CreditorsSystem().CompanyGUID(), First);
-    EXPECT_NE(CreditorsSystem().CompanyRec.Practice_Name.Str(), "Changed");
+    EXPECT_EQ(Folder->Company().CompanyGUID(), First);
+    EXPECT_NE(Folder->Company().CompanyRec.Practice_Name.Str(), "Changed");
 }
 
 TEST_F(BackupDialogTest, DeclinedRestoreLeavesTheCompany) {
     BackUp("First");
-    CreditorsSystem().CompanyRec.Practice_Name.Assign("Changed");
-    CreditorsSystem().SaveCompany();
+    Folder->Company().CompanyRec.Practice_Name.Assign("Changed");
+    Folder->Company().SaveCompany();
     Yes = false;
     Shown.clear();
-    TBackupRestoreForm form(CreditorsSystem(), brRestore);
+    TBackupRestoreForm form(Folder->Session(), brRestore);
     Tick(form, "First");
     QTest::mouseClick(form.btnOK(), Qt::LeftButton);
     EXPECT_EQ(ShownOf(TDialogKind::YesNo).size(), 1u);
     EXPECT_TRUE(ShownOf(TDialogKind::Picture).empty());
-    EXPECT_EQ(CreditorsSystem().CompanyRec.Practice_Name.Str(), "Changed");
+    EXPECT_EQ(Folder->Company().CompanyRec.Practice_Name.Str(), "Changed");
 }
 
 } // namespace

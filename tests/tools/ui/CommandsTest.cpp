@@ -26,7 +26,8 @@ TEST_F(ToolCommandsTest, EveryToolActionGetsItsCommand) {
 }
 
 // Runs the command and, once its modal dialog is up, lets act handle it.
-void RunWithModal(const char* command, std::function<void(QWidget*)> act) {
+void RunWithModal(TCompanySession& session, const char* command,
+                  std::function<void(QWidget*)> act) {
     auto* timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
@@ -37,17 +38,17 @@ void RunWithModal(const char* command, std::function<void(QWidget*)> act) {
         act(modal);
     });
     timer->start();
-    EXPECT_TRUE(RunMainCommand(command, CreditorsSystem()));
+    EXPECT_TRUE(RunMainCommand(command, session));
 }
 
 TEST_F(ToolCommandsTest, BackupCommandRunsTheDialog) {
     MakeCompany("Solo");
     std::string location = Folder->Root + "/backups/";
     fs::create_directories(location);
-    IniFileSettings().Last_Backup_Folder = location;
+    Folder->Session().Settings().Last_Backup_Folder = location;
     RegisterToolCommands();
     std::string caption;
-    RunWithModal("acBackup", [&caption](QWidget* modal) {
+    RunWithModal(Folder->Session(), "acBackup", [&caption](QWidget* modal) {
         caption = modal->windowTitle().toStdString();
         auto* list = modal->findChild<QListWidget*>("clCompanyList");
         if (list && list->count() > 0) list->item(0)->setCheckState(Qt::Checked);
@@ -69,7 +70,7 @@ TEST_F(ToolCommandsTest, ImportCommandRunsTheDialogOfItsKind) {
     for (const Case& c :
          {Case{"acImportSupplier", "Import Suppliers"}, Case{"acImportChart", "Import Chart"}}) {
         std::string caption;
-        RunWithModal(c.Command, [&caption](QWidget* modal) {
+        RunWithModal(Folder->Session(), c.Command, [&caption](QWidget* modal) {
             caption = modal->windowTitle().toStdString();
             static_cast<QDialog*>(modal)->reject();
         });
@@ -95,8 +96,8 @@ TEST_F(ToolCommandsTest, UpdateCheckTellsTheUserWhatIsMissing) {
         {"library, no host", true, false, nullptr},
         {"unloadable library", true, true, "Unable to load|Unable to load"},
     };
-    std::string library = DirManager().ProgramDir() + "libvmupgcor.so";
-    std::string ini = DirManager().GetAppIniFileName();
+    std::string library = Folder->Session().Dirs().ProgramDir() + "libvmupgcor.so";
+    std::string ini = Folder->Session().Dirs().GetAppIniFileName();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Shown.clear();
@@ -108,11 +109,11 @@ TEST_F(ToolCommandsTest, UpdateCheckTellsTheUserWhatIsMissing) {
             out << "[Update Settings]\r\nAU_Update_Host=au.example\r\nNZ_Update_Host=nz.example\r\n"
                    "UK_Update_Host=uk.example\r\n";
         }
-        RunUpdateCheck();
+        RunUpdateCheck(Folder->Session());
         auto infos = ShownOf(TDialogKind::Information);
         ASSERT_EQ(infos.size(), 1u);
         EXPECT_EQ(infos[0], c.Expected ? std::string(c.Expected) : noHost);
-        EXPECT_FALSE(fs::exists(DirManager().ProgramDir() + "libvmupgcor.so.shadow"));
+        EXPECT_FALSE(fs::exists(Folder->Session().Dirs().ProgramDir() + "libvmupgcor.so.shadow"));
     }
 }
 

@@ -16,11 +16,11 @@ protected:
         ToolsUiTest::SetUp();
         MakeCompany("Importers");
         auto s = std::make_unique<tSupplier>();
-        s->Rec.LRN = CreditorsSystem().NextSupplierLRN();
+        s->Rec.LRN = Folder->Company().NextSupplierLRN();
         s->Rec.Code.Assign("OLD");
         s->Rec.Name.Assign("Old Name");
         s->Rec.Phone_No.Assign("555");
-        CreditorsSystem().Suppliers.Insert(s.release());
+        Folder->Company().Suppliers.Insert(s.release());
     }
     // Shows the form and lets its first-show step run.
     static void Open(TFrmCSVImport& form) {
@@ -44,7 +44,7 @@ const char* const SupplierFile = "Name,Code,Address\r\n"
 
 TEST_F(ImportDialogTest, ChosenSupplierFileIsPreviewedWithStatusWarningsAndCounters) {
     Chosen = WriteFile("suppliers.csv", SupplierFile);
-    TFrmCSVImport form(CreditorsSystem(), ikSuppliers);
+    TFrmCSVImport form(Folder->Company(), ikSuppliers, nullptr, &Folder->Session().AppSettings());
     EXPECT_FALSE(form.btnImport()->isEnabled());
     Open(form);
 
@@ -53,7 +53,7 @@ TEST_F(ImportDialogTest, ChosenSupplierFileIsPreviewedWithStatusWarningsAndCount
     EXPECT_EQ(Choices[0].Title, "Select Supplier import file");
     EXPECT_EQ(Choices[0].Filter, "CSV file (*.csv)|*.csv|Text file (*.txt)|*.txt");
     EXPECT_FALSE(Choices[0].Folder);
-    EXPECT_EQ(ApplicationSettings().Last_Customer_Import, Chosen);
+    EXPECT_EQ(Folder->Session().AppSettings().Last_Customer_Import, Chosen);
     EXPECT_EQ(form.windowTitle().toStdString(), "Import Suppliers from " + Chosen);
 
     TGrid* grid = form.grdImport();
@@ -97,7 +97,7 @@ TEST_F(ImportDialogTest, ChosenSupplierFileIsPreviewedWithStatusWarningsAndCount
     EXPECT_EQ(Counter(form, "Warnings"), "2");
     EXPECT_TRUE(form.btnImport()->isEnabled());
     // Nothing reaches the company before the import.
-    EXPECT_EQ(CreditorsSystem().Suppliers.FindByCode("BRK"), nullptr);
+    EXPECT_EQ(Folder->Company().Suppliers.FindByCode("BRK"), nullptr);
 }
 
 // Every warning of a line shows in the grid, one below the other, and the row grows to
@@ -105,7 +105,7 @@ TEST_F(ImportDialogTest, ChosenSupplierFileIsPreviewedWithStatusWarningsAndCount
 TEST_F(ImportDialogTest, EveryWarningOfALineShowsAndItsRowGrows) {
     Chosen = WriteFile("warnings.csv", "Plain Ltd,PLAIN\r\n"
                                        "Many Warnings,toolongcode,,,,,,,,nobody,bad site\r\n");
-    TFrmCSVImport form(CreditorsSystem(), ikSuppliers);
+    TFrmCSVImport form(Folder->Company(), ikSuppliers, nullptr, &Folder->Session().AppSettings());
     Open(form);
     TGrid* grid = form.grdImport();
     ASSERT_EQ(grid->RowCount(), 2);
@@ -123,7 +123,7 @@ TEST_F(ImportDialogTest, EveryWarningOfALineShowsAndItsRowGrows) {
 
 TEST_F(ImportDialogTest, ConfirmedImportWritesTheRowsSavesAndCloses) {
     Chosen = WriteFile("suppliers.csv", SupplierFile);
-    TFrmCSVImport form(CreditorsSystem(), ikSuppliers);
+    TFrmCSVImport form(Folder->Company(), ikSuppliers, nullptr, &Folder->Session().AppSettings());
     Open(form);
     QTest::mouseClick(form.btnImport(), Qt::LeftButton);
 
@@ -143,10 +143,10 @@ TEST_F(ImportDialogTest, ConfirmedImportWritesTheRowsSavesAndCloses) {
     EXPECT_FALSE(form.isVisible());
 
     // Saved: the data file read afresh holds the imported suppliers.
-    std::string guid = CreditorsSystem().CompanyGUID();
-    FreeCreditorsSystem();
-    ASSERT_TRUE(CreditorsSystem().OpenCompany(guid));
-    TSupplier_List& list = CreditorsSystem().Suppliers;
+    std::string guid = Folder->Company().CompanyGUID();
+    Folder->Restart();
+    ASSERT_TRUE(Folder->Session().OpenCompany(guid));
+    TSupplier_List& list = Folder->Company().Suppliers;
     ASSERT_NE(list.FindByCode("ABCDEFGH"), nullptr);
     EXPECT_EQ(list.FindByCode("ABCDEFGH")->Rec.EMail_Address.Str(), "sales@fresh.com");
     ASSERT_NE(list.FindByCode("OLD"), nullptr);
@@ -159,21 +159,21 @@ TEST_F(ImportDialogTest, ConfirmedImportWritesTheRowsSavesAndCloses) {
 TEST_F(ImportDialogTest, DeclinedImportLeavesTheCompanyAndTheDialogOpen) {
     Chosen = WriteFile("suppliers.csv", SupplierFile);
     Yes = false;
-    TFrmCSVImport form(CreditorsSystem(), ikSuppliers);
+    TFrmCSVImport form(Folder->Company(), ikSuppliers, nullptr, &Folder->Session().AppSettings());
     Open(form);
     QTest::mouseClick(form.btnImport(), Qt::LeftButton);
     EXPECT_EQ(ShownOf(TDialogKind::YesNo).size(), 1u);
     EXPECT_FALSE(form.ImportDone());
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(CreditorsSystem().Suppliers.FindByCode("BRK"), nullptr);
-    EXPECT_EQ(CreditorsSystem().Suppliers.FindByCode("OLD")->Rec.Name.Str(), "Old Name");
+    EXPECT_EQ(Folder->Company().Suppliers.FindByCode("BRK"), nullptr);
+    EXPECT_EQ(Folder->Company().Suppliers.FindByCode("OLD")->Rec.Name.Str(), "Old Name");
 }
 
 TEST_F(ImportDialogTest, RememberedFileIsLoadedWithoutAskingAndOpenOffersIt) {
     std::string file =
         WriteFile("chart.csv", "Account Code,Description\r\n100,Sales\r\n200,Rent\r\n");
-    ApplicationSettings().Last_Item_Import = file;
-    TFrmCSVImport form(CreditorsSystem(), ikChart);
+    Folder->Session().AppSettings().Last_Item_Import = file;
+    TFrmCSVImport form(Folder->Company(), ikChart, nullptr, &Folder->Session().AppSettings());
     Open(form);
     EXPECT_TRUE(Choices.empty());
     EXPECT_EQ(form.grdImport()->RowCount(), 2);
@@ -196,13 +196,13 @@ TEST_F(ImportDialogTest, ChartImportReplacesTheChart) {
     for (const char* code : {"OLD1", "OLD2"}) {
         std::unique_ptr<Account_Rec> a(New_Account_Rec());
         a->Account_Code.Assign(code);
-        CreditorsSystem().Chart.Insert(a.release());
+        Folder->Company().Chart.Insert(a.release());
     }
     std::string bytes;
     for (int i = 1; i <= 12; ++i)
         bytes += std::to_string(1000 + i) + ",Account " + std::to_string(i) + "\r\n";
     Chosen = WriteFile("chart.txt", bytes);
-    TFrmCSVImport form(CreditorsSystem(), ikChart);
+    TFrmCSVImport form(Folder->Company(), ikChart, nullptr, &Folder->Session().AppSettings());
     Open(form);
     QTest::mouseClick(form.btnImport(), Qt::LeftButton);
     ASSERT_FALSE(Shown.empty());
@@ -211,7 +211,7 @@ TEST_F(ImportDialogTest, ChartImportReplacesTheChart) {
               "You are about to add 12 chart entries. This replaces the whole chart: the 2 "
               "accounts in it now will be removed.");
     ASSERT_TRUE(form.ImportDone());
-    TChart& chart = CreditorsSystem().Chart;
+    TChart& chart = Folder->Company().Chart;
     EXPECT_EQ(chart.Count(), 12);
     EXPECT_EQ(chart.FindByCode("OLD1"), nullptr);
     ASSERT_NE(chart.FindByCode("1012"), nullptr);
@@ -231,9 +231,9 @@ TEST_F(ImportDialogTest, NothingToImportKeepsImportDisabled) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Choices.clear();
-        ApplicationSettings().Last_Customer_Import.clear();
+        Folder->Session().AppSettings().Last_Customer_Import.clear();
         Chosen = WriteFile(std::string(c.Name) + ".csv", c.Bytes);
-        TFrmCSVImport form(CreditorsSystem(), ikSuppliers);
+        TFrmCSVImport form(Folder->Company(), ikSuppliers, nullptr, &Folder->Session().AppSettings());
         Open(form);
         EXPECT_EQ(Choices.size(), 1u);
         EXPECT_EQ(Counter(form, "Lines found"), "");
@@ -245,7 +245,7 @@ TEST_F(ImportDialogTest, NothingToImportKeepsImportDisabled) {
 }
 
 TEST_F(ImportDialogTest, CancelledChooserLeavesAnEmptyPreview) {
-    TFrmCSVImport form(CreditorsSystem(), ikSuppliers);
+    TFrmCSVImport form(Folder->Company(), ikSuppliers, nullptr, &Folder->Session().AppSettings());
     Open(form);
     EXPECT_EQ(Choices.size(), 1u);
     EXPECT_EQ(form.windowTitle().toStdString(), "Import Suppliers");
@@ -257,7 +257,7 @@ TEST_F(ImportDialogTest, CancelledChooserLeavesAnEmptyPreview) {
 TEST_F(ImportDialogTest, LineColumnSortsAsNumbersAndOthersWithoutCase) {
     Chosen =
         WriteFile("chart.csv", "1,b\r\n2,C\r\n3,a\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n");
-    TFrmCSVImport form(CreditorsSystem(), ikChart);
+    TFrmCSVImport form(Folder->Company(), ikChart, nullptr, &Folder->Session().AppSettings());
     Open(form);
     TGrid* grid = form.grdImport();
     ASSERT_EQ(grid->RowCount(), 11);

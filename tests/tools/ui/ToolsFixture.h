@@ -21,12 +21,7 @@ class ToolsUiTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Folder = std::make_unique<TDataFolder>();
-        TDirManagerEnvironment env;
-        env.ProgramPath = Folder->Root + "/bin/ravelin";
-        env.DatapathValue = Folder->Root + "/data";
-        env.UserName = "tester";
-        env.ComputerName = "testbox";
-        SetDirManager(std::make_unique<TDirManager>(env));
+        Folder->SetUser("tester", "testbox");
         ClearMainCommands();
         SetDialogHook([this](const TDialogRequest& r) {
             Shown.push_back(r);
@@ -44,14 +39,13 @@ protected:
         SetFileChooseHook({});
         SetDialogHook({});
         ClearMainCommands();
-        FreeApplicationSettings();
         Folder.reset();
     }
 
     // Creates and opens a company the way the program does.
     std::string MakeCompany(const std::string& name) {
-        TCreditorsSystem& system = CreditorsSystem();
-        system.NewCompany(name);
+        TCreditorsSystem& system = Folder->Company();
+        Folder->Session().NewCompany(name);
         system.CompanyRec.Setup_Completed = true;
         system.SaveCompany();
         return system.CompanyGUID();

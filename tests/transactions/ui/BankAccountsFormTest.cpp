@@ -50,8 +50,8 @@ Texts Column(const TGrid* grid, int column) {
 class BankAccountsFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CompanyListManager().RebuildList();
-        Sys.NewCompany("Harbour Traders");
+        Data.Companies().RebuildList();
+        Data.Session().NewCompany("Harbour Traders");
         Sys.SetMainReceiver(&Log);
         SetDialogHook([this](const TDialogRequest& r) {
             Boxes.push_back({r.Caption.toStdString(), r.Text.toStdString()});
@@ -138,7 +138,7 @@ protected:
     }
 
     TDataFolder Data;
-    TCreditorsSystem& Sys = CreditorsSystem();
+    TCreditorsSystem& Sys = Data.Company();
     TBroadcastLog Log;
     std::vector<TBox> Boxes;
     std::unique_ptr<TBankAccountsForm> Accounts;

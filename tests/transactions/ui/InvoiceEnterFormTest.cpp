@@ -90,7 +90,7 @@ public:
         SetSessionDateOverride(D(2010, 3, 31));
         Folder = std::make_unique<TDataFolder>();
         Sys = std::make_unique<TCreditorsSystem>();
-        Sys->NewCompany("Hart & Sons");
+        Folder->Session().NewCompany("Hart & Sons");
         Sys->CompanyRec.Use_Chart = true;
         for (auto [code, description] : {std::pair{"400", "Stationery"},
                                          std::pair{"410", "Freight"}, std::pair{"500", "Rent"}}) {
@@ -619,7 +619,7 @@ TEST_F(InvoiceEnterFormTest, AQueuedRequestForAnInvoiceDeletedMeanwhileLeavesThe
 
     form.Post(MakeScreenRequest(TScreenAction::EnterInvoice, TEntryMode::Edit,
                                 TEntryOrigin::SupplierScreen, saved));
-    ASSERT_TRUE(Sys->DeleteTransaction(saved));
+    ASSERT_TRUE(Sys->DeleteTransaction(saved, ConfirmWith(Folder->Dialogs)));
     Idle();
     // No question about the input held, which stays as typed.
     EXPECT_TRUE(Dialogs.empty());

@@ -29,8 +29,8 @@ void LeaveMemo(TPostit& note) {
 class SupplierEditDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CompanyListManager().RebuildList();
-        Sys.NewCompany("Harbour Traders");
+        Data.Companies().RebuildList();
+        Data.Session().NewCompany("Harbour Traders");
         Sys.CompanyRec.DefaultTaxRate = 1500;
         Sys.CompanyRec.Practice_Name.Assign("Smith & Partners");
         Sys.CompanyRec.Practice_Address_L1.Assign("PO Box 12");
@@ -68,7 +68,7 @@ protected:
     }
 
     TDataFolder Data;
-    TCreditorsSystem& Sys = CreditorsSystem();
+    TCreditorsSystem& Sys = Data.Company();
     TBroadcastLog Log;
 };
 
@@ -379,7 +379,7 @@ TEST_F(SupplierEditDialogTest, AMissingAccountantIsOfferedInTheDialogAndDroppedW
 }
 
 TEST_F(SupplierEditDialogTest, SavedCompanyDetailsOfferAMissingAccountantInTheSupplierDialog) {
-    TSettingsForm settings(Sys);
+    TSettingsForm settings(Data.Session());
     // As start-up installs it.
     TSupplierDialogOnDemand offer(Sys, &settings);
     SetNewSupplierEditor(&offer);
@@ -439,9 +439,9 @@ TEST_F(SupplierEditDialogTest, TheWindowAndTheCommandLineStoreTheSameSupplier) {
 
     const std::string dataDir = Data.DataDir();
     auto viaCli = [&](const std::string& args) {
-        Sys.SetCompanyLock(false);
+        Data.Session().SetCompanyLock(false);
         TCliRun r = RunCli(dataDir, args, "");
-        Sys.SetCompanyLock(true);
+        Data.Session().SetCompanyLock(true);
         EXPECT_EQ(r.Status, 0) << args << "\n" << r.Err;
         return r;
     };
@@ -466,7 +466,7 @@ TEST_F(SupplierEditDialogTest, TheWindowAndTheCommandLineStoreTheSameSupplier) {
 
     // Edited the other way round: the command line first, then the dialog.
     viaCli("edit-supplier WIN --name 'Harbour & Hills' --phone '' --address 'PO Box 9'");
-    ASSERT_TRUE(Sys.OpenCompany(Sys.CompanyGUID()));
+    ASSERT_TRUE(Data.Session().OpenCompany(Sys.CompanyGUID()));
     WhenModal<TSupplierEditDlg>([](TSupplierEditDlg& dlg) {
         dlg.eName()->setText("Harbour & Hills");
         dlg.ePhone()->setText("");
@@ -480,9 +480,9 @@ TEST_F(SupplierEditDialogTest, TheWindowAndTheCommandLineStoreTheSameSupplier) {
     expectAlike("edited", "Harbour & Hills");
 
     // And the command line's supplier list shows the two alike.
-    Sys.SetCompanyLock(false);
+    Data.Session().SetCompanyLock(false);
     TCliRun list = RunCli(dataDir, "suppliers", "");
-    Sys.SetCompanyLock(true);
+    Data.Session().SetCompanyLock(true);
     ASSERT_EQ(list.Status, 0) << list.Err;
     std::vector<std::string> rows;
     std::istringstream lines(list.Out);

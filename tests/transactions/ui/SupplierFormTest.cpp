@@ -81,7 +81,7 @@ protected:
 
     TSupplierForm& OpenForm() {
         CloseForm();
-        Form = std::make_unique<TSupplierForm>(*Sys, Posts);
+        Form = std::make_unique<TSupplierForm>(Folder->Session(), Posts);
         return ShowForm();
     }
 
@@ -200,7 +200,7 @@ TEST_F(SupplierFormTest, FilterChoosesTheSuppliersAndIsStoredAtOnce) {
         Form->cbFilter()->setCurrentIndex(c.Index);
         Idle();
         EXPECT_EQ(Codes(), c.Codes);
-        EXPECT_EQ(ReadCompanyInt("FilterSettings", "SupplierFilter", -1), c.Index);
+        EXPECT_EQ(ReadCompanyInt(Sys->DataFilePath(), "FilterSettings", "SupplierFilter", -1), c.Index);
         // The deleted list offers undelete instead of adding, deleting and new transactions.
         EXPECT_EQ(Act("acActivate")->isVisible(), c.DeletedList);
         for (const char* name :
@@ -287,7 +287,7 @@ TEST_F(SupplierFormTest, SupplierSortFollowsTheHeaderWithTiesOnTheCode) {
     }
     // A changed supplier moves to its place in the order.
     ClickHeader(Form->gdSuppliers(), scTotalOwing);
-    Sys->DeleteTransaction(Co->ZetaCredit);
+    Sys->DeleteTransaction(Co->ZetaCredit, ConfirmWith(Folder->Dialogs));
     Idle();
     EXPECT_EQ(Codes(), (Texts{"BETA", "BETA2", "GAMMA", "ZETA", "EPS", "ACME"}));
 }
@@ -549,7 +549,7 @@ TEST_F(SupplierFormTest, RowHeightsFollowTheRowsAtEveryFill) {
     for (int i = 0; i < 4; ++i)
         Co->AddInvoice(Co->Gamma, EncodeDate(2010, 2, 2 + i), 1000, EncodeDate(2010, 3, 1),
                        "G-" + std::to_string(i + 2));
-    WriteCompanyInt("GridSettings", "SupplierShowAddress", 1);
+    WriteCompanyInt(Sys->DataFilePath(), "GridSettings", "SupplierShowAddress", 1);
     OpenForm();
     TGrid* grid = Form->gdSuppliers();
     EXPECT_GT(grid->rowHeight(SupplierRow(Co->Acme)), 42) << "the address lines show at once";
@@ -570,8 +570,8 @@ TEST_F(SupplierFormTest, RowHeightsFollowTheRowsAtEveryFill) {
 
 TEST_F(SupplierFormTest, SettingsAreKeptPerCompanyAndComeBack) {
     // An index out of range reads as "All"; the splitter position is read as stored.
-    WriteCompanyInt("FilterSettings", "SupplierFilter", 7);
-    WriteCompanyInt("GridSettings", "TransactionSplitter", 220);
+    WriteCompanyInt(Sys->DataFilePath(), "FilterSettings", "SupplierFilter", 7);
+    WriteCompanyInt(Sys->DataFilePath(), "GridSettings", "TransactionSplitter", 220);
     OpenForm();
     EXPECT_EQ(Form->cbFilter()->currentIndex(), 0);
     EXPECT_EQ(Form->HSplitter()->sizes().value(0), 220);
@@ -599,7 +599,7 @@ TEST_F(SupplierFormTest, SettingsAreKeptPerCompanyAndComeBack) {
         {"TransactionSplitter", 220},
     };
     for (const TCase& c : stored)
-        EXPECT_EQ(ReadCompanyInt("GridSettings", c.Key, -1), c.Value) << c.Key;
+        EXPECT_EQ(ReadCompanyInt(Sys->DataFilePath(), "GridSettings", c.Key, -1), c.Value) << c.Key;
 
     OpenForm();
     EXPECT_EQ(Form->cbFilter()->currentIndex(), sfCurrentDue);
@@ -621,7 +621,7 @@ TEST_F(SupplierFormTest, AnotherCompanyBringsItsOwnSuppliersAndSettings) {
     Idle();
 
     Co.reset(); // the records go with the company
-    Sys->NewCompany("Second & Co");
+    Folder->Session().NewCompany("Second & Co");
     Idle();
     EXPECT_EQ(Form->Title().toStdString(), "Second & Co - Suppliers");
     EXPECT_EQ(Form->cbFilter()->currentIndex(), sfAll);
@@ -630,7 +630,7 @@ TEST_F(SupplierFormTest, AnotherCompanyBringsItsOwnSuppliersAndSettings) {
     EXPECT_EQ(Form->Rules().CurrentSupplier(), nullptr);
 
     // Back to the first: what was written before the change is read again.
-    Sys->ChangeCompany(first);
+    Folder->Session().ChangeCompany(first);
     Idle();
     EXPECT_EQ(Form->Title().toStdString(), "Hart & Sons - Suppliers");
     EXPECT_EQ(Form->cbFilter()->currentIndex(), sfOverdue);
@@ -664,8 +664,8 @@ TEST_F(SupplierFormTest, ReportsRunTheMainWindowsLaunchersOnTheCompany) {
     EXPECT_FALSE(Act("acRptSupplierDetailedAging")->isEnabled());
     std::vector<std::pair<std::string, TCreditorsSystem*>> runs;
     for (const char* name : {"acRptSupplierList", "acRptSupplierAging", "acRptSupplierAgingDetail"})
-        SetMainCommand(name, [&runs, name](TCreditorsSystem& system) {
-            runs.push_back({name, &system});
+        SetMainCommand(name, [&runs, name](TCompanySession& session) {
+            runs.push_back({name, &session.Company()});
         });
     Form->MarkTasksDirty();
     Run("acRptSupplierList");
@@ -674,7 +674,7 @@ TEST_F(SupplierFormTest, ReportsRunTheMainWindowsLaunchersOnTheCompany) {
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[2].first, "acRptSupplierAgingDetail");
     for (const auto& run : runs)
-        EXPECT_EQ(run.second, Sys.get());
+        EXPECT_EQ(run.second, Sys);
 }
 
 TEST_F(SupplierFormTest, AddingEditingAndNotesGoThroughTheirDialogs) {

@@ -53,13 +53,13 @@ protected:
         CloseForm();
         switch (kind) {
         case tkInvoice:
-            Form = std::make_unique<TInvoiceListForm>(*Sys, Posts);
+            Form = std::make_unique<TInvoiceListForm>(Folder->Session(), Posts);
             break;
         case tkCreditNote:
-            Form = std::make_unique<TCreditNoteListForm>(*Sys, Posts);
+            Form = std::make_unique<TCreditNoteListForm>(Folder->Session(), Posts);
             break;
         case tkPayment:
-            Form = std::make_unique<TPaymentListForm>(*Sys, Posts);
+            Form = std::make_unique<TPaymentListForm>(Folder->Session(), Posts);
             break;
         }
         return ShowForm();
@@ -216,7 +216,7 @@ TEST_F(TransactionListFormTest, FilterShowsItsRowsAndIsStoredAtOnce) {
         if (!Form || Form->Rules().Kind() != c.Kind) OpenForm(c.Kind);
         Filter(c.Index);
         EXPECT_EQ(References(), c.Rows);
-        EXPECT_EQ(ReadCompanyInt("FilterSettings", c.Key, -1), c.Index);
+        EXPECT_EQ(ReadCompanyInt(Sys->DataFilePath(), "FilterSettings", c.Key, -1), c.Index);
     }
     // The cut-off comes before every filter.
     OpenForm(tkInvoice);
@@ -299,8 +299,8 @@ TEST_F(TransactionListFormTest, SettingsAreKeptPerCompanyAndComeBack) {
         SCOPED_TRACE(c.Prefix);
         const std::string prefix = c.Prefix;
         // An out-of-range filter reads as "All"; a stored row beyond the rows is ignored.
-        WriteCompanyInt("FilterSettings", prefix + "Filter", 9);
-        WriteCompanyInt("GridSettings", prefix + "Row", 50);
+        WriteCompanyInt(Sys->DataFilePath(), "FilterSettings", prefix + "Filter", 9);
+        WriteCompanyInt(Sys->DataFilePath(), "GridSettings", prefix + "Row", 50);
         OpenForm(c.Kind);
         EXPECT_EQ(Form->cbFilter()->currentIndex(), 0);
         EXPECT_LE(Form->Grid()->Row(), 0);
@@ -316,10 +316,10 @@ TEST_F(TransactionListFormTest, SettingsAreKeptPerCompanyAndComeBack) {
         ASSERT_NE(current, nullptr);
         CloseForm();
 
-        EXPECT_EQ(ReadCompanyInt("FilterSettings", prefix + "Filter", -1), c.Filter);
-        EXPECT_EQ(ReadCompanyInt("GridSettings", prefix + "SortColumn", -1), column);
-        EXPECT_EQ(ReadCompanyInt("GridSettings", prefix + "SortDirection", -1), sdDescending);
-        EXPECT_EQ(ReadCompanyInt("GridSettings", prefix + "Row", -1), 2);
+        EXPECT_EQ(ReadCompanyInt(Sys->DataFilePath(), "FilterSettings", prefix + "Filter", -1), c.Filter);
+        EXPECT_EQ(ReadCompanyInt(Sys->DataFilePath(), "GridSettings", prefix + "SortColumn", -1), column);
+        EXPECT_EQ(ReadCompanyInt(Sys->DataFilePath(), "GridSettings", prefix + "SortDirection", -1), sdDescending);
+        EXPECT_EQ(ReadCompanyInt(Sys->DataFilePath(), "GridSettings", prefix + "Row", -1), 2);
 
         OpenForm(c.Kind);
         EXPECT_EQ(Form->cbFilter()->currentIndex(), c.Filter);
@@ -338,7 +338,7 @@ TEST_F(TransactionListFormTest, AnotherCompanyBringsItsOwnRowsAndSettings) {
     Idle();
 
     Co.reset(); // the records go with the company
-    Sys->NewCompany("Second & Co");
+    Folder->Session().NewCompany("Second & Co");
     Idle();
     EXPECT_EQ(Form->Title().toStdString(), "Second & Co - Credit Notes");
     EXPECT_EQ(Form->cbFilter()->currentIndex(), cfAll);
@@ -347,11 +347,11 @@ TEST_F(TransactionListFormTest, AnotherCompanyBringsItsOwnRowsAndSettings) {
     Filter(cfAvailable);
 
     // Back to the first: what was written before the change is read again.
-    Sys->ChangeCompany(first);
+    Folder->Session().ChangeCompany(first);
     Idle();
     EXPECT_EQ(Form->Title().toStdString(), "Hart & Sons - Credit Notes");
     EXPECT_EQ(Form->cbFilter()->currentIndex(), cfUsed);
-    EXPECT_EQ(ReadCompanyInt("GridSettings", "credit noteRow", -1), 1);
+    EXPECT_EQ(ReadCompanyInt(Sys->DataFilePath(), "GridSettings", "credit noteRow", -1), 1);
 }
 
 TEST_F(TransactionListFormTest, AChangedInvoiceRepaintsItsRowAlone) {
@@ -574,8 +574,8 @@ TEST_F(TransactionListFormTest, ReportsRunTheMainWindowsLaunchers) {
     EXPECT_FALSE(Act("acRptSummarisedPaymentList")->isEnabled());
     std::vector<std::pair<std::string, TCreditorsSystem*>> runs;
     for (const char* name : {"acRptSummarisedPaymentList", "acRptDetailedPaymentList"})
-        SetMainCommand(name, [&runs, name](TCreditorsSystem& system) {
-            runs.push_back({name, &system});
+        SetMainCommand(name, [&runs, name](TCompanySession& session) {
+            runs.push_back({name, &session.Company()});
         });
     Form->MarkTasksDirty();
     Idle();
@@ -584,7 +584,7 @@ TEST_F(TransactionListFormTest, ReportsRunTheMainWindowsLaunchers) {
     Act("acRptSummarisedPaymentList")->trigger();
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].first, "acRptDetailedPaymentList");
-    EXPECT_EQ(runs[1].second, Sys.get());
+    EXPECT_EQ(runs[1].second, Sys);
 }
 
 TEST_F(TransactionListFormTest, EachListKeepsItsOwnColumnLayout) {
@@ -593,9 +593,9 @@ TEST_F(TransactionListFormTest, EachListKeepsItsOwnColumnLayout) {
         std::string* Setting;
         int Width;
     } cases[] = {
-        {tkInvoice, &IniFileSettings().Columns_Invoice, 150},
-        {tkCreditNote, &IniFileSettings().Columns_Credit_Note, 160},
-        {tkPayment, &IniFileSettings().Columns_Payment, 170},
+        {tkInvoice, &Folder->Session().Settings().Columns_Invoice, 150},
+        {tkCreditNote, &Folder->Session().Settings().Columns_Credit_Note, 160},
+        {tkPayment, &Folder->Session().Settings().Columns_Payment, 170},
     };
     for (const TCase& c : cases) {
         OpenForm(c.Kind);

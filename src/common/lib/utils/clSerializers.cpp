@@ -12,10 +12,6 @@ void AssertGiven(const void* p, const char* operation, const char* argument) {
     if (!p) throw EAssertionFailed(Format("%s: %s cannot be nil", operation, argument));
 }
 
-std::unique_ptr<TclIniSerializer>& SerializerInstance() {
-    static std::unique_ptr<TclIniSerializer> instance;
-    return instance;
-}
 
 // Points the serializer at a file for the length of one load or save.
 class TUseIniFile {
@@ -259,33 +255,23 @@ std::int32_t TclIniSerializer::ReadInteger(const std::string& section, const std
     return File().ReadInteger(section, key, 0);
 }
 
-// Process-wide access
-
-TclIniSerializer& IniSerializer() {
-    auto& instance = SerializerInstance();
-    if (!instance) instance = std::make_unique<TclIniSerializer>();
-    return *instance;
-}
-
-void FreeIniSerializer() {
-    SerializerInstance().reset();
-}
-
 void LoadObjFromIniFile(TPersistent* object, const std::string& fileName, std::string& missingNames,
                         const std::string& section) {
     AssertGiven(object, "LoadObjFromIniFile", "Target");
     TIniFile file(fileName);
-    TUseIniFile use(IniSerializer(), file);
-    IniSerializer().DeserializeTo(object, section, missingNames);
+    TclIniSerializer serializer;
+    TUseIniFile use(serializer, file);
+    serializer.DeserializeTo(object, section, missingNames);
 }
 
 void SaveObjToIniFile(TPersistent* object, const std::string& fileName,
                       const std::string& section) {
     AssertGiven(object, "SaveObjToIniFile", "Source");
     TIniFile file(fileName);
-    TUseIniFile use(IniSerializer(), file);
+    TclIniSerializer serializer;
+    TUseIniFile use(serializer, file);
     // One write of the file at the end instead of one per key.
     file.BeginUpdate();
-    IniSerializer().SerializeFrom(object, section);
+    serializer.SerializeFrom(object, section);
     file.EndUpdate();
 }

@@ -89,10 +89,6 @@ private:
     TIniFile* FIniFile = nullptr;
 };
 
-// The process-wide serializer, created on first use.
-TclIniSerializer& IniSerializer();
-void FreeIniSerializer();
-
 // Reads the section into the object; a property whose key is missing keeps its value, so
 // the constructor's defaults are the defaults of the settings.
 void LoadObjFromIniFile(TPersistent* object, const std::string& fileName, std::string& missingNames,

@@ -280,14 +280,14 @@ TEST_F(SerializerTest, MissingObjectsFailWithTheirAssertionTexts) {
         {[&] { LoadObjFromIniFile(nullptr, FName, missing, "S"); },
          "LoadObjFromIniFile: Target cannot be nil"},
         {[&] { SaveObjToIniFile(nullptr, FName, "S"); }, "SaveObjToIniFile: Source cannot be nil"},
-        {[&] { IniSerializer().DoSerializeFrom(nullptr, "S"); },
+        {[&] { TclIniSerializer().DoSerializeFrom(nullptr, "S"); },
          "DoSerializeFrom: Source cannot be nil"},
         {[&] {
              TrtWrapper classOnly(TSample::StaticClassInfo());
-             IniSerializer().DoSerializeFrom(&classOnly, "S");
+             TclIniSerializer().DoSerializeFrom(&classOnly, "S");
          },
          "DoSerializeFrom: Source wrapper's object cannot be nil"},
-        {[&] { IniSerializer().DoDeserializeTo(nullptr, "S", missing); },
+        {[&] { TclIniSerializer().DoDeserializeTo(nullptr, "S", missing); },
          "DoDeserializeTo: Target cannot be nil"},
     };
     for (const auto& c : cases) {
@@ -312,7 +312,7 @@ TEST_F(SerializerTest, UnwritableFileRaisesTheIniError) {
 }
 
 TEST(SectionNames, PathHelpers) {
-    TclIniSerializer& s = IniSerializer();
+    TclIniSerializer s;
     EXPECT_EQ(s.SubSection("Report Details", "HeadingFont"), "Report Details\\HeadingFont");
     EXPECT_EQ(s.ParentSection("A\\B\\C"), "A\\B\\");
     EXPECT_EQ(s.LastSectionPart("A\\B\\C"), "C");
