@@ -89,7 +89,7 @@ public:
     void SetUp() override {
         SetSessionDateOverride(D(2010, 3, 31));
         Folder = std::make_unique<TDataFolder>();
-        Sys = std::make_unique<TCreditorsSystem>();
+        Sys = &Folder->Company();
         Folder->Session().NewCompany("Hart & Sons");
         Sys->CompanyRec.Use_Chart = true;
         for (auto [code, description] : {std::pair{"400", "Stationery"},
@@ -112,7 +112,7 @@ public:
     void TearDown() override {
         CloseForm();
         SetDialogHook({});
-        Sys.reset();
+        Sys = nullptr;
         Folder.reset();
         SetSessionDateOverride(0);
     }
@@ -205,7 +205,7 @@ public:
     }
 
     std::unique_ptr<TDataFolder> Folder;
-    std::unique_ptr<TCreditorsSystem> Sys;
+    TCreditorsSystem* Sys = nullptr; // the session's company
     tSupplier* Acme = nullptr;
     tSupplier* Beta = nullptr;
     TPostLog Posts; // the main window
@@ -698,7 +698,8 @@ TEST_F(InvoiceEnterFormTest, TheScreenAndTheCommandLineEnterTheSameInvoice) {
     const int lrn = Stored("INV-100")->Rec.LRN;
     // Given up as the window does when it closes, so that the command line can lock it.
     CloseForm();
-    Sys.reset();
+    Sys = nullptr;
+    Folder->Restart();
 
     TCliRun added = RunCli(cliData, "add-invoice --supplier ACME --date 15/03/2010 "
                                     "--reference INV-100 --total 115.00 --tax 15.00 "
