@@ -754,7 +754,7 @@ TEST_F(PaymentChangesTest, EverySavingChangeIsToldOnceTheFileHoldsIt) {
 TEST_F(PaymentChangesTest, AChangeWhoseSaveIsRefusedIsToldAllTheSame) {
     TCreditorsSystem other;
     LoadCompanyFile(other, Sys().DataFilePath());
-    SaveCompanyFile(other, Sys().DataFilePath(), Sys().CompanyItem()->HeaderFields());
+    SaveCompanyFile(other, Sys().DataFilePath(), Data.Session().CompanyItem()->HeaderFields());
     const std::vector<char> theirs = FileBytes();
     const int invoices = Sys().Invoices.Count();
 
