@@ -12,6 +12,7 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "codecs/CRTypes.h"
 #include "common/database/IOStream.h"
@@ -158,25 +159,19 @@ template <const auto& Table> bool IsARecord(const typename TableType<Table>::Rec
     return true;
 }
 
-// Reads the field of the row among [Lo, Hi) that `row` names, by halving the range: a few
-// comparisons and the row's code inline, as the jump of a switch would.
-template <const auto& Table, std::size_t Lo, std::size_t Hi>
-void ReadRowIn(std::size_t row, typename TableType<Table>::Rec& rec, TIOStream& stream) {
-    if constexpr (Hi - Lo == 1) {
-        ReadFieldValue(std::get<Lo>(Table.Fields), rec, stream);
-    } else {
-        constexpr std::size_t mid = (Lo + Hi) / 2;
-        if (row < mid)
-            ReadRowIn<Table, Lo, mid>(row, rec, stream);
-        else
-            ReadRowIn<Table, mid, Hi>(row, rec, stream);
-    }
+// Reads the field of row number `row`: comparisons with constants, which the compiler turns
+// into the jump table of a switch.
+template <const auto& Table, std::size_t... Index>
+void ReadRowAt(std::size_t row, typename TableType<Table>::Rec& rec, TIOStream& stream,
+               std::index_sequence<Index...>) {
+    (void)((row == Index && (ReadFieldValue(std::get<Index>(Table.Fields), rec, stream), true)) ||
+           ...);
 }
 
 // Read_<Record>: called after the begin token; reads up to and including the end token. The
 // record is made fresh first; a repeated begin token changes nothing, a field read again takes
 // its later value, and a token of no row raises. The rows' tokens run on from the end token,
-// so a token finds its row by subtraction, as a switch would.
+// so a token's row number is its distance from it.
 template <const auto& Table>
 void ReadRecord(typename TableType<Table>::Rec& rec, TIOStream& stream) {
     using Tk = typename TableType<Table>::Tk;
@@ -187,7 +182,7 @@ void ReadRecord(typename TableType<Table>::Rec& rec, TIOStream& stream) {
     while (token != Tk::End) {
         const std::size_t row = std::size_t(token) - (Tk::End + 1u);
         if (row < rows)
-            ReadRowIn<Table, 0, rows>(row, rec, stream);
+            ReadRowAt<Table>(row, rec, stream, std::make_index_sequence<rows>{});
         else if (token != Tk::Begin)
             RaiseCodecError(Table.Module, "Unknown token " + std::to_string(token) + " in Read_" +
                                               Table.RecordName);
