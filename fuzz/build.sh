@@ -23,17 +23,26 @@ build_target() { # name sources-or-archives...
     (cd "$ROOT" && "$CXX" "${CXXFLAGS[@]}" -fsanitize=fuzzer "${SAN[@]}" "$@" -o "$OUT/$name")
 }
 
+# The headers CMake fills in (src/common/lib/<name>.in), with fixed values; rewritten only when
+# they change, so that the objects are not all rebuilt. Usage: configure_header name sed-args...
+configure_header() {
+    local name="$1"
+    shift
+    sed "$@" "$ROOT/src/common/lib/$name.in" > "$OUT/generated/common/lib/$name.new"
+    cmp -s "$OUT/generated/common/lib/$name.new" "$OUT/generated/common/lib/$name" ||
+        mv "$OUT/generated/common/lib/$name.new" "$OUT/generated/common/lib/$name"
+}
+
 # The core library (the same sources as ravelin_core) with the sanitizers, compiled
 # incrementally into $OUT/obj and archived as $OUT/libcore_fuzz.a. For harnesses that load
 # whole company files.
 core_library() {
     mkdir -p "$OUT/obj" "$OUT/generated/common/lib"
-    sed -e 's/@PROJECT_VERSION@/0.0.0/' -e 's/@PROJECT_VERSION_MAJOR@/0/' \
+    configure_header Version.h -e 's/@PROJECT_VERSION@/0.0.0/' -e 's/@PROJECT_VERSION_MAJOR@/0/' \
         -e 's/@PROJECT_VERSION_MINOR@/0/' -e 's/@PROJECT_VERSION_PATCH@/0/' \
-        -e 's/@RAVELIN_BUILD_NUMBER@/0/' "$ROOT/src/common/lib/Version.h.in" \
-        > "$OUT/generated/common/lib/Version.h.new"
-    cmp -s "$OUT/generated/common/lib/Version.h.new" "$OUT/generated/common/lib/Version.h" ||
-        mv "$OUT/generated/common/lib/Version.h.new" "$OUT/generated/common/lib/Version.h"
+        -e 's/@RAVELIN_BUILD_NUMBER@/0/'
+    configure_header InstallDirs.h -e 's|@RAVELIN_DATA_DIR_FROM_BIN@|../share/ravelin|' \
+        -e 's/@RAVELIN_APP_ID@/nz.ravelin.Ravelin/'
     local sources
     mapfile -t sources < <(cd "$ROOT" && find src/common src/platform src/model src/codecs src/tools \
         -name '*.cpp' -not -path 'src/tools/ui/*' | sort)

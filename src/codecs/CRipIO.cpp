@@ -4,58 +4,28 @@
 
 namespace {
 using Tk = InvoicePaymentLinkTokens;
-}
+using R = Invoice_Payment_Link_Rec;
+
+// The fields in their stored order.
+// clang-format off
+constexpr auto Table = RecordTable<R, Tk>("CRIPIO", "Invoice_Payment_Link_Rec",
+    CODEC_FIELD(LongInt, LRN),
+    CODEC_FIELD(LongInt, Supplier_LRN),
+    CODEC_FIELD(LongInt, Payment_LRN),
+    CODEC_FIELD(LongInt, Invoice_LRN),
+    CODEC_FIELD(Boolean, Discount_Used),
+    CODEC_FIELD(Money,   Amount));
+// clang-format on
+} // namespace
 
 bool IsAInvoice_Payment_Link_Rec(const Invoice_Payment_Link_Rec* rec) {
-    return CheckRecordMarkers(rec, Tk::Begin, Tk::End, "CRIPIO", "IsAInvoice_Payment_Link_Rec");
+    return IsARecord<Table>(rec);
 }
 
 void Read_Invoice_Payment_Link_Rec(Invoice_Payment_Link_Rec& rec, TIOStream& stream) {
-    Invoice_Payment_Link_Rec::Init(rec);
-    std::uint8_t token = Tk::Begin;
-    while (token != Tk::End) {
-        switch (token) {
-        case Tk::Begin: // a repeated begin token changes nothing
-            break;
-        case Tk::LRN:
-            TraceFieldRead(token, "LRN");
-            rec.LRN = stream.ReadLongIntValue();
-            break;
-        case Tk::Supplier_LRN:
-            TraceFieldRead(token, "Supplier_LRN");
-            rec.Supplier_LRN = stream.ReadLongIntValue();
-            break;
-        case Tk::Payment_LRN:
-            TraceFieldRead(token, "Payment_LRN");
-            rec.Payment_LRN = stream.ReadLongIntValue();
-            break;
-        case Tk::Invoice_LRN:
-            TraceFieldRead(token, "Invoice_LRN");
-            rec.Invoice_LRN = stream.ReadLongIntValue();
-            break;
-        case Tk::Discount_Used:
-            TraceFieldRead(token, "Discount_Used");
-            rec.Discount_Used = stream.ReadBooleanValue();
-            break;
-        case Tk::Amount:
-            TraceFieldRead(token, "Amount");
-            rec.Amount = stream.ReadMoneyValue();
-            break;
-        default:
-            RaiseUnknownToken("CRIPIO", "Read_Invoice_Payment_Link_Rec", token);
-        }
-        token = stream.ReadToken();
-    }
+    ReadRecord<Table>(rec, stream);
 }
 
 void Write_Invoice_Payment_Link_Rec(const Invoice_Payment_Link_Rec& rec, TIOStream& stream) {
-    IsAInvoice_Payment_Link_Rec(&rec);
-    stream.WriteToken(Tk::Begin);
-    stream.WriteLongIntValue(Tk::LRN, rec.LRN);
-    stream.WriteLongIntValue(Tk::Supplier_LRN, rec.Supplier_LRN);
-    stream.WriteLongIntValue(Tk::Payment_LRN, rec.Payment_LRN);
-    stream.WriteLongIntValue(Tk::Invoice_LRN, rec.Invoice_LRN);
-    stream.WriteBooleanValue(Tk::Discount_Used, rec.Discount_Used);
-    stream.WriteMoneyValue(Tk::Amount, rec.Amount);
-    stream.WriteToken(Tk::End);
+    WriteRecord<Table>(rec, stream);
 }

@@ -4,43 +4,25 @@
 
 namespace {
 using Tk = PaymentMethodTokens;
-}
+using R = Payment_Method_Rec;
+
+// The fields in their stored order.
+// clang-format off
+constexpr auto Table = RecordTable<R, Tk>("CRPMIO", "Payment_Method_Rec",
+    CODEC_FIELD(LongInt,     LRN),
+    CODEC_FIELD(ShortString, Payment_Method),
+    CODEC_FIELD(Boolean,     Allow_Edit));
+// clang-format on
+} // namespace
 
 bool IsAPayment_Method_Rec(const Payment_Method_Rec* rec) {
-    return CheckRecordMarkers(rec, Tk::Begin, Tk::End, "CRPMIO", "IsAPayment_Method_Rec");
+    return IsARecord<Table>(rec);
 }
 
 void Read_Payment_Method_Rec(Payment_Method_Rec& rec, TIOStream& stream) {
-    Payment_Method_Rec::Init(rec);
-    std::uint8_t token = Tk::Begin;
-    while (token != Tk::End) {
-        switch (token) {
-        case Tk::Begin: // a repeated begin token changes nothing
-            break;
-        case Tk::LRN:
-            TraceFieldRead(token, "LRN");
-            rec.LRN = stream.ReadLongIntValue();
-            break;
-        case Tk::Payment_Method:
-            TraceFieldRead(token, "Payment_Method");
-            ReadShortStringField(stream, rec.Payment_Method);
-            break;
-        case Tk::Allow_Edit:
-            TraceFieldRead(token, "Allow_Edit");
-            rec.Allow_Edit = stream.ReadBooleanValue();
-            break;
-        default:
-            RaiseUnknownToken("CRPMIO", "Read_Payment_Method_Rec", token);
-        }
-        token = stream.ReadToken();
-    }
+    ReadRecord<Table>(rec, stream);
 }
 
 void Write_Payment_Method_Rec(const Payment_Method_Rec& rec, TIOStream& stream) {
-    IsAPayment_Method_Rec(&rec);
-    stream.WriteToken(Tk::Begin);
-    stream.WriteLongIntValue(Tk::LRN, rec.LRN);
-    stream.WriteShortStringValue(Tk::Payment_Method, rec.Payment_Method.View());
-    stream.WriteBooleanValue(Tk::Allow_Edit, rec.Allow_Edit);
-    stream.WriteToken(Tk::End);
+    WriteRecord<Table>(rec, stream);
 }

@@ -4,78 +4,32 @@
 
 namespace {
 using Tk = PaymentTokens;
-}
+using R = Payment_Rec;
+
+// The fields in their stored order.
+// clang-format off
+constexpr auto Table = RecordTable<R, Tk>("CRPYIO", "Payment_Rec",
+    CODEC_FIELD(LongInt,     LRN),
+    CODEC_FIELD(Date,        Date),
+    CODEC_FIELD(LongInt,     Supplier_LRN),
+    CODEC_FIELD(Money,       Amount),
+    CODEC_FIELD(LongInt,     Payment_Method_LRN),
+    CODEC_FIELD(ShortString, Reference),
+    CODEC_FIELD(LongInt,     Bank_Account),
+    CODEC_FIELD(Date,        Void_Date),
+    CODEC_FIELD(AnsiString,  Notes),
+    CODEC_FIELD(AnsiString,  Void_Reason));
+// clang-format on
+} // namespace
 
 bool IsAPayment_Rec(const Payment_Rec* rec) {
-    return CheckRecordMarkers(rec, Tk::Begin, Tk::End, "CRPYIO", "IsAPayment_Rec");
+    return IsARecord<Table>(rec);
 }
 
 void Read_Payment_Rec(Payment_Rec& rec, TIOStream& stream) {
-    Payment_Rec::Init(rec);
-    std::uint8_t token = Tk::Begin;
-    while (token != Tk::End) {
-        switch (token) {
-        case Tk::Begin: // a repeated begin token changes nothing
-            break;
-        case Tk::LRN:
-            TraceFieldRead(token, "LRN");
-            rec.LRN = stream.ReadLongIntValue();
-            break;
-        case Tk::Date:
-            TraceFieldRead(token, "Date");
-            rec.Date = stream.ReadDateValue();
-            break;
-        case Tk::Supplier_LRN:
-            TraceFieldRead(token, "Supplier_LRN");
-            rec.Supplier_LRN = stream.ReadLongIntValue();
-            break;
-        case Tk::Amount:
-            TraceFieldRead(token, "Amount");
-            rec.Amount = stream.ReadMoneyValue();
-            break;
-        case Tk::Payment_Method_LRN:
-            TraceFieldRead(token, "Payment_Method_LRN");
-            rec.Payment_Method_LRN = stream.ReadLongIntValue();
-            break;
-        case Tk::Reference:
-            TraceFieldRead(token, "Reference");
-            ReadShortStringField(stream, rec.Reference);
-            break;
-        case Tk::Bank_Account:
-            TraceFieldRead(token, "Bank_Account");
-            rec.Bank_Account = stream.ReadLongIntValue();
-            break;
-        case Tk::Void_Date:
-            TraceFieldRead(token, "Void_Date");
-            rec.Void_Date = stream.ReadDateValue();
-            break;
-        case Tk::Notes:
-            TraceFieldRead(token, "Notes");
-            stream.ReadAnsiStringValue(rec.Notes);
-            break;
-        case Tk::Void_Reason:
-            TraceFieldRead(token, "Void_Reason");
-            stream.ReadAnsiStringValue(rec.Void_Reason);
-            break;
-        default:
-            RaiseUnknownToken("CRPYIO", "Read_Payment_Rec", token);
-        }
-        token = stream.ReadToken();
-    }
+    ReadRecord<Table>(rec, stream);
 }
 
 void Write_Payment_Rec(const Payment_Rec& rec, TIOStream& stream) {
-    IsAPayment_Rec(&rec);
-    stream.WriteToken(Tk::Begin);
-    stream.WriteLongIntValue(Tk::LRN, rec.LRN);
-    stream.WriteDateValue(Tk::Date, rec.Date);
-    stream.WriteLongIntValue(Tk::Supplier_LRN, rec.Supplier_LRN);
-    stream.WriteMoneyValue(Tk::Amount, rec.Amount);
-    stream.WriteLongIntValue(Tk::Payment_Method_LRN, rec.Payment_Method_LRN);
-    stream.WriteShortStringValue(Tk::Reference, rec.Reference.View());
-    stream.WriteLongIntValue(Tk::Bank_Account, rec.Bank_Account);
-    stream.WriteDateValue(Tk::Void_Date, rec.Void_Date);
-    stream.WriteAnsiStringValue(Tk::Notes, rec.Notes);
-    stream.WriteAnsiStringValue(Tk::Void_Reason, rec.Void_Reason);
-    stream.WriteToken(Tk::End);
+    WriteRecord<Table>(rec, stream);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "StreamBytes.h"
+#include "codecs/CRCodecUtils.h"
 #include "codecs/CRTypes.h"
 #include "codecs/CRacIO.h"
 #include "codecs/CRbaIO.h"
@@ -751,6 +752,60 @@ TEST(AccountCodec, NewAccountRecIsFresh) {
     EXPECT_TRUE(rec->Account_Code.Empty());
     EXPECT_EQ(rec->GST_Class, 0);
     delete rec;
+}
+
+// --- The field table's own checks ----------------------------------------------------------
+
+// A record kind of two fields, for tables the codecs must refuse.
+struct ProbeTokens {
+    static constexpr std::uint8_t Begin = 10, End = 11, Count = 12, Code = 13, Last = 13;
+};
+struct Probe_Rec {
+    std::uint8_t Record_Type = ProbeTokens::Begin;
+    std::int32_t Count = 0;
+    ShortStr<4> Code;
+    std::uint8_t EOR = ProbeTokens::End;
+    static void Init(Probe_Rec& rec) { rec = Probe_Rec{}; }
+};
+
+constexpr auto CountRow =
+    Field<TFieldKind::LongInt>(ProbeTokens::Count, &Probe_Rec::Count, "Count");
+constexpr auto CodeRow =
+    Field<TFieldKind::ShortString>(ProbeTokens::Code, &Probe_Rec::Code, "Code");
+constexpr auto ExtraRow = Field<TFieldKind::LongInt>(14, &Probe_Rec::Count, "Extra");
+
+template <class... Rows> constexpr auto ProbeTable(Rows... rows) {
+    return RecordTable<Probe_Rec, ProbeTokens>("PROBE", "Probe_Rec", rows...);
+}
+constexpr auto InOrder = ProbeTable(CountRow, CodeRow);
+constexpr auto Swapped = ProbeTable(CodeRow, CountRow);
+constexpr auto FirstMissing = ProbeTable(CodeRow);
+constexpr auto LastMissing = ProbeTable(CountRow);
+constexpr auto Repeated = ProbeTable(CountRow, CountRow, CodeRow);
+constexpr auto PastLast = ProbeTable(CountRow, CodeRow, ExtraRow);
+
+TEST(FieldTable, RowsMustHoldEveryTokenFromTheEndTokenToTheLastInOrder) {
+    // The readers find a row by its token's distance from the end token and refuse to build
+    // from any other table.
+    EXPECT_TRUE(FieldTokensRunInOrder<InOrder>());
+    EXPECT_FALSE(FieldTokensRunInOrder<Swapped>());
+    EXPECT_FALSE(FieldTokensRunInOrder<FirstMissing>());
+    EXPECT_FALSE(FieldTokensRunInOrder<LastMissing>());
+    EXPECT_FALSE(FieldTokensRunInOrder<Repeated>());
+    EXPECT_FALSE(FieldTokensRunInOrder<PastLast>());
+}
+
+TEST(FieldTable, AKindTakesOnlyTheMemberTypeItsWidthFits) {
+    EXPECT_TRUE((FitsKind<TFieldKind::LongInt, std::int32_t>));
+    EXPECT_TRUE((FitsKind<TFieldKind::Date, std::int32_t>));
+    EXPECT_TRUE((FitsKind<TFieldKind::ShortString, ShortStr<4>>));
+    EXPECT_FALSE((FitsKind<TFieldKind::Money, std::int32_t>));
+    EXPECT_FALSE((FitsKind<TFieldKind::LongInt, std::int64_t>));
+    EXPECT_FALSE((FitsKind<TFieldKind::Date, std::uint8_t>));
+    EXPECT_FALSE((FitsKind<TFieldKind::Byte, bool>));
+    EXPECT_FALSE((FitsKind<TFieldKind::Boolean, std::uint8_t>));
+    EXPECT_FALSE((FitsKind<TFieldKind::ShortString, std::string>));
+    EXPECT_FALSE((FitsKind<TFieldKind::AnsiString, ShortStr<4>>));
 }
 
 // --- The fixed-length text type ------------------------------------------------------------
