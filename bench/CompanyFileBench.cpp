@@ -94,6 +94,8 @@ void BM_Save(benchmark::State& state) {
     TCreditorsSystem sys;
     LoadCompanyFile(sys, c.File);
     std::string out = c.Folder + "/SAVED.DAT";
+    // A file left by an earlier run is another program's save to this company: a new one.
+    std::remove(out.c_str());
     for (auto _ : state)
         SaveCompanyFile(sys, out, HeaderOf(sys));
 }
