@@ -22,8 +22,7 @@ const char* TxStatusText(TTxStatus status) {
 }
 
 TTxStatus TxStatusOf(TTxItem& tx) {
-    if (tx.GetRecordType() == PaymentTokens::Begin)
-        return tx.IsVoid() ? TTxStatus::Void : TTxStatus::Paid;
+    if (tx.GetRecordType() == PaymentTokens::Begin) return PaymentStatus(tx.IsVoid());
     return static_cast<TInvoice&>(tx).Status();
 }
 

@@ -9,7 +9,11 @@
 enum class TTxStatus { Paid, Unpaid, PartPaid, Available, Used, Void };
 // Its word wherever it is shown: "Paid", "Unpaid", "Part Paid", "Available", "Used", "Void".
 const char* TxStatusText(TTxStatus status);
-// The status of any transaction: a payment is Paid, or Void once voided.
+// A payment's status: Paid, or Void once voided.
+constexpr TTxStatus PaymentStatus(bool voided) {
+    return voided ? TTxStatus::Void : TTxStatus::Paid;
+}
+// The status of any transaction.
 TTxStatus TxStatusOf(TTxItem& tx);
 
 // The transactions of one supplier, not owned: by date, then record type (invoices and credit

@@ -252,7 +252,8 @@ TTransactionRow TSupplierScreen::TransactionRow(TTxItem& tx) const {
     TTransactionRow row;
     row.Tx = &tx;
     row.Kind = KindOf(tx);
-    row.Status = TxStatusOf(tx);
+    row.Status =
+        row.Kind == tkPayment ? PaymentStatus(tx.IsVoid()) : static_cast<TInvoice&>(tx).Status();
     row.HasNote = !tx.GetNotes().empty();
     row.Voided = tx.IsVoid();
     row.TxDate = tx.GetDate();

@@ -320,7 +320,7 @@ TListRow TTransactionList::Row(TTxItem& tx) const {
 
     if (FKind == tkPayment) {
         auto& pay = static_cast<TPayment&>(tx);
-        row.Status = TxStatusOf(pay);
+        row.Status = PaymentStatus(pay.IsVoid());
         row.Voided = pay.IsVoid();
         row.HasNote = !pay.Rec.Notes.empty();
         row.Amount = pay.Rec.Amount;
