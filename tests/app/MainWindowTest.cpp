@@ -338,8 +338,8 @@ TEST_F(MainWindowTest, ChangeCompanyMenuTicksAndGreysTheOpenCompany) {
     MakeCompany(*Folder, "zeta");
     MakeCompany(*Folder, "Smith & Sons");
     std::string alpha = MakeCompany(*Folder, "alpha");
-    Folder->Session().Settings().Last_Company = alpha;
     Folder->Restart();
+    Folder->Session().Settings().Last_Company = alpha;
     Start(false);
     Main->BuildCompaniesMenu();
     QList<QAction*> items = Main->ChangeCompanyMenu()->actions();

@@ -139,7 +139,6 @@ TEST_F(SplashTest, PictureIsLookedForInTheProgramsDataFolderOnly) {
 
     // Installed, the program's files are in share/ravelin, not beside it.
     std::filesystem::create_directories(Folder.Root + "/share/ravelin");
-    Folder.Restart();
     EXPECT_EQ(SplashPicturePath(Folder.Session()), "");
     const std::string installed = Folder.Root + "/share/ravelin/logo.png";
     ASSERT_TRUE(image.save(QString::fromStdString(installed)));

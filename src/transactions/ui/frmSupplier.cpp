@@ -608,7 +608,8 @@ void TSupplierForm::ToggleAddressDetails() {
 
 void TSupplierForm::DeleteOrVoidTransaction() {
     TTxItem* tx = FRules.CurrentTransaction();
-    TGuiUserDialogs dialogs;
+    // Asked through the session, as the program asks everything.
+    TUserDialogs& dialogs = FSession.Dialogs();
     if (auto* invoice = dynamic_cast<TInvoice*>(tx))
         FSystem.DeleteTransaction(invoice, ConfirmWith(dialogs));
     else if (auto* payment = dynamic_cast<TPayment*>(tx))

@@ -1,7 +1,6 @@
 #include "transactions/ui/frmTransactionList.h"
 
 #include "app/ActionList.h"
-#include "app/AppDialogs.h"
 #include "app/AppHelp.h"
 #include "app/AppMessages.h"
 #include "app/Grid.h"
@@ -465,9 +464,8 @@ void TInvoiceListForm::Post(const std::optional<TScreenRequest>& request) {
 }
 
 void TInvoiceListForm::DeleteOrVoid() {
-    // The company tells the screens what went.
-    TGuiUserDialogs dialogs;
-    FRules->DeleteOrVoid(dialogs);
+    // Asked through the session; the company tells the screens what went.
+    FRules->DeleteOrVoid(FSession.Dialogs());
     MarkSelectionDirty();
     FGrid->setFocus(Qt::OtherFocusReason);
 }

@@ -145,6 +145,7 @@ TEST_F(ImportDialogTest, ConfirmedImportWritesTheRowsSavesAndCloses) {
     // Saved: the data file read afresh holds the imported suppliers.
     std::string guid = Folder->Company().CompanyGUID();
     Folder->Restart();
+    Folder->Companies().RebuildList();
     ASSERT_TRUE(Folder->Session().OpenCompany(guid));
     TSupplier_List& list = Folder->Company().Suppliers;
     ASSERT_NE(list.FindByCode("ABCDEFGH"), nullptr);
