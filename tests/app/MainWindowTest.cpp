@@ -370,8 +370,8 @@ TEST_F(MainWindowTest, ChangeCompanyMenuTicksAndGreysTheOpenCompany) {
 TEST_F(MainWindowTest, CaptionNamesTheOpenCompany) {
     MakeCompany(*Folder, "Smith & Sons");
     std::string alpha = MakeCompany(*Folder, "alpha");
-    Folder->Session().Settings().Last_Company = alpha;
     Folder->Restart();
+    Folder->Session().Settings().Last_Company = alpha;
     Start();
     const QString product = QString::fromStdString(Folder->Session().Dirs().GetProductFullName());
     EXPECT_EQ(Main->windowTitle(), "alpha - " + product);
