@@ -5,7 +5,7 @@
 #include "common/database/IOStream.h"
 #include "common/lib/CRCFileUtils.h"
 #include "common/lib/DataFileIO.h"
-#include "model/crObj.h"
+#include "model/CompanyData.h"
 
 #include <algorithm>
 

@@ -124,17 +124,6 @@ TDBItem* TCreditorsSystem::FindSupplierByLRN(LRN lrn) const {
     return it->second;
 }
 
-void TCompanyData::Clear() {
-    FFileStamp = TDataFileStamp{};
-    CompanyRec = Company_Rec{};
-    BankAccounts.Clear();
-    Suppliers.Clear();
-    Invoices.Clear();
-    Payments.Clear();
-    Chart.Clear();
-    PaymentMethods.Clear();
-}
-
 void TCreditorsSystem::ClearCompany() {
     TCompanyData::Clear();
     ResetDates();
