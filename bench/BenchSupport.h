@@ -38,11 +38,16 @@ inline TDemoCompanyOptions DemoCommandOptions(int invoices) {
 }
 
 // The session date is set first: the generator dates the transactions from it.
+inline void FillBenchCompany(TCreditorsSystem& sys, const TDemoCompanyOptions& options,
+                             Date sessionDate = BenchSessionDate()) {
+    SetSessionDateOverride(sessionDate);
+    GenerateDemoCompany(sys, options);
+}
+
 inline std::unique_ptr<TCreditorsSystem>
 GenerateBenchCompany(const TDemoCompanyOptions& options, Date sessionDate = BenchSessionDate()) {
-    SetSessionDateOverride(sessionDate);
     auto sys = std::make_unique<TCreditorsSystem>();
-    GenerateDemoCompany(*sys, options);
+    FillBenchCompany(*sys, options, sessionDate);
     return sys;
 }
 

@@ -36,9 +36,8 @@ public:
 // A session on the benchmarks' data folder (UseBenchDataFolder first) whose company is generated
 // from options, for the screens that keep the session's settings.
 inline std::unique_ptr<TCompanySession> GenerateBenchSession(const TDemoCompanyOptions& options) {
-    SetSessionDateOverride(BenchSessionDate());
     auto session = std::make_unique<TCompanySession>();
-    GenerateDemoCompany(session->Company(), options);
+    FillBenchCompany(session->Company(), options);
     return session;
 }
 

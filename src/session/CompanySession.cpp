@@ -53,10 +53,6 @@ void TCompanySession::SaveSettings() {
     if (FAppSettings) SaveApplicationSettings(*FAppSettings, *FDirs);
 }
 
-void TCompanySession::SetIdentity(const std::string& guid, const std::string& folder) {
-    FCompany.SetIdentity(guid, folder);
-}
-
 TCompanyListItem* TCompanySession::CompanyItem() const {
     return FCompany.CompanyFolder().empty() ? nullptr : FCompanies->FindByFolder(FCompany.CompanyFolder());
 }
@@ -93,7 +89,7 @@ void TCompanySession::CloseFailedOpen() {
         SetCompanyLock(false);
     } catch (...) {
     }
-    SetIdentity(std::string(), std::string());
+    FCompany.SetIdentity(std::string(), std::string());
 }
 
 bool TCompanySession::OpenCompany(const std::string& guid) {
@@ -119,14 +115,14 @@ bool TCompanySession::OpenListed(TCompanyListItem* item, const std::string& aske
             if (!item || !item->IsAvailable()) item = list.FirstAvailable();
             if (!item) {
                 // Every company is open elsewhere.
-                SetIdentity(std::string(), std::string());
+                FCompany.SetIdentity(std::string(), std::string());
                 return false;
             }
         }
         const std::string path = item ? item->DataFilePath() : std::string();
         if (!FileExists(path))
             throw Exception("The data file " + (path.empty() ? asked : path) + " does not exist");
-        SetIdentity(item->GUID, item->Folder);
+        FCompany.SetIdentity(item->GUID, item->Folder);
         list.SetCurrentCompany(item);
         SetCompanyLock(true);
         LoadCompanyFile(FCompany, path);
@@ -165,7 +161,7 @@ void TCompanySession::NewCompany(const std::string& name) {
     std::string newGuid;
     list.AddCompany(name, std::string(), newGuid, std::string());
     TCompanyListItem* item = list.FindByGUID(newGuid);
-    SetIdentity(newGuid, item ? item->Folder : std::string());
+    FCompany.SetIdentity(newGuid, item ? item->Folder : std::string());
     if (!item) return;
     try {
         FCompany.ClearCompany();
@@ -186,7 +182,7 @@ void TCompanySession::AbandonNewCompany(const std::string& guid) {
     // A company without its data file is no company: left in place, a later save would write
     // the emptied memory there, and its folder would be a leftover.
     FCompany.ClearCompany();
-    SetIdentity(std::string(), std::string());
+    FCompany.SetIdentity(std::string(), std::string());
     TCompanyListManager& list = (*FCompanies);
     try {
         list.DeleteCompany(guid); // a new GUID: no other folder carries it
@@ -238,7 +234,7 @@ void TCompanySession::RemoveCompany(const std::string& guid) {
     if (item) list.DeleteCompany(*item);
     if (open) {
         FCompany.ClearCompany();
-        SetIdentity(std::string(), std::string());
+        FCompany.SetIdentity(std::string(), std::string());
     }
     if (!FPreviousCompanyFolder.empty() && list.FindByFolder(FPreviousCompanyFolder))
         OpenCompanyFolder(FPreviousCompanyFolder);
@@ -253,7 +249,7 @@ void TCompanySession::GiveNewIdentity() {
     auto identify = [&](const std::string& id) {
         item->GUID = id;
         FCompany.CompanyRec.GUID.Assign(id);
-        SetIdentity(id, FCompany.CompanyFolder());
+        FCompany.SetIdentity(id, FCompany.CompanyFolder());
     };
     identify(guid);
     try {

@@ -87,7 +87,6 @@ public:
 private:
     void CloseFailedOpen();
     void AbandonNewCompany(const std::string& guid);
-    void SetIdentity(const std::string& guid, const std::string& folder);
     // The item a GUID means here: the open company's when it carries the GUID, else the first.
     TCompanyListItem* ListedByGUID(const std::string& guid) const;
     // Opens the item; with nothing asked for, the current or first available company.

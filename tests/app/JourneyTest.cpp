@@ -167,7 +167,7 @@ protected:
         // A user of our own, as the program has one.
         Folder->SetUser("bookkeeper", "office");
         // The program's own dialogs, not recorded answers.
-        Folder->Session().SetDialogs(&Dialogs);
+        Folder->UseDialogs(Dialogs);
         UnregisterScreenClasses();
         ClearScreenRegistry();
         ClearMainCommands();
@@ -180,7 +180,6 @@ protected:
         ClearScreenRegistry();
         UnregisterScreenClasses();
         ClearMainCommands();
-        Folder->Session().SetDialogs(&Folder->Dialogs);
         Folder.reset();
         SetSessionDateOverride(0);
     }

@@ -101,7 +101,7 @@ protected:
         SetSessionDateOverride(EncodeDate(2010, 3, 31));
         Folder = std::make_unique<TDataFolder>();
         Folder->SetUser("bookkeeper", "office");
-        Folder->Session().SetDialogs(&Dialogs);
+        Folder->UseDialogs(Dialogs);
         UnregisterScreenClasses();
         ClearScreenRegistry();
         ClearMainCommands();
@@ -125,7 +125,6 @@ protected:
         ClearScreenRegistry();
         UnregisterScreenClasses();
         ClearMainCommands();
-        Folder->Session().SetDialogs(&Folder->Dialogs);
         Folder.reset();
         SetSessionDateOverride(0);
     }

@@ -76,7 +76,13 @@ public:
         FSession.emplace(std::make_unique<TDirManager>(Environment()));
         FSession->OpenLockFile();
         FSession->Locks().Settings().SetMax_Wait_Time_Seconds(1);
-        FSession->SetDialogs(&Dialogs);
+        FSession->SetDialogs(FDialogs ? FDialogs : &Dialogs);
+    }
+    // Who answers this folder's sessions from now on, also after a restart (default: Dialogs).
+    // Not owned; must outlive the folder.
+    void UseDialogs(TUserDialogs& dialogs) {
+        FDialogs = &dialogs;
+        FSession->SetDialogs(FDialogs);
     }
 
     TCompanySession& Session() { return *FSession; }
@@ -105,5 +111,6 @@ private:
 
     std::filesystem::path FOldCwd;
     std::string FUser, FComputer, FDataDir;
+    TUserDialogs* FDialogs = nullptr;
     std::optional<TCompanySession> FSession;
 };

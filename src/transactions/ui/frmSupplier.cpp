@@ -716,15 +716,16 @@ void TSupplierForm::ReadSettings() {
 }
 
 void TSupplierForm::WriteSettings() {
-    WriteCompanyInt(FSystem.DataFilePath(), FilterSection, "SupplierFilter", FRules.Filter());
-    WriteCompanyInt(FSystem.DataFilePath(), GridSection, "SupplierSortColumn", FRules.SortColumn());
-    WriteCompanyInt(FSystem.DataFilePath(), GridSection, "SupplierSortDirection", FRules.SortDirection());
-    WriteCompanyInt(FSystem.DataFilePath(), GridSection, "SupplierShowAddress", FRules.ShowAddress() ? 1 : 0);
-    WriteCompanyInt(FSystem.DataFilePath(), GridSection, "SupplierRow", qMax(0, FSuppliers->Row()));
-    WriteCompanyInt(FSystem.DataFilePath(), GridSection, "TransactionRow", qMax(0, FTrans->Row()));
-    WriteCompanyInt(FSystem.DataFilePath(), GridSection, "TransactionSortDirection", FRules.TransactionSortDirection());
-    WriteCompanyInt(FSystem.DataFilePath(), GridSection, "TransactionFilter", FRules.ShowVoided() ? 1 : 0);
-    WriteCompanyInt(FSystem.DataFilePath(), GridSection, "TransactionSplitter", FSplitterPos);
+    const std::string dataFile = FSystem.DataFilePath();
+    WriteCompanyInt(dataFile, FilterSection, "SupplierFilter", FRules.Filter());
+    WriteCompanyInt(dataFile, GridSection, "SupplierSortColumn", FRules.SortColumn());
+    WriteCompanyInt(dataFile, GridSection, "SupplierSortDirection", FRules.SortDirection());
+    WriteCompanyInt(dataFile, GridSection, "SupplierShowAddress", FRules.ShowAddress() ? 1 : 0);
+    WriteCompanyInt(dataFile, GridSection, "SupplierRow", qMax(0, FSuppliers->Row()));
+    WriteCompanyInt(dataFile, GridSection, "TransactionRow", qMax(0, FTrans->Row()));
+    WriteCompanyInt(dataFile, GridSection, "TransactionSortDirection", FRules.TransactionSortDirection());
+    WriteCompanyInt(dataFile, GridSection, "TransactionFilter", FRules.ShowVoided() ? 1 : 0);
+    WriteCompanyInt(dataFile, GridSection, "TransactionSplitter", FSplitterPos);
 }
 
 // --- Hints and links ---------------------------------------------------------------------
